@@ -1,0 +1,31 @@
+#include "shell/CommandLine.h"
+
+#include <iostream>
+
+std::string CommandLineHelp()
+{
+    return "Usage: oxv+ [OPTION]\n"
+           "Start the oxv+ movie editor, or run one of these without a window:\n"
+           "  --help       show this help and exit\n"
+           "  --version    print the version and exit\n";
+}
+
+std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return std::nullopt;
+    const std::string& mode = args.front();
+    if (mode == "--help" || mode == "-h") {
+        std::cout << CommandLineHelp();
+        return 0;
+    }
+    if (mode == "--version") {
+        std::cout << "oxv+ " << OXV_VERSION << "\n";
+        return 0;
+    }
+    if (mode.rfind("-", 0) == 0) {
+        std::cerr << "oxv+: unknown option " << mode << "\n" << CommandLineHelp();
+        return 2;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,59 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace testenv {
+
+namespace {
+std::unique_ptr<QTemporaryDir>& Dir()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+}  // namespace
+
+void InitTempDir()
+{
+    auto& dir = Dir();
+    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/oxv-test-XXXXXX"));
+    dir->setAutoRemove(std::getenv("OXV_KEEP_TEST_DIR") == nullptr);
+}
+
+const std::string& TempDir()
+{
+    static const std::string path = Dir()->path().toStdString();
+    return path;
+}
+
+std::string MakeTempSubdir(const std::string& name)
+{
+    const std::string path = TempDir() + "/" + name;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+std::string SourceDir()
+{
+    const char* s = std::getenv("OXV_SOURCE_DIR");
+    return s ? s : OXV_SOURCE_DIR_DEFAULT;
+}
+
+std::string SaveForInspection(const QImage& image, const std::string& name)
+{
+    const char* out = std::getenv("OXV_TEST_OUTPUT");
+    const std::string folder = out ? out : (std::filesystem::current_path() / "test-output").string();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = folder + "/" + name + ".png";
+    image.save(QString::fromStdString(path));
+    return path;
+}
+
+}  // namespace testenv

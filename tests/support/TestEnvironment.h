@@ -1,0 +1,21 @@
+#pragma once
+// Every test process runs in a temporary folder of its own: HOME,
+// XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME and the program's writable
+// folder point into it, and it is removed when the process ends.
+#include <QImage>
+
+#include <string>
+
+namespace testenv {
+
+// The process's temporary folder (no trailing "/").
+const std::string& TempDir();
+// A new empty folder inside TempDir().
+std::string MakeTempSubdir(const std::string& name);
+// The source tree (for fixtures and reference renders kept under tests/).
+std::string SourceDir();
+// Writes `image` as PNG beside the test output for a person to look at, and
+// returns the path (used when a rendering check fails).
+std::string SaveForInspection(const QImage& image, const std::string& name);
+
+}  // namespace testenv
