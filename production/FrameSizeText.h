@@ -1,0 +1,20 @@
+#pragma once
+// The frame size chosen in the save-movie wizard, as text: width, "*", height
+// ("640*480").
+#include <optional>
+#include <string>
+
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Width and height before and after the first "*". No "*", or a part that is
+// not a positive decimal number: nothing.
+std::optional<FrameSize> ParseFrameSizeText(const std::string& text);
+
+// As ParseFrameSizeText, but 320 x 240 when the text cannot be read (the inset
+// videos fall back to the smallest wizard size).
+FrameSize FrameSizeOrDefault(const std::string& text);
+
+std::string FormatFrameSizeText(FrameSize size);

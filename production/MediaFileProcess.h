@@ -1,0 +1,119 @@
+#pragma once
+// The production operations: each turns the items of one timeline track into
+// a change of one movie file, which it replaces in place. Pictures and titles
+// become short clips through the frame encoder; effects, transitions, inset
+// pictures and overlay titles are painted on every frame by frame handlers of
+// the frame modifier; inset videos and music are cut, overlaid and mixed by
+// the FFmpeg tool.
+//
+// The staging buffers, the remembered picture A of a transition and the list
+// of temporary files belong to one object, so two productions never share
+// them; one object serves one production at a time.
+#include "production/ProductionSteps.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CMediaPart;
+
+class CMediaFileProcess : public IProductionSteps {
+public:
+    CMediaFileProcess();
+    ~CMediaFileProcess() override;
+    CMediaFileProcess(const CMediaFileProcess&) = delete;
+    CMediaFileProcess& operator=(const CMediaFileProcess&) = delete;
+
+    // IProductionSteps.
+    void BeginProduction() override;
+    int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec, int fps,
+                        CMediaPart* item) override;
+    int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
+                    const std::string& codec, int fps) override;
+    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
+                     int fps) override;
+    int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems) override;
+    int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems) override;
+    int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
+                           const std::string& sizeText) override;
+    int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems) override;
+    int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) override;
+    int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) override;
+    int StageMp4(const std::string& source, const std::string& stageFile) override;
+    int FinalContainer(const std::string& stageFile, const std::string& finalFile,
+                       const std::string& outputFormat) override;
+    void Cancel() override;
+    void RemoveTemporaryFiles() override;
+    std::string LastFailure() const override;
+    std::string ConverterLogPath() const override;
+
+    // Joins the files of `list` (in order) into `target`; retime 1 re-times
+    // the parts to 29 fps and encodes MPEG-4 at `fps`, 0 keeps the timing and
+    // encodes the sound as AC-3. 0 for an empty list.
+    int JoinClipList(const std::string& target, int fps, const std::vector<std::string>& list, int retime);
+
+    // Pictures for the frame handlers.
+    // R, G, B of every pixel, bottom row first, stretched to width x height.
+    int LoadPictureRGB(const std::string& path, int width, int height, uint8_t* buffer);
+    // B, G, R rows of width x height as a bottom-up bitmap; with flip = 1 the
+    // picture is turned upside down first (through a "%" copy beside it), so
+    // the rows come out top-down as the modifier's frames lie.
+    int LoadPictureScaled(const std::string& path, int width, int height, uint8_t* buffer, int flip);
+    // Draws frame `index` of `count` of a title item into a raw frame. Clip
+    // mode (overlay 0): the encoder's R, G, B bottom-up frame. Overlay mode
+    // (1): the modifier's B, G, R top-down frame, drawn over what it shows.
+    int RenderTitleFrame(uint8_t* frame, int width, int height, int64_t index, int64_t count, CMediaPart* item,
+                         int overlay);
+    // A silent WAV of `lengthMs`; 1 written, 0 failed (missing program files
+    // are reported to the user).
+    int MakeSilence(uint32_t lengthMs, const std::string& wavPath);
+
+    // The frame handlers of the four frame-modifier passes. `data` is a
+    // FramePass; `value` is the frame rate; frames are B, G, R top-down and
+    // numbered from 1.
+    struct FramePass {
+        CMediaFileProcess* process = nullptr;
+        const TrackItems* items = nullptr;
+    };
+    static int EffectsFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
+    static int TransitionFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
+    static int InsetPictureFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                        void* data);
+    static int TitleFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
+
+    // Whether a pass would paint anything: a pass that would leave every
+    // frame as it is is not run (it would only cost a decode, an encode and
+    // picture quality).
+    static bool HasEffectsToDraw(const TrackItems& videoItems);
+    static bool HasTransitionsToDraw(const TrackItems& transitionItems);
+    static bool HasInsetPicturesToDraw(const TrackItems& insetItems);
+    static bool HasTitlesToDraw(const TrackItems& titleItems);
+
+    // The picture A path the transition handler remembered last.
+    std::string RememberedTransitionPicture() const { return m_transitionPicture; }
+
+private:
+    using Handler = int (*)(unsigned char*&, int, int, int64_t, int, void*);
+    int ModifyFrames(const std::string& movie, int fps, const TrackItems& items, Handler handler, const char* what);
+    int Run(const std::string& commandLine);
+    int RunShell(const std::string& command);
+    bool CancelRequested() const { return m_cancelled.load(); }
+    void Fail(const std::string& why);
+    void AddTemporary(const std::string& path);
+    void DeleteFile(const std::string& path);
+    // The cached inset picture of a path at a size (loaded once per pass).
+    const std::vector<uint8_t>* InsetPicture(const std::string& path, int width, int height);
+
+    std::vector<uint8_t> m_bmpStaging;    // in-memory BMP of a frame (grows, never shrinks)
+    std::vector<uint8_t> m_titleStaging;  // frame copy of the title renderer
+    std::string m_transitionPicture;      // picture A of the transition being drawn
+    std::map<std::string, std::vector<uint8_t>> m_insetPictures;
+
+    std::atomic<bool> m_cancelled{false};
+    mutable std::mutex m_mutex;  // guards the two below
+    std::vector<std::string> m_temporaries;
+    std::string m_lastFailure;
+};

@@ -1,0 +1,122 @@
+#pragma once
+// Produces the movie file of a whole timeline on a worker thread, as a fixed
+// sequence of eight stages on one intermediate MP4 file. Reports a progress
+// value (0 to 100) and, unlike the progress, a result that tells success from
+// failure and cancellation, with a message for a person.
+#include "production/ProductionResult.h"
+#include "production/ProductionSteps.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CTimeLineZone;
+
+// Item lists of the tracks production reads (pointers to the timeline's own
+// items; the timeline must not change while a production runs).
+struct ProductionTracks {
+    TrackItems video;         // Video
+    TrackItems transitions;   // Transition
+    TrackItems insets;        // Video(Picture-in-picture)
+    TrackItems audio1;        // loaded, not used
+    TrackItems audio2;        // loaded, not used
+    TrackItems music;         // Music/Audio
+    TrackItems hiddenMusic;   // loaded, not used
+    TrackItems titleOverlay;  // Title Overlay
+};
+
+// Stage numbers and the progress each one reaches when it succeeds.
+namespace ProductionStage {
+constexpr int MainVideo = 1;
+constexpr int ClipEffects = 2;
+constexpr int Transitions = 3;
+constexpr int InsetVideos = 4;
+constexpr int InsetPictures = 5;
+constexpr int OverlayTitles = 6;
+constexpr int Music = 7;
+constexpr int Container = 8;
+constexpr int kCount = 8;
+int ProgressAfter(int stage);
+const char* Name(int stage);
+}  // namespace ProductionStage
+
+class CMediaMaker {
+public:
+    // Production with the real operations.
+    CMediaMaker();
+    // Production with the given operations (tests hand in a fake).
+    explicit CMediaMaker(std::unique_ptr<IProductionSteps> steps);
+    // Cancels a running production and waits for its worker.
+    virtual ~CMediaMaker();
+    CMediaMaker(const CMediaMaker&) = delete;
+    CMediaMaker& operator=(const CMediaMaker&) = delete;
+
+    // Progress 0; takes the current item lists of the tracks.
+    void LoadTracks(const CTimeLineZone& timeline);
+    void LoadTracks(ProductionTracks tracks);
+
+    // Stores the choices and starts the worker. `target` is the intermediate
+    // movie (folder/name.mp4). Returns 1, or 0 while a production still runs.
+    int StartProduction(const std::string& target, const std::string& fileTypeCode, int fps,
+                        const std::string& sizeText, const std::string& aspectText);
+    int GetProductionProgress() const { return m_progress.load(); }
+    // Called on the worker thread with every new progress value (set before
+    // StartProduction; the command line prints the values as they change).
+    void SetProgressListener(std::function<void(int)> listener) { m_progressListener = std::move(listener); }
+
+    // Ends the running tool and asks the worker to stop before its next step.
+    void CancelProduction();
+    // Blocks until the worker has ended (returns at once when none runs).
+    void WaitForProduction();
+    ProductionResult GetProductionResult() const;
+
+    // Sum of the lengths of the Video track items, in milliseconds.
+    static int64_t VideoTrackLength(const TrackItems& videoItems);
+    static int64_t ItemLengthMs(const CMediaPart& item);
+
+    // Runs the whole sequence on the calling thread (the worker's procedure).
+    void ProductionThread();
+
+private:
+    enum class StageOutcome { Success, Failure, Cancelled };
+
+    bool BuildMainVideo();
+    bool FinalizeContainer();
+    StageOutcome RunStage(int stage);
+    bool Cancelled() const { return m_cancel.load() != 0; }
+    void Finish(ProductionState state, const std::string& message);
+    std::string FailureMessage(int stage, const std::string& detail) const;
+    void RemoveProductionFiles(bool keepFinalMovie);
+    void SetProgress(int value);
+
+    std::unique_ptr<IProductionSteps> m_steps;
+    ProductionTracks m_tracks;
+
+    // Choices of one production; written before the worker starts.
+    std::string m_targetPath;
+    std::string m_videoCodec;
+    std::string m_fileTypeCode;
+    int m_frameRate = 0;
+    std::string m_frameSizeText;
+    std::string m_aspectText;
+    std::string m_finalPath;
+    std::vector<std::string> m_filesBefore;  // the movie folder before production
+    std::filesystem::file_time_type m_startTime;
+
+    std::atomic<int> m_progress{0};
+    std::atomic<int> m_cancel{0};
+    std::atomic<bool> m_running{false};
+
+    mutable std::mutex m_resultMutex;
+    ProductionResult m_result;
+    std::string m_stageFailure;  // the worker's reason for the failed stage
+
+    std::function<void(int)> m_progressListener;
+    std::thread m_worker;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The production operations the driver calls, one stage after another, on its
+// worker thread. CMediaFileProcess is the real implementation; tests of the
+// driver hand it a fake.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMediaPart;
+
+using TrackItems = std::vector<CMediaPart*>;
+
+class IProductionSteps {
+public:
+    virtual ~IProductionSteps() = default;
+
+    // Forgets what an earlier production left (remembered pictures, the list
+    // of temporary files, a cancel request).
+    virtual void BeginProduction() = 0;
+
+    // Building the main video. Results are 1 done, 0 failed.
+    virtual int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec,
+                                int fps, CMediaPart* item) = 0;
+    virtual int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
+                            const std::string& codec, int fps) = 0;
+    virtual int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
+                             int fps) = 0;
+
+    // Painting on the frames and work on time ranges of the movie.
+    virtual int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems) = 0;
+    virtual int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems) = 0;
+    virtual int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
+                                   const std::string& sizeText) = 0;
+    virtual int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems) = 0;
+    virtual int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) = 0;
+    virtual int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) = 0;
+
+    // The final container: the movie rewritten through a stage file into the
+    // chosen output format. 1 done, 0 failed.
+    virtual int StageMp4(const std::string& source, const std::string& stageFile) = 0;
+    virtual int FinalContainer(const std::string& stageFile, const std::string& finalFile,
+                               const std::string& outputFormat) = 0;
+
+    // Ends the tool that is running now and refuses to start another until
+    // the next BeginProduction. Called from any thread.
+    virtual void Cancel() = 0;
+
+    // Removes the temporary files this production made outside the movie's
+    // folder (inset copies, converted music, flipped pictures, the joined
+    // list file) that are still there.
+    virtual void RemoveTemporaryFiles() = 0;
+
+    // Why the last operation that failed did so (empty when unknown), and the
+    // log of the last tool run.
+    virtual std::string LastFailure() const = 0;
+    virtual std::string ConverterLogPath() const = 0;
+};

@@ -1,0 +1,125 @@
+#include "production/TemporaryNames.h"
+
+#include "platform/ProgramFolder.h"
+
+namespace TemporaryNames {
+
+namespace {
+
+std::string::size_type LastDot(const std::string& path)
+{
+    const auto dot = path.rfind('.');
+    const auto slash = path.rfind('/');
+    // A dot inside a folder name is not an extension.
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string::npos;
+    return dot;
+}
+
+}  // namespace
+
+std::string Stem(const std::string& path)
+{
+    const auto dot = LastDot(path);
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+std::string Extension(const std::string& path)
+{
+    const auto dot = LastDot(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+bool HasExtension(const std::string& path)
+{
+    return LastDot(path) != std::string::npos;
+}
+
+std::string WithMarker(const std::string& path, const std::string& marker)
+{
+    return Stem(path) + marker + Extension(path);
+}
+
+std::string MpegCopyName(const std::string& path)
+{
+    return Stem(path) + "$.mpg";
+}
+
+std::string JoinedName(const std::string& target, const std::string& first)
+{
+    std::string joined = MpegCopyName(target);
+    if (joined == MpegCopyName(first))
+        joined += "q";
+    return joined;
+}
+
+std::string SegmentName(const std::string& movie, int64_t startMs, int64_t endMs)
+{
+    return Stem(movie) + "[" + std::to_string(startMs) + "][" + std::to_string(endMs) + "]" + Extension(movie);
+}
+
+std::string StillWithSoundName(const std::string& piece)
+{
+    return WithMarker(piece, "$$%");
+}
+
+std::string InsetVideoName(const std::string& mediaPath)
+{
+    return Stem(mediaPath) + "%.mp4";
+}
+
+std::string VideoStreamName(const std::string& movie)
+{
+    return WithMarker(movie, "_video");
+}
+
+std::string AudioStreamName(const std::string& movie)
+{
+    return Stem(movie) + "_audio.mp4";
+}
+
+std::string AudioSegmentName(const std::string& audio, int k)
+{
+    return Stem(audio) + std::to_string(k) + ".mp4";
+}
+
+std::string PieceName(const std::string& target)
+{
+    return WithMarker(target, "$");
+}
+
+std::string StageName(const std::string& target)
+{
+    return Stem(target) + "$%.mp4";
+}
+
+std::string OutputExtension(const std::string& fileTypeCode)
+{
+    return fileTypeCode == "ipodmp4" ? std::string("mp4") : fileTypeCode;
+}
+
+std::string FinalName(const std::string& target, const std::string& fileTypeCode)
+{
+    return Stem(target) + "." + OutputExtension(fileTypeCode);
+}
+
+std::string VideoThumbPath(const std::string& clipPath)
+{
+    const auto slash = clipPath.rfind('/');
+    const std::string fileName = slash == std::string::npos ? clipPath : clipPath.substr(slash + 1);
+    return ProgramFolder::WritablePath() + "/videothumb/" + fileName + ".bmp";
+}
+
+std::string TitlePictureAPath()
+{
+    // In the program's writable folder rather than the system's temporary
+    // folder, so a production (and a test) keeps its files in one known place.
+    return ProgramFolder::WritableFile("tempimagebmp%%%$$$.bmp");
+}
+
+std::string JoinedListPath()
+{
+    return ProgramFolder::WritableFile("myconvertbind123.mpg");
+}
+
+}  // namespace TemporaryNames

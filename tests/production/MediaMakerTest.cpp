@@ -1,0 +1,410 @@
+#include "production/MediaMaker.h"
+
+#include "model/MediaKind.h"
+#include "tests/production/ProductionTestItems.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using namespace prodtest;
+
+namespace {
+
+void Touch(const std::string& path, const std::string& content = "x")
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// Records every call, writes the files a real step would write, and can fail,
+// throw or block at a chosen operation.
+class FakeSteps : public IProductionSteps {
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> calls;
+        std::vector<std::string> temporaries;  // made outside the movie folder
+        std::string failAt;
+        std::string throwAt;
+        std::string blockAt;
+        bool blocked = false;
+        bool cancelled = false;
+        std::string logPath;
+    };
+
+    explicit FakeSteps(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+
+    void BeginProduction() override {}
+
+    int EncodeStillClip(const std::string& target, const std::string& size, const std::string& codec, int fps,
+                        CMediaPart* item) override
+    {
+        Touch(target);
+        return Call("EncodeStillClip " + target + " " + size + " " + codec + " " + std::to_string(fps) + " " +
+                    std::to_string(item->Kind()));
+    }
+    int ConvertClip(const std::string& target, const std::string& source, const std::string& size,
+                    const std::string& codec, int fps) override
+    {
+        Touch(target);
+        return Call("ConvertClip " + target + " " + source + " " + size + " " + codec + " " + std::to_string(fps));
+    }
+    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
+                     int fps) override
+    {
+        Touch(fs::path(target).replace_extension().string() + "$.mpg");  // a temporary it leaves on failure
+        return Call("JoinTwoClips " + target + " " + first + " " + second + " " + std::to_string(fps));
+    }
+    int ApplyClipEffects(const std::string&, int, const TrackItems& items) override
+    {
+        return Call("ApplyClipEffects " + std::to_string(items.size()));
+    }
+    int ApplyTransitions(const std::string&, int, const TrackItems& items) override
+    {
+        return Call("ApplyTransitions " + std::to_string(items.size()));
+    }
+    int OverlayInsetVideos(const std::string&, int64_t total, int, const TrackItems& items,
+                           const std::string& size) override
+    {
+        return Call("OverlayInsetVideos " + std::to_string(total) + " " + std::to_string(items.size()) + " " + size);
+    }
+    int OverlayInsetPictures(const std::string&, int, const TrackItems& items) override
+    {
+        return Call("OverlayInsetPictures " + std::to_string(items.size()));
+    }
+    int OverlayTitles(const std::string&, int, const TrackItems& items) override
+    {
+        return Call("OverlayTitles " + std::to_string(items.size()));
+    }
+    int MixMusic(const std::string&, int64_t total, const TrackItems& items) override
+    {
+        return Call("MixMusic " + std::to_string(total) + " " + std::to_string(items.size()));
+    }
+    int StageMp4(const std::string& source, const std::string& stage) override
+    {
+        Touch(stage);
+        return Call("StageMp4 " + source + " " + stage);
+    }
+    int FinalContainer(const std::string& stage, const std::string& finalFile, const std::string& format) override
+    {
+        Touch(finalFile, "movie");
+        return Call("FinalContainer " + stage + " " + finalFile + " " + format);
+    }
+    void Cancel() override
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->cancelled = true;
+        m_shared->changed.notify_all();
+    }
+    void RemoveTemporaryFiles() override
+    {
+        for (const auto& t : m_shared->temporaries)
+            fs::remove(t);
+    }
+    std::string LastFailure() const override { return "the fake was told to fail"; }
+    std::string ConverterLogPath() const override { return m_shared->logPath; }
+
+private:
+    int Call(const std::string& call)
+    {
+        const std::string op = call.substr(0, call.find(' '));
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->calls.push_back(call);
+        if (op == m_shared->blockAt) {
+            m_shared->blocked = true;
+            m_shared->changed.notify_all();
+            m_shared->changed.wait(lock, [&] { return m_shared->cancelled; });
+            return 0;  // the tool was ended
+        }
+        if (op == m_shared->throwAt)
+            throw std::runtime_error("disk on fire");
+        return op == m_shared->failAt ? 0 : 1;
+    }
+
+    std::shared_ptr<Shared> m_shared;
+};
+
+class MediaMakerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = testenv::MakeTempSubdir("maker");
+        m_target = m_folder + "/name.mp4";
+        m_shared = std::make_shared<FakeSteps::Shared>();
+        m_shared->logPath = m_folder + "-converter.log";
+        m_maker = std::make_unique<CMediaMaker>(std::make_unique<FakeSteps>(m_shared));
+        m_maker->SetProgressListener([this](int p) {
+            std::lock_guard lock(m_progressMutex);
+            m_progress.push_back(p);
+        });
+    }
+
+    void AddVideoItem(int kind, const std::string& path, int64_t start, int64_t end)
+    {
+        m_owned.push_back(MakeClip(kind, path, start, end));
+        m_tracks.video.push_back(m_owned.back().get());
+    }
+
+    ProductionResult Produce(const std::string& code = "mp4")
+    {
+        m_maker->LoadTracks(m_tracks);
+        EXPECT_EQ(m_maker->StartProduction(m_target, code, 25, "320*240", "4:3"), 1);
+        m_maker->WaitForProduction();
+        return m_maker->GetProductionResult();
+    }
+
+    std::vector<int> Progress()
+    {
+        std::lock_guard lock(m_progressMutex);
+        return m_progress;
+    }
+
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard lock(m_shared->mutex);
+        return m_shared->calls;
+    }
+
+    std::vector<std::string> FolderContents()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string m_folder;
+    std::string m_target;
+    std::shared_ptr<FakeSteps::Shared> m_shared;
+    std::unique_ptr<CMediaMaker> m_maker;
+    std::vector<std::unique_ptr<CMediaPart>> m_owned;
+    ProductionTracks m_tracks;
+    std::mutex m_progressMutex;
+    std::vector<int> m_progress;
+};
+
+TEST_F(MediaMakerTest, ProgressFollowsTheStagesAlsoWhenPassesAreSkipped)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 5000);
+    const ProductionResult result = Produce();
+    EXPECT_EQ(result.state, ProductionState::Done) << result.message;
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(m_maker->GetProductionProgress(), 100);
+    // Transitions, insets and overlay titles have no items: not called.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "EncodeStillClip " + m_target + " 320*240 mpeg4 25 1",
+                           "ApplyClipEffects 1",
+                           "MixMusic 5000 0",
+                           "StageMp4 " + m_target + " " + m_folder + "/name$%.mp4",
+                           "FinalContainer " + m_folder + "/name$%.mp4 " + m_target + " mp4",
+                       }));
+    EXPECT_EQ(result.moviePath, m_target);
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"name.mp4"}));
+}
+
+TEST_F(MediaMakerTest, MainVideoEncodesTheFirstItemIntoTheTargetAndJoinsTheRest)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    AddVideoItem(MediaKind::Audio, "/p/sound.wav", 1000, 2000);  // not a clip: skipped
+    AddVideoItem(MediaKind::Video, "/v/b.avi", 1000, 2000);
+    AddVideoItem(MediaKind::Title, "", 2000, 3000);
+    ASSERT_EQ(Produce().state, ProductionState::Done);
+    const std::string piece = m_folder + "/name$.mp4";
+    const auto calls = Calls();
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[0], "EncodeStillClip " + m_target + " 320*240 mpeg4 25 1");
+    EXPECT_EQ(calls[1], "ConvertClip " + piece + " /v/b.avi 320*240 mpeg4 25");
+    EXPECT_EQ(calls[2], "JoinTwoClips " + m_target + " " + m_target + " " + piece + " 25");
+    EXPECT_EQ(calls[3], "EncodeStillClip " + piece + " 320*240 mpeg4 25 6");
+    EXPECT_EQ(calls[4], "JoinTwoClips " + m_target + " " + m_target + " " + piece + " 25");
+    // The length is the sum of the items on the Video track, the audio included.
+    EXPECT_EQ(calls[6], "MixMusic 4000 0");
+}
+
+TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
+{
+    AddVideoItem(MediaKind::Video, "/v/a.avi", 0, 2000);
+    AddVideoItem(MediaKind::Video, "/v/b.avi", 2000, 4000);
+    m_owned.push_back(MakeTransition(1500, 8, m_tracks.video[0], m_tracks.video[1]));
+    m_tracks.transitions.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Picture, "/p/inset.png", 0, 1000));
+    m_tracks.insets.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Title, "", 0, 1000));
+    m_tracks.titleOverlay.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Audio, "/m/music.mp3", 0, 3000));
+    m_tracks.music.push_back(m_owned.back().get());
+    ASSERT_EQ(Produce("avi").state, ProductionState::Done);
+    const auto calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ApplyTransitions 1"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayInsetVideos 4000 1 320*240"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayInsetPictures 1"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayTitles 1"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "MixMusic 4000 1"), calls.end());
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
+}
+
+struct ContainerCase {
+    const char* code;
+    const char* finalName;
+    const char* format;
+};
+
+class MediaMakerContainerTest : public MediaMakerTest, public ::testing::WithParamInterface<ContainerCase> {};
+
+TEST_P(MediaMakerContainerTest, FinalFileHasTheTypesExtensionAndOnlyItRemains)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 5000);
+    const ProductionResult result = Produce(GetParam().code);
+    ASSERT_EQ(result.state, ProductionState::Done) << result.message;
+    const std::string finalPath = m_folder + "/" + GetParam().finalName;
+    EXPECT_EQ(result.moviePath, finalPath);
+    EXPECT_EQ(Calls().back(), "FinalContainer " + m_folder + "/name$%.mp4 " + finalPath + " " + GetParam().format);
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{GetParam().finalName}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, MediaMakerContainerTest,
+                         ::testing::Values(ContainerCase{"avi", "name.avi", "avi"},
+                                           ContainerCase{"mp4", "name.mp4", "mp4"},
+                                           ContainerCase{"ipodmp4", "name.mp4", "ipod"},
+                                           ContainerCase{"mkv", "name.mkv", "mp4"},
+                                           ContainerCase{"wmv", "name.wmv", "asf"}));
+
+TEST_F(MediaMakerTest, EmptyVideoTrackFailsAtOnceWithTheWizardsMessage)
+{
+    const ProductionResult result = Produce();
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_NE(result.message.find("there are not resources to save movie in timeline area"), std::string::npos);
+    EXPECT_EQ(m_maker->GetProductionProgress(), 100);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(MediaMakerTest, FailedStageIsReportedWithTheToolsLastWordsAndLeavesNothing)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    AddVideoItem(MediaKind::Picture, "/p/b.png", 1000, 2000);
+    std::ofstream(m_shared->logPath) << "line 1\nframe=1\rframe=2\rframe=3\n/p/b.png: No such file or directory\n";
+    m_shared->failAt = "JoinTwoClips";
+    const ProductionResult result = Produce();
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_EQ(m_maker->GetProductionProgress(), 100);
+    EXPECT_NE(result.message.find("stage 1 (main video)"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("No such file or directory"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("frame=3"), std::string::npos) << result.message;
+    EXPECT_EQ(result.message.find("frame=1"), std::string::npos) << result.message;
+    EXPECT_TRUE(result.moviePath.empty());
+    // The intermediate movie, the piece and the join's copy are gone.
+    EXPECT_TRUE(FolderContents().empty());
+    EXPECT_EQ(Progress().back(), 100);
+}
+
+TEST_F(MediaMakerTest, UnknownFileTypeFailsAtTheContainerAndRemovesTheIntermediateMovie)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    const ProductionResult result = Produce("ogg");
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_NE(result.message.find("stage 8"), std::string::npos) << result.message;
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(MediaMakerTest, ExceptionInAStageIsAFailure)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->throwAt = "MixMusic";
+    const ProductionResult result = Produce();
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_NE(result.message.find("disk on fire"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("stage 7 (music)"), std::string::npos) << result.message;
+}
+
+TEST_F(MediaMakerTest, FilesThatWereThereBeforeAndOtherNamesAreLeftAlone)
+{
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    Touch(m_folder + "/name.avi", "older movie");
+    fs::last_write_time(m_folder + "/name.avi", old);
+    Touch(m_folder + "/holiday.avi", "someone else's");
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->failAt = "MixMusic";
+    ASSERT_EQ(Produce("avi").state, ProductionState::Failed);
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"holiday.avi", "name.avi"}));
+}
+
+TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)
+{
+    const std::string elsewhere = testenv::MakeTempSubdir("maker-media") + "/inset%.mp4";
+    Touch(elsewhere);
+    m_shared->temporaries.push_back(elsewhere);
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->failAt = "ApplyClipEffects";
+    ASSERT_EQ(Produce().state, ProductionState::Failed);
+    EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->blockAt = "ApplyClipEffects";
+    m_maker->LoadTracks(m_tracks);
+    ASSERT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 1);
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [&] { return m_shared->blocked; });
+    }
+    EXPECT_EQ(m_maker->GetProductionResult().state, ProductionState::Running);
+    // A second production cannot start while this one runs.
+    EXPECT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 0);
+    m_maker->CancelProduction();
+    m_maker->WaitForProduction();
+    const ProductionResult result = m_maker->GetProductionResult();
+    EXPECT_EQ(result.state, ProductionState::Cancelled);
+    EXPECT_EQ(m_maker->GetProductionProgress(), 20);  // where it was
+    EXPECT_EQ(Calls().back(), "ApplyClipEffects 1");  // nothing after the cancelled step
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(MediaMakerTest, DestroyingTheDriverEndsARunningProduction)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->blockAt = "MixMusic";
+    m_maker->LoadTracks(m_tracks);
+    ASSERT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 1);
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [&] { return m_shared->blocked; });
+    }
+    m_maker.reset();  // cancels and joins
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(MediaMakerTest, ProductionCanRunAgainAfterItEnded)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->failAt = "MixMusic";
+    ASSERT_EQ(Produce().state, ProductionState::Failed);
+    m_shared->failAt.clear();
+    m_progress.clear();
+    EXPECT_EQ(Produce().state, ProductionState::Done);
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
+}
+
+TEST(MediaMakerLength, IsTheSumOfTheVideoTrackItems)
+{
+    std::vector<std::unique_ptr<CMediaPart>> owned;
+    TrackItems items;
+    for (auto [s, e] : {std::pair{0, 1000}, std::pair{1000, 3500}, std::pair{3500, 3625}}) {
+        owned.push_back(MakeClip(MediaKind::Picture, "/p/a.png", s, e));
+        items.push_back(owned.back().get());
+    }
+    EXPECT_EQ(CMediaMaker::VideoTrackLength(items), 3625);
+    EXPECT_EQ(CMediaMaker::VideoTrackLength({}), 0);
+}
+
+}  // namespace
