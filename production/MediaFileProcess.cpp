@@ -402,12 +402,12 @@ int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, i
         attributes.textColour = swap(attributes.textColour);
         attributes.textBackColour = swap(attributes.textBackColour);
         attributes.backgroundColour = swap(attributes.backgroundColour);
-        FrameRendering::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), false);
+        FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), false);
         return 1;
     }
     // The modifier's frame lies top-down; the renderer draws bottom-up bitmaps.
     FlipRows(frame, width, height);
-    FrameRendering::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), true);
+    FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), true);
     FlipRows(frame, width, height);
     return 1;
 }
@@ -524,14 +524,14 @@ int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int
             case 6: {
                 const int64_t q = n + fps - f.last;
                 if (q >= 0 && f.last - n > 0)
-                    FrameRendering::ApplyEffect(picture, id, int(q), fps);
+                    FrameRenderers::ApplyEffect(picture, id, int(q), fps);
                 break;
             }
             case 2:
             case 3: {
                 const int64_t d = n - f.first;
                 if (d >= 0 && d < fps)
-                    FrameRendering::ApplyEffect(picture, id, int(d), fps);
+                    FrameRenderers::ApplyEffect(picture, id, int(d), fps);
                 break;
             }
             case 12:
@@ -539,10 +539,10 @@ int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int
             case 14:
             case 18:
             case 21:
-                FrameRendering::ApplyEffect(picture, id, int(n - f.first), int(f.count));
+                FrameRenderers::ApplyEffect(picture, id, int(n - f.first), int(f.count));
                 break;
             default:
-                FrameRendering::ApplyEffect(picture, id, 0, 0);
+                FrameRenderers::ApplyEffect(picture, id, 0, 0);
                 break;
             }
         }
@@ -575,7 +575,7 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
                 self.AddTemporary(path);
             self.m_transitionPicture = path;
         } else if (n >= f.first && n < f.last && !self.m_transitionPicture.empty()) {
-            FrameRendering::DrawTransition(frame, width, height, self.m_transitionPicture,
+            FrameRenderers::DrawTransition(frame, width, height, self.m_transitionPicture,
                                            transition->TransitionIndex(), int(n - f.first), fps);
         }
     }
@@ -686,7 +686,8 @@ int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t tota
         const int64_t b = std::min(a + LengthMs(*item), totalMs);
         if (a >= totalMs)
             break;
-        const std::string marker = "[" + std::to_string(a) + "][" + std::to_string(b) + "]";
+        std::string marker = "[";
+        marker.append(std::to_string(a)).append("][").append(std::to_string(b)).append("]");
         const auto segment = std::find_if(segments.begin(), segments.end(),
                                           [&](const std::string& s) { return s.find(marker) != std::string::npos; });
         if (segment == segments.end())
