@@ -13,6 +13,7 @@
 #include "production/FrameTiming.h"
 #include "production/ProductionMessages.h"
 #include "production/TemporaryNames.h"
+#include "production/TimeSegments.h"
 #include "production/ProductionTools.h"
 #include "production/FrameRenderers.h"
 
@@ -646,59 +647,42 @@ int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t tota
                                           const TrackItems& insetItems, const std::string& sizeText)
 {
     std::vector<const CMediaPart*> videos;
-    for (const CMediaPart* item : insetItems)
-        if (item && item->Kind() == MediaKind::Video)
+    std::vector<TimeRange> ranges;
+    for (const CMediaPart* item : insetItems) {
+        if (item && item->Kind() == MediaKind::Video) {
             videos.push_back(item);
+            ranges.push_back({item->StartMs(), item->StartMs() + LengthMs(*item)});
+        }
+    }
     if (videos.empty())
         return 1;
 
-    std::vector<int64_t> cuts{0};
-    for (const CMediaPart* item : videos) {
-        const int64_t start = item->StartMs();
-        const int64_t end = start + LengthMs(*item);
-        if (start > 0 && start < totalMs)
-            cuts.push_back(start);
-        if (end <= totalMs)
-            cuts.push_back(end);
-    }
-    if (cuts.size() == 1)
-        cuts.push_back(totalMs);
-
+    const std::vector<TimeRange> cuts = TimeSegments::ForInsetVideos(ranges, totalMs);
     std::vector<std::string> segments;
-    auto cut = [&](int64_t a, int64_t b) {
-        const std::string segment = SegmentName(movie, a, b);
+    for (const TimeRange& range : cuts) {
+        const std::string segment = SegmentName(movie, range.start, range.end);
         AddTemporary(segment);
         segments.push_back(segment);
-        ProductionTools::CutClip(movie, segment, a, b);
-    };
-    for (size_t i = 0; i + 1 < cuts.size(); ++i)
-        if (cuts[i + 1] > cuts[i])
-            cut(cuts[i], cuts[i + 1]);
-    if (totalMs > cuts.back())
-        cut(cuts.back(), totalMs);
+        ProductionTools::CutClip(movie, segment, range.start, range.end);
+    }
     if (CancelRequested())
         return 0;
 
     const FrameSize size = FrameSizeOrDefault(sizeText);
     const std::string insetSize = FormatFrameSizeText({size.width / 2, size.height / 2});
-    for (const CMediaPart* item : videos) {
-        const int64_t a = item->StartMs();
-        const int64_t b = std::min(a + LengthMs(*item), totalMs);
-        if (a >= totalMs)
+    for (size_t i = 0; i < videos.size(); ++i) {
+        if (ranges[i].start >= totalMs)
             break;
-        std::string marker = "[";
-        marker.append(std::to_string(a)).append("][").append(std::to_string(b)).append("]");
-        const auto segment = std::find_if(segments.begin(), segments.end(),
-                                          [&](const std::string& s) { return s.find(marker) != std::string::npos; });
-        if (segment == segments.end())
+        const auto segment = TimeSegments::SegmentOfInsetVideo(cuts, ranges[i], totalMs);
+        if (!segment)
             continue;  // overlaps another inset video: no segment of its own
-        const std::string inset = InsetVideoName(item->MediaPath());
+        const std::string inset = InsetVideoName(videos[i]->MediaPath());
         AddTemporary(inset);
-        if (Run(ProductionTools::Mpeg4SizedCommand(item->MediaPath(), inset, fps, insetSize)) != 1) {
-            Fail("could not reduce the inset video " + item->MediaPath());
+        if (Run(ProductionTools::Mpeg4SizedCommand(videos[i]->MediaPath(), inset, fps, insetSize)) != 1) {
+            Fail("could not reduce the inset video " + videos[i]->MediaPath());
             return 0;
         }
-        ProductionTools::OverlayPicture(*segment, inset);
+        ProductionTools::OverlayPicture(segments[*segment], inset);
         DeleteFile(inset);
     }
     if (CancelRequested())
@@ -716,9 +700,13 @@ int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t tota
 int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems)
 {
     std::vector<const CMediaPart*> items;
-    for (const CMediaPart* item : musicItems)
-        if (item)
+    std::vector<TimeRange> ranges;
+    for (const CMediaPart* item : musicItems) {
+        if (item) {
             items.push_back(item);
+            ranges.push_back({item->StartMs(), item->StartMs() + LengthMs(*item)});
+        }
+    }
     if (items.empty())
         return 1;
     if (!HasExtension(movie)) {
@@ -729,35 +717,23 @@ int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const
     const std::string audio = AudioStreamName(movie);
     AddTemporary(video);
     AddTemporary(audio);
-    if (ProductionTools::ExtractStream(movie, audio, 2) == 0 || CancelRequested()) {
+    if (ProductionTools::ExtractStream(movie, audio, 2) == 0 || CancelRequested() || !Exists(audio)) {
         Fail("could not take the sound out of the movie");
         return 0;
     }
-    if (ProductionTools::ExtractStream(movie, video, 1) == 0 || CancelRequested()) {
+    if (ProductionTools::ExtractStream(movie, video, 1) == 0 || CancelRequested() || !Exists(video)) {
         Fail("could not take the picture out of the movie");
         return 0;
     }
 
-    std::vector<int64_t> cuts{0};
-    for (const CMediaPart* item : items) {
-        const int64_t start = item->StartMs();
-        if (start > 0)
-            cuts.push_back(start);
-        cuts.push_back(std::min(start + LengthMs(*item), totalMs));
-    }
     std::map<int64_t, std::string> segments;  // by start
     int k = 0;
-    auto cut = [&](int64_t a, int64_t b) {
+    for (const TimeRange& range : TimeSegments::ForMusic(ranges, totalMs)) {
         const std::string segment = AudioSegmentName(audio, ++k);
         AddTemporary(segment);
-        ProductionTools::CutClip(audio, segment, a, b);
-        segments[a] = segment;
-    };
-    for (size_t i = 0; i + 1 < cuts.size(); ++i)
-        if (cuts[i + 1] - cuts[i] > 10)
-            cut(cuts[i], cuts[i + 1]);
-    if (totalMs - cuts.back() > 10)
-        cut(cuts.back(), totalMs);
+        ProductionTools::CutClip(audio, segment, range.start, range.end);
+        segments[range.start] = segment;
+    }
     for (const CMediaPart* item : items) {
         if (CancelRequested())
             return 0;
@@ -772,7 +748,7 @@ int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const
     for (const auto& [start, segment] : segments)
         ordered.push_back(segment);
     JoinClipList(audio, 12, ordered, 0);
-    const int muxed = ProductionTools::MuxCopyAudio(movie, video, audio);
+    const int muxed = CancelRequested() ? 0 : ProductionTools::MuxCopyAudio(movie, video, audio);
     DeleteFile(video);
     DeleteFile(audio);
     for (const auto& s : ordered)
