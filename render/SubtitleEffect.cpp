@@ -42,13 +42,10 @@ void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRe
         else
             DrawCredits(canvas, text, animation);
     }
-    // The copy goes through dc's clip, as a block copy would.
-    QPainter& target = dc.Painter();
-    target.save();
-    target.resetTransform();
-    target.setCompositionMode(QPainter::CompositionMode_Source);
-    target.drawImage(QPoint(0, 0), memory);
-    target.restore();
+    // Copied back as one block through dc's clip (an exclusion rectangle
+    // stays untouched).
+    CDC memoryDc(memory);
+    dc.BitBlt(0, 0, width, height, memoryDc, 0, 0);
 }
 
 void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::u16string& text, int kind,
