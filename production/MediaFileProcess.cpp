@@ -14,7 +14,12 @@
 #include "production/ProductionMessages.h"
 #include "production/TemporaryNames.h"
 #include "production/TimeSegments.h"
-#include "production/ProductionTools.h"
+#include "production/CommandTemplates.h"
+#include "production/ContainerTypes.h"
+#include "production/FFmpegRunner.h"
+#include "production/ShellCommand.h"
+#include "production/ToolOperations.h"
+#include "platform/ProgramFolder.h"
 #include "production/FrameRenderers.h"
 
 #include <QImage>
@@ -79,14 +84,26 @@ void FlipRows(uint8_t* frame, int width, int height)
     }
 }
 
+// Paths that the templates insert without quotes are quoted here, so a
+// folder with spaces reaches the tool as one argument.
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
 }  // namespace
 
-CMediaFileProcess::CMediaFileProcess() = default;
+CMediaFileProcess::CMediaFileProcess()
+{
+    m_toolOptions.cancellation = &m_cancellation;
+}
+
 CMediaFileProcess::~CMediaFileProcess() = default;
 
 void CMediaFileProcess::BeginProduction()
 {
     m_cancelled = false;
+    m_cancellation.Reset();
     m_transitionPicture.clear();
     m_insetPictures.clear();
     std::lock_guard lock(m_mutex);
@@ -133,26 +150,26 @@ void CMediaFileProcess::DeleteFile(const std::string& path)
 void CMediaFileProcess::Cancel()
 {
     m_cancelled = true;
-    ProductionTools::CancelRunningTool();
+    m_cancellation.Cancel();
 }
 
 int CMediaFileProcess::Run(const std::string& commandLine)
 {
     if (CancelRequested())
         return 0;
-    return ProductionTools::RunTool(commandLine);
+    return ::RunTool(commandLine, m_toolOptions);
 }
 
 int CMediaFileProcess::RunShell(const std::string& command)
 {
     if (CancelRequested())
         return 0;
-    return ProductionTools::RunShellCommand(command);
+    return ::RunShellCommand(command);
 }
 
 std::string CMediaFileProcess::ConverterLogPath() const
 {
-    return ProductionTools::ConverterLogPath();
+    return ProgramFolder::WritableFile("converter.log");
 }
 
 int CMediaFileProcess::MakeSilence(uint32_t lengthMs, const std::string& wavPath)
@@ -231,7 +248,7 @@ int CMediaFileProcess::EncodeStillClip(const std::string& target, const std::str
     if (MakeSilence(uint32_t(std::max<int64_t>(length, 0)), wav) == 1) {
         const std::string muxed = StillWithSoundName(target);
         AddTemporary(muxed);
-        if (ProductionTools::MuxAc3Audio(muxed, target, wav) == 1 && Exists(muxed)) {
+        if (::MuxAc3Audio(muxed, target, wav, m_toolOptions) == 1 && Exists(muxed)) {
             DeleteFile(target);
             std::error_code ec;
             fs::rename(muxed, target, ec);
@@ -246,7 +263,7 @@ int CMediaFileProcess::ConvertClip(const std::string& target, const std::string&
 {
     if (CancelRequested())
         return 0;
-    const int result = ProductionTools::ReencodeVideo(target, source, sizeText, codec, std::to_string(fps));
+    const int result = ::ReencodeVideo(target, source, sizeText, codec, std::to_string(fps), m_toolOptions);
     if (result != 1)
         Fail("the tool could not be started to convert " + source);
     else if (!Exists(target))
@@ -266,24 +283,24 @@ int CMediaFileProcess::JoinTwoClips(const std::string& target, const std::string
     const std::string joined = JoinedName(target, first);
     for (const auto& t : {a, b, joined})
         AddTemporary(t);
-    if (Run(ProductionTools::ToMpegPs29Command(first, a)) != 1 || !Exists(a)) {
+    if (Run(FillCmdToMpegPs29(ToolPath(), Quoted(first), Quoted(a))) != 1 || !Exists(a)) {
         Fail("could not copy " + first + " for joining");
         return 0;
     }
-    if (Run(ProductionTools::ToMpegPs29Command(second, b)) != 1 || !Exists(b)) {
+    if (Run(FillCmdToMpegPs29(ToolPath(), Quoted(second), Quoted(b))) != 1 || !Exists(b)) {
         Fail("could not copy " + second + " for joining");
         return 0;
     }
-    if (RunShell(ProductionTools::JoinTwoCommand(a, b, joined)) != 1 || !Exists(joined)) {
+    if (RunShell(FillCmdJoinTwo(a, b, joined)) != 1 || !Exists(joined)) {
         Fail("could not join " + a + " and " + b);
         return 0;
     }
-    if (Run(ProductionTools::Mpeg4KeyframesCommand(joined, target, fps)) != 1 || !Exists(target)) {
+    if (Run(FillCmdMpeg4Keyframes(ToolPath(), joined, target, fps)) != 1 || !Exists(target)) {
         Fail("could not encode the joined movie");
         return 0;
     }
     for (const auto& f : {a, b, joined, second})
-        RunShell(ProductionTools::DeleteCommand(f));
+        RunShell(FillCmdDelete(f));
     return 1;
 }
 
@@ -296,15 +313,16 @@ int CMediaFileProcess::JoinClipList(const std::string& target, int fps, const st
     for (const auto& path : list) {
         const std::string copy = MpegCopyName(path);
         AddTemporary(copy);
-        Run(retime == 1 ? ProductionTools::ToMpegPs29Command(path, copy) : ProductionTools::ToMpegPsCommand(path, copy));
+        Run(retime == 1 ? FillCmdToMpegPs29(ToolPath(), Quoted(path), Quoted(copy))
+                         : FillCmdToMpegPs(ToolPath(), Quoted(path), Quoted(copy)));
         copies.push_back(copy);
     }
     const std::string joined = JoinedListPath();
     AddTemporary(joined);
     DeleteFile(joined);
-    RunShell(ProductionTools::JoinListCommand(copies, joined));
-    Run(retime == 1 ? ProductionTools::Mpeg4KeyframesCommand(joined, target, fps)
-                    : ProductionTools::Ac3Mp4Command(joined, target));
+    RunShell(FillCmdJoinList(copies, joined));
+    Run(retime == 1 ? FillCmdMpeg4Keyframes(ToolPath(), joined, target, fps)
+                    : FillCmdAc3Mp4(ToolPath(), joined, target));
     DeleteFile(joined);
     for (const auto& c : copies)
         DeleteFile(c);
@@ -663,13 +681,13 @@ int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t tota
         const std::string segment = SegmentName(movie, range.start, range.end);
         AddTemporary(segment);
         segments.push_back(segment);
-        ProductionTools::CutClip(movie, segment, range.start, range.end);
+        ::CutClip(movie, segment, range.start, range.end, m_toolOptions);
     }
     if (CancelRequested())
         return 0;
 
     const FrameSize size = FrameSizeOrDefault(sizeText);
-    const std::string insetSize = FormatFrameSizeText({size.width / 2, size.height / 2});
+    const FrameSize insetSize{size.width / 2, size.height / 2};
     for (size_t i = 0; i < videos.size(); ++i) {
         if (ranges[i].start >= totalMs)
             break;
@@ -678,11 +696,11 @@ int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t tota
             continue;  // overlaps another inset video: no segment of its own
         const std::string inset = InsetVideoName(videos[i]->MediaPath());
         AddTemporary(inset);
-        if (Run(ProductionTools::Mpeg4SizedCommand(videos[i]->MediaPath(), inset, fps, insetSize)) != 1) {
+        if (Run(FillCmdMpeg4Sized(ToolPath(), videos[i]->MediaPath(), inset, fps, insetSize.width, insetSize.height)) != 1) {
             Fail("could not reduce the inset video " + videos[i]->MediaPath());
             return 0;
         }
-        ProductionTools::OverlayPicture(segments[*segment], inset);
+        ::OverlayPicture(segments[*segment], inset, m_toolOptions);
         DeleteFile(inset);
     }
     if (CancelRequested())
@@ -717,11 +735,11 @@ int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const
     const std::string audio = AudioStreamName(movie);
     AddTemporary(video);
     AddTemporary(audio);
-    if (ProductionTools::ExtractStream(movie, audio, 2) == 0 || CancelRequested() || !Exists(audio)) {
+    if (::ExtractStream(movie, audio, 2, m_toolOptions) == 0 || CancelRequested() || !Exists(audio)) {
         Fail("could not take the sound out of the movie");
         return 0;
     }
-    if (ProductionTools::ExtractStream(movie, video, 1) == 0 || CancelRequested() || !Exists(video)) {
+    if (::ExtractStream(movie, video, 1, m_toolOptions) == 0 || CancelRequested() || !Exists(video)) {
         Fail("could not take the picture out of the movie");
         return 0;
     }
@@ -731,7 +749,7 @@ int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const
     for (const TimeRange& range : TimeSegments::ForMusic(ranges, totalMs)) {
         const std::string segment = AudioSegmentName(audio, ++k);
         AddTemporary(segment);
-        ProductionTools::CutClip(audio, segment, range.start, range.end);
+        ::CutClip(audio, segment, range.start, range.end, m_toolOptions);
         segments[range.start] = segment;
     }
     for (const CMediaPart* item : items) {
@@ -742,13 +760,13 @@ int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const
             continue;
         AddTemporary(Stem(it->second) + "_temp" + Extension(it->second));
         AddTemporary(Stem(item->MediaPath()) + "temp.mp4");
-        ProductionTools::MixAudio(it->second, item->MediaPath());
+        ::MixAudio(it->second, item->MediaPath(), m_toolOptions);
     }
     std::vector<std::string> ordered;
     for (const auto& [start, segment] : segments)
         ordered.push_back(segment);
     JoinClipList(audio, 12, ordered, 0);
-    const int muxed = CancelRequested() ? 0 : ProductionTools::MuxCopyAudio(movie, video, audio);
+    const int muxed = CancelRequested() ? 0 : ::MuxCopyAudio(movie, video, audio, m_toolOptions);
     DeleteFile(video);
     DeleteFile(audio);
     for (const auto& s : ordered)
@@ -761,14 +779,19 @@ int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const
 // ---------------------------------------------------------------------------
 // Final container
 
-int CMediaFileProcess::StageMp4(const std::string& source, const std::string& stageFile)
+int CMediaFileProcess::StageMp4(const std::string& source, const std::string& stageFile, int fps)
 {
     AddTemporary(stageFile);
-    return Run(ProductionTools::StageMp4Command(source, stageFile));
+    return Run(FillCmdStageMp4(ToolPath(), Quoted(source), Quoted(stageFile), fps));
 }
 
 int CMediaFileProcess::FinalContainer(const std::string& stageFile, const std::string& finalFile,
-                                      const std::string& outputFormat)
+                                      const std::string& fileTypeCode)
 {
-    return Run(ProductionTools::FinalContainerCommand(stageFile, finalFile, outputFormat));
+    const ContainerType* type = FindContainerType(fileTypeCode);
+    if (!type) {
+        Fail("unknown file type \"" + fileTypeCode + "\"");
+        return 0;
+    }
+    return Run(FillCmdFinalContainer(ToolPath(), Quoted(stageFile), Quoted(finalFile), *type));
 }

@@ -9,6 +9,7 @@
 // The staging buffers, the remembered picture A of a transition and the list
 // of temporary files belong to one object, so two productions never share
 // them; one object serves one production at a time.
+#include "production/FFmpegRunner.h"
 #include "production/ProductionSteps.h"
 
 #include <atomic>
@@ -42,9 +43,9 @@ public:
     int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems) override;
     int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) override;
     int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) override;
-    int StageMp4(const std::string& source, const std::string& stageFile) override;
+    int StageMp4(const std::string& source, const std::string& stageFile, int fps) override;
     int FinalContainer(const std::string& stageFile, const std::string& finalFile,
-                       const std::string& outputFormat) override;
+                       const std::string& fileTypeCode) override;
     void Cancel() override;
     void RemoveTemporaryFiles() override;
     std::string LastFailure() const override;
@@ -113,6 +114,8 @@ private:
     std::map<std::string, std::vector<uint8_t>> m_insetPictures;
 
     std::atomic<bool> m_cancelled{false};
+    ToolCancellation m_cancellation;  // ends the running tool on cancel
+    ToolRunOptions m_toolOptions;
     mutable std::mutex m_mutex;  // guards the two below
     std::vector<std::string> m_temporaries;
     std::string m_lastFailure;

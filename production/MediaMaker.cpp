@@ -3,6 +3,7 @@
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "model/TimeLineZone.h"
+#include "production/ContainerTypes.h"
 #include "production/MediaFileProcess.h"
 #include "production/TemporaryNames.h"
 
@@ -53,18 +54,6 @@ const char* ProductionStateName(ProductionState state)
 }
 
 namespace {
-
-// TODO(merge): the container table of the tool runner replaces this.
-std::optional<std::string> OutputFormatOf(const std::string& code)
-{
-    static const std::pair<const char*, const char*> kTable[] = {
-        {"wmv", "asf"}, {"avi", "avi"}, {"dat", "vcd"}, {"vob", "dvd"}, {"mov", "mov"}, {"rm", "rm"},
-        {"3gp", "3gp"}, {"flv", "flv"}, {"psp", "psp"}, {"ipodmp4", "ipod"}, {"mkv", "mp4"}, {"mp4", "mp4"}};
-    for (const auto& [c, f] : kTable)
-        if (code == c)
-            return std::string(f);
-    return std::nullopt;
-}
 
 std::vector<std::string> FilesIn(const std::string& folder)
 {
@@ -258,17 +247,16 @@ bool CMediaMaker::BuildMainVideo()
 
 bool CMediaMaker::FinalizeContainer()
 {
-    const auto format = OutputFormatOf(m_fileTypeCode);
-    if (!format) {
+    if (!FindContainerType(m_fileTypeCode)) {
         m_stageFailure = "unknown file type \"" + m_fileTypeCode + "\"";
         return false;
     }
     const std::string stage = TemporaryNames::StageName(m_targetPath);
-    if (m_steps->StageMp4(m_targetPath, stage) != 1) {
+    if (m_steps->StageMp4(m_targetPath, stage, m_frameRate) != 1) {
         m_stageFailure = "the tool could not be started";
         return false;
     }
-    const int finalResult = m_steps->FinalContainer(stage, m_finalPath, *format);
+    const int finalResult = m_steps->FinalContainer(stage, m_finalPath, m_fileTypeCode);
     std::error_code ec;
     fs::remove(stage, ec);
     if (finalResult != 1) {

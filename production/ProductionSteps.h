@@ -35,11 +35,12 @@ public:
     virtual int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) = 0;
     virtual int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) = 0;
 
-    // The final container: the movie rewritten through a stage file into the
-    // chosen output format. 1 done, 0 failed.
-    virtual int StageMp4(const std::string& source, const std::string& stageFile) = 0;
+    // The final container: the movie rewritten through a stage file at the
+    // production's frame rate, then into the output format of the file type.
+    // 1 done, 0 failed.
+    virtual int StageMp4(const std::string& source, const std::string& stageFile, int fps) = 0;
     virtual int FinalContainer(const std::string& stageFile, const std::string& finalFile,
-                               const std::string& outputFormat) = 0;
+                               const std::string& fileTypeCode) = 0;
 
     // Ends the tool that is running now and refuses to start another until
     // the next BeginProduction. Called from any thread.

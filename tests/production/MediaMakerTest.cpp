@@ -87,15 +87,15 @@ public:
     {
         return Call("MixMusic " + std::to_string(total) + " " + std::to_string(items.size()));
     }
-    int StageMp4(const std::string& source, const std::string& stage) override
+    int StageMp4(const std::string& source, const std::string& stage, int fps) override
     {
         Touch(stage);
-        return Call("StageMp4 " + source + " " + stage);
+        return Call("StageMp4 " + source + " " + stage + " " + std::to_string(fps));
     }
-    int FinalContainer(const std::string& stage, const std::string& finalFile, const std::string& format) override
+    int FinalContainer(const std::string& stage, const std::string& finalFile, const std::string& code) override
     {
         Touch(finalFile, "movie");
-        return Call("FinalContainer " + stage + " " + finalFile + " " + format);
+        return Call("FinalContainer " + stage + " " + finalFile + " " + code);
     }
     void Cancel() override
     {
@@ -203,7 +203,7 @@ TEST_F(MediaMakerTest, ProgressFollowsTheStagesAlsoWhenPassesAreSkipped)
                            "EncodeStillClip " + m_target + " 320*240 mpeg4 25 1",
                            "ApplyClipEffects 1",
                            "MixMusic 5000 0",
-                           "StageMp4 " + m_target + " " + m_folder + "/name$%.mp4",
+                           "StageMp4 " + m_target + " " + m_folder + "/name$%.mp4 25",
                            "FinalContainer " + m_folder + "/name$%.mp4 " + m_target + " mp4",
                        }));
     EXPECT_EQ(result.moviePath, m_target);
@@ -254,7 +254,6 @@ TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
 struct ContainerCase {
     const char* code;
     const char* finalName;
-    const char* format;
 };
 
 class MediaMakerContainerTest : public MediaMakerTest, public ::testing::WithParamInterface<ContainerCase> {};
@@ -266,16 +265,16 @@ TEST_P(MediaMakerContainerTest, FinalFileHasTheTypesExtensionAndOnlyItRemains)
     ASSERT_EQ(result.state, ProductionState::Done) << result.message;
     const std::string finalPath = m_folder + "/" + GetParam().finalName;
     EXPECT_EQ(result.moviePath, finalPath);
-    EXPECT_EQ(Calls().back(), "FinalContainer " + m_folder + "/name$%.mp4 " + finalPath + " " + GetParam().format);
+    EXPECT_EQ(Calls().back(), "FinalContainer " + m_folder + "/name$%.mp4 " + finalPath + " " + GetParam().code);
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{GetParam().finalName}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MediaMakerContainerTest,
-                         ::testing::Values(ContainerCase{"avi", "name.avi", "avi"},
-                                           ContainerCase{"mp4", "name.mp4", "mp4"},
-                                           ContainerCase{"ipodmp4", "name.mp4", "ipod"},
-                                           ContainerCase{"mkv", "name.mkv", "mp4"},
-                                           ContainerCase{"wmv", "name.wmv", "asf"}));
+                         ::testing::Values(ContainerCase{"avi", "name.avi"},
+                                           ContainerCase{"mp4", "name.mp4"},
+                                           ContainerCase{"ipodmp4", "name.mp4"},
+                                           ContainerCase{"mkv", "name.mkv"},
+                                           ContainerCase{"wmv", "name.wmv"}));
 
 TEST_F(MediaMakerTest, EmptyVideoTrackFailsAtOnceWithTheWizardsMessage)
 {
