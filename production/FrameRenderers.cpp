@@ -1,19 +1,47 @@
 #include "production/FrameRenderers.h"
 
 #include "platform/CxImage.h"
+#include "platform/DeviceContext.h"
+#include "render/AngleTables.h"
 #include "render/SubtitleEffect.h"
+#include "render/VideoEffect.h"
+#include "render/VideoPass.h"
+
+#include <QImage>
 
 namespace FrameRenderers {
 
-void ApplyEffect(CxImage& /*picture*/, int /*effect*/, int /*step*/, int /*steps*/)
+void ApplyEffect(CxImage& picture, int effect, int step, int steps)
 {
-    // TODO(merge): the effect renderer.
+    ApplyVideoEffect(picture, effect, step, steps);
 }
 
-void DrawTransition(uint8_t* /*frame*/, int /*width*/, int /*height*/, const std::string& /*pictureAPath*/,
-                    int /*transitionIndex*/, int /*step*/, int /*steps*/)
+void DrawTransition(uint8_t* frame, int width, int height, const std::string& pictureAPath, int transitionIndex,
+                    int step, int steps)
 {
-    // TODO(merge): the transition renderer.
+    if (!frame || width <= 0 || height <= 0)
+        return;
+    angles::FillAngleTables();
+    BITMAPINFOHEADER header = MakeFrameHeader(width, height);
+    header.biHeight = -height;  // the modifier's frames lie top-down
+    const RECT whole{0, 0, width, height};
+    QImage result;
+    {
+        CMemoryBitmap bitmap(width, height, RGB(0, 0, 0));
+        DrawPassOverPicture(bitmap.DC(), header, frame, whole, whole, pictureAPath, transitionIndex, steps, step);
+        result = bitmap.Image().convertToFormat(QImage::Format_RGB888);
+    }
+    if (result.width() != width || result.height() != height)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = result.constScanLine(y);
+        uint8_t* dst = frame + size_t(y) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            dst[3 * x + 0] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x + 0];
+        }
+    }
 }
 
 void RenderTitle(uint8_t* frame, int width, int height, int64_t frameNo, int64_t frameCount,

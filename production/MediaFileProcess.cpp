@@ -589,7 +589,12 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
                                                                          : VideoThumbPath(before->MediaPath());
             std::error_code ec;
             fs::create_directories(fs::path(path).parent_path(), ec);
-            WriteBmpFile(path, width, height, frame);
+            // A BMP stores its rows bottom-up: written from the top-down frame
+            // turned over, the picture reads back upright, so the transition
+            // runs the same way up as in the preview.
+            self.m_bmpStaging.assign(frame, frame + size_t(width) * height * 3);
+            FlipRows(self.m_bmpStaging.data(), width, height);
+            WriteBmpFile(path, width, height, self.m_bmpStaging.data());
             if (before->Kind() == MediaKind::Title)
                 self.AddTemporary(path);
             self.m_transitionPicture = path;

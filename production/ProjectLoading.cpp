@@ -2,11 +2,15 @@
 
 #include "model/SubjectFileManager.h"
 #include "model/TimeLineZone.h"
+#include "model/TrackLayout.h"
 #include "platform/Utf16.h"
 
 bool LoadProjectIntoTimeline(const std::string& path, CTimeLineZone& timeline, std::string* error)
 {
     timeline.ClearAll();
+    // The reader places items through the placing rules, which find tracks by
+    // their rectangles: lay them out as the editing surface does.
+    LayOutTracks(timeline, 800, 495);
     CSubjectFileManager manager;  // no prompt: the reason stays in LastError()
     if (manager.LoadProject(ToUtf16(path), timeline) == 1)
         return true;

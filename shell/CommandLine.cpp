@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "production/MovieExport.h"
+
 #include <iostream>
 
 std::string CommandLineHelp()
@@ -7,7 +9,10 @@ std::string CommandLineHelp()
     return "Usage: oxv+ [OPTION]\n"
            "Start the oxv+ movie editor, or run one of these without a window:\n"
            "  --help       show this help and exit\n"
-           "  --version    print the version and exit\n";
+           "  --version    print the version and exit\n"
+           "  --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
+           "               [--aspect 4:3|16:9] [--fps N]\n"
+           "               produce the project's movie without a window\n";
 }
 
 std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
@@ -23,6 +28,8 @@ std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
         std::cout << "oxv+ " << OXV_VERSION << "\n";
         return 0;
     }
+    if (mode == "--export")
+        return MovieExportMode(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     if (mode.rfind("-", 0) == 0) {
         std::cerr << "oxv+: unknown option " << mode << "\n" << CommandLineHelp();
         return 2;
