@@ -204,6 +204,7 @@ int CMediaFileProcess::EncodeStillClip(const std::string& target, const std::str
     const int height = size->height;
     const int64_t length = LengthMs(*item);
     const int period = FrameTiming::FramePeriod(fps);
+    int64_t framesEncoded = 0;
     {
         CReelcast_FFMpeg encoder;
         if (encoder.InitializeFFmpeg() != 1) {
@@ -225,6 +226,7 @@ int CMediaFileProcess::EncodeStillClip(const std::string& target, const std::str
                 if (CancelRequested())
                     break;
                 encoder.EncodeFrame(target.c_str());
+                ++framesEncoded;
             }
         } else {
             const int64_t frameCount = length / period;
@@ -233,6 +235,7 @@ int CMediaFileProcess::EncodeStillClip(const std::string& target, const std::str
                     break;
                 RenderTitleFrame(buffer.data(), width, height, t / period, frameCount, item, 0);
                 encoder.EncodeFrame(target.c_str());
+                ++framesEncoded;
             }
         }
         encoder.ShutdownStream(target.c_str());
@@ -248,7 +251,11 @@ int CMediaFileProcess::EncodeStillClip(const std::string& target, const std::str
     if (MakeSilence(uint32_t(std::max<int64_t>(length, 0)), wav) == 1) {
         const std::string muxed = StillWithSoundName(target);
         AddTemporary(muxed);
-        if (::MuxAc3Audio(muxed, target, wav, m_toolOptions) == 1 && Exists(muxed)) {
+        // A clip shorter than one frame has no picture stream to mux with;
+        // it still gets its sound, as a clip of sound alone.
+        const int made = framesEncoded > 0 ? ::MuxAc3Audio(muxed, target, wav, m_toolOptions)
+                                           : Run(FillCmdAc3Mp4(ToolPath(), wav, muxed));
+        if (made == 1 && Exists(muxed)) {
             DeleteFile(target);
             std::error_code ec;
             fs::rename(muxed, target, ec);

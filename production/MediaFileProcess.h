@@ -96,8 +96,9 @@ public:
     // The picture A path the transition handler remembered last.
     std::string RememberedTransitionPicture() const { return m_transitionPicture; }
 
-private:
     using Handler = int (*)(unsigned char*&, int, int, int64_t, int, void*);
+
+private:
     int ModifyFrames(const std::string& movie, int fps, const TrackItems& items, Handler handler, const char* what);
     int Run(const std::string& commandLine);
     int RunShell(const std::string& command);

@@ -1,0 +1,297 @@
+#include "production/MediaFileProcess.h"
+
+#include "platform/CxImage.h"
+#include "production/TemporaryNames.h"
+#include "render/VideoEffect.h"
+#include "tests/production/MovieProbe.h"
+#include "tests/production/ProductionTestItems.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace prodtest;
+
+namespace {
+
+constexpr int kW = 32;
+constexpr int kH = 16;
+
+// A top-down B, G, R frame with a gradient, so effects and flips show.
+std::vector<uint8_t> GradientFrame(int width = kW, int height = kH)
+{
+    std::vector<uint8_t> frame(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &frame[(size_t(y) * width + x) * 3];
+            p[0] = uint8_t(8 * x);
+            p[1] = uint8_t(16 * y);
+            p[2] = uint8_t(100 + x + y);
+        }
+    return frame;
+}
+
+// What the effect renderer makes of the frame (upright picture).
+std::vector<uint8_t> Expected(const std::vector<uint8_t>& frame, int effect, int step, int steps)
+{
+    CxImage picture;
+    EXPECT_TRUE(picture.CreateFromArray(frame.data(), kW, kH, kW * 3, true));
+    ApplyVideoEffect(picture, effect, step, steps);
+    std::vector<uint8_t> out(frame.size());
+    picture.CopyToArray(out.data(), kW * 3, true);
+    return out;
+}
+
+std::vector<uint8_t> RunHandler(CMediaFileProcess::Handler handler, CMediaFileProcess& process,
+                                const TrackItems& items, int64_t n, int fps, std::vector<uint8_t> frame)
+{
+    CMediaFileProcess::FramePass pass{&process, &items};
+    unsigned char* data = frame.data();
+    handler(data, kW, kH, n, fps, &pass);
+    return frame;
+}
+
+TEST(EffectsFrameHandler, AWholeClipEffectRunsItsStepsAcrossTheClip)
+{
+    // 4 s at 25 fps: frames 0 to 100, 100 of them.
+    auto clip = MakeClip(MediaKind::Video, "/v/a.avi", 0, 4000);
+    clip->AddEffect("Hue cycle", 18);
+    const TrackItems items{clip.get()};
+    CMediaFileProcess process;
+    const auto frame = GradientFrame();
+    for (int64_t n : {1, 50, 99, 100}) {
+        EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, n, 25, frame),
+                  Expected(frame, 18, int(n), 100))
+            << "frame " << n;
+    }
+    // After the clip the frame is left alone.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 101, 25, frame), frame);
+}
+
+TEST(EffectsFrameHandler, FadesRunInTheFirstAndLastSecond)
+{
+    // 4 s at 25 fps: s = 0, e = 100.
+    auto clip = MakeClip(MediaKind::Picture, "/p/a.png", 0, 4000);
+    clip->AddEffect("Fade In,From Black", 3);
+    clip->AddEffect("Fade Out,To White", 0);
+    const TrackItems items{clip.get()};
+    CMediaFileProcess process;
+    const auto frame = GradientFrame();
+    // Frame 10: the fade in at step 10 of 25.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 10, 25, frame),
+              Expected(frame, 3, 10, 25));
+    // Frame 50: neither.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 50, 25, frame), frame);
+    // Frame 80: the fade out at step 80 + 25 - 100 = 5; the last frame (100) gets none.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 80, 25, frame),
+              Expected(frame, 0, 5, 25));
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 100, 25, frame), frame);
+}
+
+TEST(EffectsFrameHandler, EffectsFourAndEightAreNeverApplied)
+{
+    auto clip = MakeClip(MediaKind::Video, "/v/a.avi", 0, 4000);
+    clip->AddEffect("four", 4);
+    clip->AddEffect("eight", 8);
+    const TrackItems items{clip.get()};
+    CMediaFileProcess process;
+    const auto frame = GradientFrame();
+    for (int64_t n : {1, 50, 100})
+        EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, n, 25, frame), frame);
+    // Such a clip gives the pass nothing to draw: it is not run at all.
+    EXPECT_FALSE(CMediaFileProcess::HasEffectsToDraw(items));
+    clip->AddEffect("Grayscale", 7);
+    EXPECT_TRUE(CMediaFileProcess::HasEffectsToDraw(items));
+}
+
+TEST(EffectsFrameHandler, OtherEffectsApplyToEveryFrameOfTheItemWithStepZero)
+{
+    auto clip = MakeClip(MediaKind::Title, "", 1000, 2000);
+    clip->AddEffect("Grayscale", 7);
+    const TrackItems items{clip.get()};
+    CMediaFileProcess process;
+    const auto frame = GradientFrame();
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 24, 25, frame), frame);
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 25, 25, frame),
+              Expected(frame, 7, 0, 0));
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 50, 25, frame),
+              Expected(frame, 7, 0, 0));
+}
+
+TEST(TransitionFrameHandler, PictureAAfterATitleIsSavedInTheWritableFolder)
+{
+    auto title = MakeTitle(0, 1000, TitleAttributes{});
+    auto clip = MakeClip(MediaKind::Video, "/v/b.avi", 1000, 3000);
+    auto transition = MakeTransition(1000, 59, title.get(), clip.get());
+    const TrackItems items{transition.get()};
+    CMediaFileProcess process;
+    const std::string path = TemporaryNames::TitlePictureAPath();
+    fs::remove(path);
+    const auto frame = GradientFrame();
+    // s = 25: frame 24 is picture A; it is stored as an upright BMP.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame), frame);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(process.RememberedTransitionPicture(), path);
+    const QImage saved(QString::fromStdString(path));
+    ASSERT_EQ(saved.size(), QSize(kW, kH));
+    const uint8_t* topLeft = &frame[0];
+    EXPECT_EQ(saved.pixel(0, 0), qRgb(topLeft[2], topLeft[1], topLeft[0]));
+    // The temporary picture goes with the production's other temporaries.
+    process.RemoveTemporaryFiles();
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(TransitionFrameHandler, PictureAOfAClipGoesToItsVideoThumbPicture)
+{
+    auto before = MakeClip(MediaKind::Video, "/v/a clip.avi", 0, 1000);
+    auto after = MakeClip(MediaKind::Picture, "/p/b.png", 1000, 2000);
+    auto transition = MakeTransition(1000, 59, before.get(), after.get());
+    const TrackItems items{transition.get()};
+    CMediaFileProcess process;
+    const auto frame = GradientFrame();
+    RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame);
+    EXPECT_EQ(process.RememberedTransitionPicture(), TemporaryNames::VideoThumbPath("/v/a clip.avi"));
+    EXPECT_TRUE(fs::exists(TemporaryNames::VideoThumbPath("/v/a clip.avi")));
+    // While the transition runs the frame changes; after it, it does not.
+    std::vector<uint8_t> black(frame.size(), 0);
+    EXPECT_NE(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 30, 25, black), black);
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 50, 25, black), black);
+}
+
+TEST(TransitionFrameHandler, ATransitionWithoutAClipBeforeDrawsNothing)
+{
+    auto transition = MakeTransition(1000, 59, nullptr, nullptr);
+    EXPECT_FALSE(CMediaFileProcess::HasTransitionsToDraw({transition.get()}));
+    EXPECT_FALSE(CMediaFileProcess::HasTransitionsToDraw({}));
+}
+
+TEST(InsetPictureFrameHandler, PastesAHalfSizePictureInTheMiddle)
+{
+    const std::string folder = testenv::MakeTempSubdir("inset-handler");
+    const std::string red = folder + "/red.png";
+    QImage picture(10, 10, QImage::Format_RGB888);
+    picture.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(picture.save(QString::fromStdString(red)));
+    auto inset = MakeClip(MediaKind::Picture, red, 1000, 2000);
+    const TrackItems items{inset.get()};
+    EXPECT_TRUE(CMediaFileProcess::HasInsetPicturesToDraw(items));
+    CMediaFileProcess process;
+    const std::vector<uint8_t> black(size_t(kW) * kH * 3, 0);
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::InsetPictureFrameHandler, process, items, 24, 25, black), black);
+    const auto out = RunHandler(&CMediaFileProcess::InsetPictureFrameHandler, process, items, 25, 25, black);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= 8 && x < 24 && y >= 4 && y < 12;
+            const uint8_t* p = &out[(size_t(y) * kW + x) * 3];
+            EXPECT_EQ(p[2], inside ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(p[0], 0) << x << "," << y;
+        }
+    // The flipped copy beside the picture is a temporary of the production.
+    EXPECT_TRUE(fs::exists(folder + "/red%.png"));
+    process.RemoveTemporaryFiles();
+    EXPECT_FALSE(fs::exists(folder + "/red%.png"));
+}
+
+TEST(InsetPictureFrameHandler, AnInsetVideoIsNotAPictureToDraw)
+{
+    auto video = MakeClip(MediaKind::Video, "/v/a.avi", 0, 1000);
+    EXPECT_FALSE(CMediaFileProcess::HasInsetPicturesToDraw({video.get()}));
+}
+
+TEST(TitleFrameHandler, DrawsFromAfterTheFirstFrameToTheLast)
+{
+    TitleAttributes attributes;
+    attributes.kind = 1;
+    attributes.secondText = u"HI";
+    attributes.font.lfHeight = -10;
+    attributes.textColour = int32_t(RGB(255, 255, 255));
+    attributes.transparentText = 1;
+    attributes.alignment = 2;
+    auto title = MakeTitle(1000, 2000, attributes);
+    const TrackItems items{title.get()};
+    EXPECT_TRUE(CMediaFileProcess::HasTitlesToDraw(items));
+    CMediaFileProcess process;
+    const std::vector<uint8_t> black(size_t(kW) * kH * 3, 0);
+    // s = 25, e = 50: frame 25 is left alone, 26 to 50 are drawn.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, 25, 25, black), black);
+    EXPECT_NE(RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, 40, 25, black), black);
+    EXPECT_NE(RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, 50, 25, black), black);
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, 51, 25, black), black);
+}
+
+TEST(LoadPicture, RgbRowsComeBottomRowFirst)
+{
+    const std::string path = testenv::MakeTempSubdir("load-rgb") + "/two.png";
+    QImage picture(4, 2, QImage::Format_RGB888);
+    picture.fill(QColor(10, 20, 30));
+    for (int x = 0; x < 4; ++x)
+        picture.setPixel(x, 1, qRgb(200, 100, 50));  // bottom row
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    CMediaFileProcess process;
+    std::vector<uint8_t> buffer(4 * 2 * 3);
+    ASSERT_EQ(process.LoadPictureRGB(path, 4, 2, buffer.data()), 1);
+    EXPECT_EQ((std::vector<uint8_t>(buffer.begin(), buffer.begin() + 3)), (std::vector<uint8_t>{200, 100, 50}));
+    EXPECT_EQ((std::vector<uint8_t>(buffer.end() - 3, buffer.end())), (std::vector<uint8_t>{10, 20, 30}));
+    EXPECT_EQ(process.LoadPictureRGB(testenv::TempDir() + "/x.gif", 4, 2, buffer.data()), 0);
+    EXPECT_EQ(process.LoadPictureRGB(testenv::TempDir() + "/noextension", 4, 2, buffer.data()), 0);
+}
+
+class StillClip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testenv::MakeTempSubdir("still");
+        picture = folder + "/blue.png";
+        QImage image(32, 24, QImage::Format_RGB888);
+        image.fill(QColor(0, 0, 255));
+        ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    }
+    std::string folder;
+    std::string picture;
+};
+
+TEST_F(StillClip, ASizeWithoutAStarFails)
+{
+    auto item = MakeClip(MediaKind::Picture, picture, 0, 1000);
+    CMediaFileProcess process;
+    EXPECT_EQ(process.EncodeStillClip(folder + "/a.mp4", "160x120", "mpeg4", 25, item.get()), 0);
+    EXPECT_FALSE(fs::exists(folder + "/a.mp4"));
+}
+
+TEST_F(StillClip, OneSecondAt25FramesPerSecondIs25FramesWithSound)
+{
+    auto item = MakeClip(MediaKind::Picture, picture, 0, 1000);
+    CMediaFileProcess process;
+    const std::string target = folder + "/one.mp4";
+    ASSERT_EQ(process.EncodeStillClip(target, "160*120", "mpeg4", 25, item.get()), 1);
+    std::string count;
+    movieprobe::RunProgram("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                       "stream=nb_read_frames", "-of", "csv=p=0", target},
+                           &count);
+    EXPECT_EQ(std::stoi(count), 25);
+    EXPECT_TRUE(movieprobe::Probe(target).Has("audio"));
+    // Only the clip is left: no WAV, no muxed copy.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);  // blue.png, one.mp4
+}
+
+TEST_F(StillClip, ThirtyMillisecondsAt29FramesPerSecondHaveNoFrameButStillSound)
+{
+    auto item = MakeClip(MediaKind::Picture, picture, 0, 31);  // 31.25 ms on the timeline, 31 in whole ms
+    CMediaFileProcess process;
+    const std::string target = folder + "/short.mp4";
+    ASSERT_EQ(process.EncodeStillClip(target, "160*120", "mpeg4", 29, item.get()), 1);
+    const auto info = movieprobe::Probe(target);
+    EXPECT_TRUE(info.Has("audio"));
+    std::string count;
+    movieprobe::RunProgram("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                       "stream=nb_read_frames", "-of", "csv=p=0", target},
+                           &count);
+    EXPECT_TRUE(count.empty() || std::atoi(count.c_str()) == 0) << count;
+}
+
+}  // namespace
