@@ -13,6 +13,7 @@
 #include "production/MediaMaker.h"
 #include "production/MovieExport.h"
 #include "tests/production/MovieProbe.h"
+#include "tests/production/TestMedia.h"
 #include "tests/production/ProductionTestItems.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,6 +29,7 @@
 namespace fs = std::filesystem;
 using namespace prodtest;
 using movieprobe::MeanDifference;
+using prodtest::Media;
 
 namespace {
 
@@ -43,47 +45,6 @@ std::vector<std::string> FolderContents(const std::string& folder)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Media made once for the whole suite.
-struct TestMedia {
-    std::string folder;
-    std::string videoA;   // test pattern with a tone
-    std::string videoB;   // moving colour bars with a tone
-    std::string blue;     // a blue picture
-    std::string red;      // a red picture (the inset)
-    std::string music;    // a tone
-};
-
-const TestMedia& Media()
-{
-    static const TestMedia media = [] {
-        TestMedia m;
-        m.folder = testenv::MakeTempSubdir("media");
-        m.videoA = m.folder + "/video a.mp4";  // a space in the name on purpose
-        m.videoB = m.folder + "/videob.mp4";
-        m.blue = m.folder + "/blue.png";
-        m.red = m.folder + "/red.png";
-        m.music = m.folder + "/music.wav";
-        const auto make = [](const std::vector<std::string>& args) {
-            std::vector<std::string> all{"-v", "error", "-y"};
-            all.insert(all.end(), args.begin(), args.end());
-            EXPECT_EQ(movieprobe::RunProgram("ffmpeg", all), 0);
-        };
-        make({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
-              "sine=frequency=440:duration=2", "-c:v", "mpeg4", "-q:v", "2", "-c:a", "aac", "-shortest", m.videoA});
-        make({"-f", "lavfi", "-i", "smptebars=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
-              "sine=frequency=660:duration=2", "-c:v", "mpeg4", "-q:v", "2", "-c:a", "aac", "-shortest", m.videoB});
-        make({"-f", "lavfi", "-i", "sine=frequency=330:duration=20", "-ac", "2", m.music});
-        QImage blue(64, 48, QImage::Format_RGB888);
-        blue.fill(QColor(0, 0, 255));
-        blue.save(QString::fromStdString(m.blue));
-        QImage red(64, 48, QImage::Format_RGB888);
-        red.fill(QColor(255, 0, 0));
-        red.save(QString::fromStdString(m.red));
-        return m;
-    }();
-    return media;
 }
 
 TitleAttributes BigTitle(const std::u16string& text, int placement)

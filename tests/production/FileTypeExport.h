@@ -1,0 +1,21 @@
+#pragma once
+// One production of a small project (a picture, then a video) into a given
+// file type, size and frame rate, checked by decoding the whole movie.
+#include <string>
+
+namespace prodtest {
+
+struct FileTypeOutcome {
+    bool done = false;
+    std::string message;       // the driver's, when it failed
+    std::string moviePath;
+    double durationSeconds = 0;
+    bool decodesCleanly = false;
+    std::string decodeErrors;
+    bool hasVideo = false;
+    bool hasAudio = false;
+};
+
+FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& sizeText, int fps);
+
+}  // namespace prodtest

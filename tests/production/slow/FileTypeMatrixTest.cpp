@@ -1,0 +1,45 @@
+// Every file type at every wizard size and at the lowest and highest frame
+// rates: slow, run by `make test-slow`.
+#include "production/FileTypeChoices.h"
+#include "tests/production/FileTypeExport.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+using Case = std::tuple<std::string_view, std::string_view, int>;
+
+class FileTypeMatrixTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FileTypeMatrixTest, ExportsAMovieThatDecodesWithoutError)
+{
+    const auto& [code, size, fps] = GetParam();
+    const auto outcome = prodtest::ExportSmallProject(std::string(code), std::string(size), fps);
+    ASSERT_TRUE(outcome.done) << outcome.message;
+    EXPECT_TRUE(outcome.decodesCleanly) << outcome.decodeErrors;
+    EXPECT_TRUE(outcome.hasVideo);
+    EXPECT_TRUE(outcome.hasAudio);
+    EXPECT_NEAR(outcome.durationSeconds, 3.0, 0.5);
+}
+
+std::vector<std::string_view> Codes()
+{
+    std::vector<std::string_view> codes;
+    for (const auto& choice : FileTypeChoices)
+        codes.push_back(choice.code);
+    return codes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, FileTypeMatrixTest,
+    ::testing::Combine(::testing::ValuesIn(Codes()), ::testing::ValuesIn(FrameSizeChoices),
+                       ::testing::Values(kFirstFrameRateChoice, kLastFrameRateChoice)),
+    [](const auto& info) {
+        std::string size(std::get<1>(info.param));
+        size[size.find('*')] = 'x';
+        return std::string(std::get<0>(info.param)) + "_" + size + "_" + std::to_string(std::get<2>(info.param));
+    });
+
+}  // namespace
