@@ -1,0 +1,192 @@
+// Wall time of producing a reference project (about 20 s of 640 x 480 with
+// every kind of item) as "mp4", as a ratio to one plain FFmpeg transcode of a
+// 20 s 640 x 480 clip to MP4 in the same run, with the time of each stage.
+//
+//   build/bin/bench_export [--keep]      (run by `make bench`)
+#include "model/ImageMediaPart.h"
+#include "model/MediaKind.h"
+#include "model/SubTitleMediaPart.h"
+#include "model/VideoPassMediaPart.h"
+#include "platform/ProgramFolder.h"
+#include "production/MediaMaker.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Run(const QStringList& args)
+{
+    QProcess process;
+    process.start("ffmpeg", QStringList{"-v", "error", "-y"} + args);
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+RECT RectForMs(int64_t startMs, int64_t endMs)
+{
+    // Zoom scale 8: 64 pixels per second.
+    return RECT{int32_t(startMs * 64 / 1000), 0, int32_t(endMs * 64 / 1000), 40};
+}
+
+template <typename Part>
+std::unique_ptr<Part> Place(std::unique_ptr<Part> part, int kind, const std::string& path, int64_t start, int64_t end)
+{
+    part->SetStrings(path, path, kind);
+    part->SetRect(RectForMs(start, end), 0, 8);
+    return part;
+}
+
+TitleAttributes Title(const std::u16string& text, int placement)
+{
+    TitleAttributes a;
+    a.placement = placement;
+    a.kind = 1;
+    a.animation = 1;
+    a.firstText = a.secondText = text;
+    a.font.lfHeight = -48;
+    a.font.lfWeight = 700;
+    a.textColour = int32_t(RGB(255, 255, 0));
+    a.transparentText = 1;
+    a.backgroundColour = int32_t(RGB(0, 64, 128));
+    a.alignment = 2;
+    return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+    QTemporaryDir temp(QDir::tempPath() + "/oxv-bench-XXXXXX");
+    temp.setAutoRemove(!keep);
+    const std::string dir = temp.path().toStdString();
+    ProgramFolder::OverrideForTesting(ProgramFolder::Path(), dir + "/writable");
+
+    // Media (not timed).
+    const std::string videoA = dir + "/a.mp4", videoB = dir + "/b.mp4", inset = dir + "/inset.mp4";
+    const std::string picture = dir + "/picture.jpg", red = dir + "/red.png", music = dir + "/music.wav";
+    const std::string reference = dir + "/reference.mp4";
+    const auto source = [](const char* pattern, int seconds) {
+        return QStringList{"-f", "lavfi", "-i",
+                           QString("%1=size=640x480:rate=25:duration=%2").arg(pattern).arg(seconds), "-f", "lavfi",
+                           "-i", QString("sine=frequency=440:duration=%1").arg(seconds), "-shortest"};
+    };
+    bool made = Run(source("testsrc", 6) + QStringList{QString::fromStdString(videoA)}) &&
+                Run(source("smptebars", 6) + QStringList{QString::fromStdString(videoB)}) &&
+                Run(source("testsrc2", 4) + QStringList{QString::fromStdString(inset)}) &&
+                Run({"-f", "lavfi", "-i", "sine=frequency=330:duration=20", "-ac", "2", QString::fromStdString(music)}) &&
+                Run(source("testsrc2", 20) + QStringList{QString::fromStdString(reference)});
+    QImage image(640, 480, QImage::Format_RGB888);
+    image.fill(QColor(40, 90, 200));
+    made = made && image.save(QString::fromStdString(picture));
+    image.fill(QColor(255, 0, 0));
+    made = made && image.save(QString::fromStdString(red));
+    if (!made) {
+        std::fprintf(stderr, "bench_export: could not make the media\n");
+        return 1;
+    }
+
+    // One plain transcode of a 20 s 640 x 480 clip to MP4.
+    const auto transcodeStart = Clock::now();
+    if (!Run({"-i", QString::fromStdString(reference), QString::fromStdString(dir + "/transcoded.mp4")})) {
+        std::fprintf(stderr, "bench_export: the reference transcode failed\n");
+        return 1;
+    }
+    const double transcode = Seconds(Clock::now() - transcodeStart);
+
+    // The reference project: 20 s on the Video track.
+    std::vector<std::unique_ptr<CMediaPart>> parts;
+    auto add = [&parts](std::unique_ptr<CMediaPart> part) {
+        parts.push_back(std::move(part));
+        return parts.back().get();
+    };
+    CMediaPart* a = add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Video, videoA, 0, 5000));
+    a->AddEffect("Fade In,From Black", 3);
+    a->AddEffect("Grayscale", 7);
+    CMediaPart* p = add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Picture, picture, 5000, 9000));
+    p->AddEffect("Hue cycle", 18);
+    auto titlePart = Place(std::make_unique<CSubTitleMediaPart>(), MediaKind::Title, "", 9000, 12000);
+    titlePart->SetTitle(5, Title(u"The End Is Near", 5));
+    CMediaPart* t = add(std::move(titlePart));
+    CMediaPart* b = add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Video, videoB, 12000, 17000));
+    b->AddEffect("Fade Out,To Black", 1);
+    CMediaPart* q = add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Picture, picture, 17000, 20000));
+    ProductionTracks tracks;
+    tracks.video = {a, p, t, b, q};
+    const std::pair<CMediaPart*, CMediaPart*> junctions[] = {{a, p}, {p, t}, {t, b}, {b, q}};
+    const int passes[] = {59, 24, 42, 11};
+    for (int i = 0; i < 4; ++i) {
+        auto pass = Place(std::make_unique<CVideoPassMediaPart>(), MediaKind::Transition, "",
+                          junctions[i].first->EndMs(), junctions[i].first->EndMs() + 1000);
+        pass->SetTransition(passes[i], "");
+        pass->SetClipBefore(junctions[i].first);
+        pass->SetClipAfter(junctions[i].second);
+        tracks.transitions.push_back(add(std::move(pass)));
+    }
+    tracks.insets = {add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Picture, red, 2000, 4000)),
+                     add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Video, inset, 13000, 16000))};
+    auto overlay = Place(std::make_unique<CSubTitleMediaPart>(), MediaKind::Title, "", 14000, 17000);
+    overlay->SetTitle(3, Title(u"Overlay", 3));
+    tracks.titleOverlay = {add(std::move(overlay))};
+    tracks.music = {add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Audio, music, 0, 20000))};
+
+    CMediaMaker maker;
+    std::mutex mutex;
+    std::vector<std::pair<int, Clock::time_point>> marks;
+    maker.SetProgressListener([&](int progress) {
+        std::lock_guard lock(mutex);
+        marks.emplace_back(progress, Clock::now());
+    });
+    maker.LoadTracks(tracks);
+    const auto exportStart = Clock::now();
+    maker.StartProduction(dir + "/movie.mp4", "mp4", 25, "640*480", "4:3");
+    maker.WaitForProduction();
+    const double exportTime = Seconds(Clock::now() - exportStart);
+    const ProductionResult result = maker.GetProductionResult();
+    if (result.state != ProductionState::Done) {
+        std::fprintf(stderr, "bench_export: the production failed: %s\n", result.message.c_str());
+        return 1;
+    }
+
+    std::printf("export of the reference project (20 s, 640x480, 25 fps, mp4): %.2f s\n", exportTime);
+    std::printf("one ffmpeg transcode of a 20 s 640x480 clip to MP4:         %.2f s\n", transcode);
+    std::printf("ratio: %.1f\n", exportTime / transcode);
+    std::printf("per stage:\n");
+    auto previous = exportStart;
+    for (const auto& [progress, when] : marks) {
+        if (progress == 5) {
+            previous = when;
+            continue;
+        }
+        int stage = 0;
+        for (int s = 1; s <= ProductionStage::kCount; ++s)
+            if (ProductionStage::ProgressAfter(s) == progress)
+                stage = s;
+        std::printf("  %d %-28s %6.2f s\n", stage, ProductionStage::Name(stage), Seconds(when - previous));
+        previous = when;
+    }
+    if (keep)
+        std::printf("kept in %s\n", dir.c_str());
+    return 0;
+}

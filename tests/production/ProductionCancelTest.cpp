@@ -1,0 +1,88 @@
+// Cancelling a production that runs the real tool: the tool this production
+// started ends, nothing else does, and the folder holds nothing new.
+#include "platform/ProgramFolder.h"
+#include "production/MediaMaker.h"
+#include "tests/production/MovieProbe.h"
+#include "tests/production/ProductionTestItems.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace prodtest;
+
+namespace {
+
+// Whether this process has a child whose program name is `name`.
+bool HasChildNamed(const std::string& name)
+{
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state, parent;
+        if (!(stat >> pid >> comm >> state >> parent))
+            continue;
+        if (parent == self && comm == "(" + name + ")")
+            return true;
+    }
+    return false;
+}
+
+TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
+{
+    const std::string media = testenv::MakeTempSubdir("cancel-media");
+    const std::string longVideo = media + "/long.mp4";
+    ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "testsrc=size=320x240:rate=25:duration=120", "-f", "lavfi", "-i",
+                                                "sine=duration=120", "-shortest", "-c:v", "mpeg4", "-q:v", "8",
+                                                "-c:a", "aac", longVideo}),
+              0);
+    // Someone else's ffmpeg, which cancelling must leave alone.
+    QProcess other;
+    other.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "60", "-f", "null", "-"});
+    ASSERT_TRUE(other.waitForStarted());
+
+    const std::string folder = testenv::MakeTempSubdir("cancel-movie");
+    auto video = MakeClip(MediaKind::Video, longVideo, 0, 120000);
+    ProductionTracks tracks;
+    tracks.video = {video.get()};
+    CMediaMaker maker;
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(folder + "/long.mp4", "avi", 25, "640*480", "4:3"), 1);
+    // Wait for the conversion's tool (next to the other ffmpeg).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fs::exists(folder + "/long.mp4"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(fs::exists(folder + "/long.mp4")) << "the conversion did not start";
+    maker.CancelProduction();
+    maker.WaitForProduction();
+
+    const ProductionResult result = maker.GetProductionResult();
+    EXPECT_EQ(result.state, ProductionState::Cancelled) << result.message;
+    EXPECT_EQ(maker.GetProductionProgress(), 5);
+    // The tool was ended, not waited for: it never wrote its closing summary.
+    std::ifstream log(ProgramFolder::WritableFile("converter.log"));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("muxing overhead"), std::string::npos) << text.substr(text.size() > 500 ? text.size() - 500 : 0);
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(other.state(), QProcess::Running);
+    EXPECT_TRUE(HasChildNamed("ffmpeg"));  // the other one
+    other.kill();
+    other.waitForFinished();
+}
+
+}  // namespace
