@@ -287,3 +287,27 @@ TEST(WaveFile, TheShippedPhraseIsAMonoSixteenBitWave)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaveFile, LinesStayInsideTheRectangle)
+{
+    WavSpec mono;
+    mono.samples = Samples16({-3000, 1000, -32768, 1000, 500, -200, 1000, 1000, 1000});
+    WavSpec stereo = mono;
+    stereo.channels = 2;
+    stereo.samples = Samples16({1000, -30000, -30000, 1000, 500, 500, 1000, 1000, 1000, 1000});
+    for (const auto& [name, spec] : {std::pair{"negmono.wav", mono}, std::pair{"negstereo.wav", stereo}}) {
+        CWaveFile wave(Write(Build(spec), name));
+        CMemoryBitmap bmp(30, 60, kWhite);
+        wave.DrawWaveform(bmp.DC(), {5, 20, 15, 40});
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 30; ++x)
+                if (bmp.DC().GetPixel(x, y) == CWaveFile::kWaveformColour) {
+                    EXPECT_TRUE(x >= 5 && x < 15 && y >= 20 && y <= 40) << name << " " << x << "," << y;
+                }
+        EXPECT_GT(PaintedColumns(bmp.DC()), 0) << name;
+    }
+}
+
+}  // namespace
