@@ -244,6 +244,31 @@ TEST_F(Editing, DeletingTheSoundHalfClosesTheGapOnceOnBothRows)
     EXPECT_EQ(Extents(TrackType::Audio1), (Extent{{50, 150}}));
 }
 
+TEST_F(Editing, DeletingTheSoundHalfTakesTheClipsTransitionsToo)
+{
+    CMediaPart* bSound = b->LinkedPart();
+    timeline.DeleteItem(bSound, &TrackOf(TrackType::Audio1));
+    EXPECT_EQ(TrackOf(TrackType::Video).Parts(), (std::vector<CMediaPart*>{a, c}));
+    EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 100}, {100, 160}}));
+    EXPECT_EQ(TrackOf(TrackType::Transition).ItemCount(), 0u);
+    EXPECT_EQ(history.received, (std::vector<const CMediaPart*>{bSound, transition, b}));
+}
+
+TEST_F(Editing, WithoutAHistoryDeletedPartsCanBeRestoredFromTheTimelinesPool)
+{
+    timeline.SetHistory(nullptr);
+    const std::vector<CMediaPart*> before = TrackOf(TrackType::Audio1).Parts();
+    std::vector<PartGeometry> geometries;
+    for (CMediaPart* p : before)
+        geometries.push_back({p->Rect(), std::nullopt});
+    timeline.DeleteItem(a, &TrackOf(TrackType::Video));
+    ASSERT_EQ(TrackOf(TrackType::Audio1).ItemCount(), 1u);
+    TrackOf(TrackType::Audio1).Restore(before, geometries, 1);
+    EXPECT_EQ(TrackOf(TrackType::Audio1).Parts(), before);
+    EXPECT_FALSE(timeline.OwnPool().Contains(before[0]));
+    EXPECT_EQ(timeline.OwnPool().Size(), 2u);  // A and the transition
+}
+
 TEST_F(Editing, DeletedPartsAreKeptByTheTimelineWithoutAHistory)
 {
     timeline.SetHistory(nullptr);
