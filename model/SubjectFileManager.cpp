@@ -62,6 +62,8 @@ int IndexOn(const CTimeLineZonePart& track, const CMediaPart* part)
 
 // What one load has read and placed so far.
 struct CSubjectFileManager::Placement {
+    Placement(CTimeLineZone& timeline, const Project& project) : timeline(timeline), project(project) {}
+
     CTimeLineZone& timeline;
     const Project& project;
     std::size_t blocksToPlace = 0;
@@ -236,7 +238,7 @@ int CSubjectFileManager::LoadProjectBytes(std::span<const std::uint8_t> file, CT
     m_lastError.clear();
     m_refusedWithMessage = false;
     const DecodedProject decoded = DecodeProject(file);
-    Placement placement{timeline, decoded.project};
+    Placement placement(timeline, decoded.project);
 
     // Blocks are placed in order up to the first bad one. A block is also bad
     // when placing it could take the timeline beyond what its pixel
