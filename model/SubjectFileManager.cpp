@@ -183,15 +183,19 @@ int CSubjectFileManager::SaveProject(const std::u16string& path, CTimeLineZone& 
 
 int CSubjectFileManager::LoadProject(const std::u16string& path, CTimeLineZone& timeline)
 {
+    return LoadProject(ToUtf8(path), timeline);
+}
+
+int CSubjectFileManager::LoadProject(const std::string& file, CTimeLineZone& timeline)
+{
     m_lastError.clear();
     m_refusedWithMessage = false;
-    const std::string file = ToUtf8(path);
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0)
         return Refuse(ProjectMessages::kCaption, ProjectMessages::kMissingFile);
     // Case-sensitive, anywhere but at the very start.
-    const std::size_t extension = path.find(u".oxvan");
-    if (extension == std::u16string::npos || extension == 0)
+    const std::size_t extension = file.find(".oxvan");
+    if (extension == std::string::npos || extension == 0)
         return Refuse(ProjectMessages::kExtensionCaption, ProjectMessages::kNotProjectFile);
 
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
