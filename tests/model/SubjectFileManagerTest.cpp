@@ -440,3 +440,36 @@ TEST_F(ProjectFileTest, OpeningAnotherProjectStartsANewHistory)
     for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i)
         EXPECT_EQ(editor.timeline.TrackAtPosition(i).ItemCount(), 0u);
 }
+
+TEST_F(ProjectFileTest, ATimelineTooLongForThePixelArithmeticIsCorrupted)
+{
+    // Two pictures reaching exactly the largest timeline a file holds.
+    ProjectFile::Project project;
+    const std::int32_t half = ProjectFile::kMaxTimelinePixel / 2;
+    for (std::int32_t left : {0, half}) {
+        ProjectFile::ItemRecord item;
+        item.kind = MediaKind::Picture;
+        item.rect = {left, 15, left + half, 105};
+        item.mediaPath = "/m/long.jpg";
+        project.blocks[0].push_back(item);
+    }
+    project.blocks[4] = project.blocks[0];  // and again on Music/Audio
+    project.blocks[4][0].kind = project.blocks[4][1].kind = MediaKind::Audio;
+    WriteAll(Path("long.oxvan"), ProjectFile::EncodeProject(project));
+
+    // At zoom scale 1 the first block fits, the second would go past the end.
+    LaidOutTimeline atOne;
+    EXPECT_EQ(Load(atOne, Path("long.oxvan")), 0);
+    EXPECT_EQ(prompt.messages, (std::vector{kCorrupted}));
+    EXPECT_EQ(Extents(atOne.Track(TrackType::Video)),
+              (std::vector<std::pair<int, int>>{{0, half}, {half, 2 * half}}));
+    EXPECT_EQ(atOne.Track(TrackType::Music).ItemCount(), 0u);
+
+    // At zoom scale 8 not even the first block fits.
+    prompt.messages.clear();
+    LaidOutTimeline atEight;
+    atEight.timeline.SetZoomScale(8);
+    EXPECT_EQ(Load(atEight, Path("long.oxvan")), 0);
+    EXPECT_EQ(prompt.messages, (std::vector{kCorrupted}));
+    EXPECT_EQ(atEight.Track(TrackType::Video).ItemCount(), 0u);
+}
