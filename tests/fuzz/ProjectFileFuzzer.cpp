@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    ReplayProjectFile({data, size});
+    if (!ReplayProjectFile({data, size}).savesAgain)
+        __builtin_trap();
     return 0;
 }

@@ -11,9 +11,29 @@
 #include <span>
 #include <string>
 
-// Returns the reader's result (1 loaded, 0 refused).
-inline int ReplayProjectFile(std::span<const std::uint8_t> file)
+// Reads something of every part a placed part links to, so that a link to a
+// destroyed part shows under the address sanitizer.
+inline std::int64_t FollowEveryLink(const CTimeLineZone& timeline)
 {
+    std::int64_t sum = 0;
+    for (std::size_t position = 0; position < CTimeLineZone::kTrackCount; ++position)
+        for (const CMediaPart* part : timeline.TrackAtPosition(position).Parts())
+            for (const CMediaPart* linked : {part->LinkedPart(), part->PrevClip(), part->NextClip(),
+                                             part->TransitionIn(), part->TransitionOut()})
+                if (linked)
+                    sum += linked->Kind() + linked->Rect().left;
+    return sum;
+}
+
+struct ReplayResult {
+    int loaded = 0;           // the reader's result
+    bool savesAgain = false;  // what was placed saves as a file the reader takes
+    std::int64_t links = 0;   // what following the links read
+};
+
+inline ReplayResult ReplayProjectFile(std::span<const std::uint8_t> file)
+{
+    ReplayResult result;
     CTimeLineZone timeline;
     LayOutTracks(timeline, 800, 495);
     // Load at each zoom scale in turn, chosen by the input's length.
@@ -22,20 +42,20 @@ inline int ReplayProjectFile(std::span<const std::uint8_t> file)
     history.ClearTimelineAndHistory();
 
     CSubjectFileManager manager;
-    const int loaded = manager.LoadProjectBytes(file, timeline);
+    result.loaded = manager.LoadProjectBytes(file, timeline);
     std::string json = ProjectInfoJson(timeline);
+    std::int64_t links = FollowEveryLink(timeline);
 
-    // What was placed must save as a file the reader takes back.
     const ProjectFile::Project project = CSubjectFileManager::ProjectOf(timeline);
-    const auto bytes = ProjectFile::EncodeProject(project);
-    const auto decoded = ProjectFile::DecodeProject(bytes);
-    if (decoded.fault != ProjectFile::DecodeFault::None)
-        __builtin_trap();
+    const auto decoded = ProjectFile::DecodeProject(ProjectFile::EncodeProject(project));
+    result.savesAgain = decoded.fault == ProjectFile::DecodeFault::None && decoded.blocksRead == 9;
 
     while (history.UndoStep()) {
     }
     while (history.RedoStep()) {
     }
     json += ProjectInfoJson(timeline);
-    return loaded + static_cast<int>(json.size() & 0);
+    links += FollowEveryLink(timeline);
+    result.links = links;
+    return result;
 }
