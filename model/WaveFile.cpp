@@ -132,22 +132,27 @@ void CWaveFile::DrawForm(CDC& dc, std::uint32_t sampleCount)
     }
     const float scale = channels == 1 ? static_cast<float>(height) / static_cast<float>(peak)
                                       : static_cast<float>(height) / 2.0f / static_cast<float>(peak);
+    // Negative 16-bit samples, and those deeper than the highest peak, would
+    // reach past the rectangle into the neighbouring track: ends stay inside.
+    auto InRect = [this](float y) {
+        return std::clamp(static_cast<int>(y), static_cast<int>(m_rect.top), static_cast<int>(m_rect.bottom));
+    };
     int x = m_rect.left;
     if (channels == 1) {
         for (std::int64_t s = 0; s < n - step; s += step, ++x) {
             dc.MoveTo(x, m_rect.bottom);
-            dc.LineTo(x, static_cast<int>(static_cast<float>(m_rect.bottom) -
-                                          static_cast<float>(SampleAt<Sample>(m_cursor, s)) * scale));
+            dc.LineTo(x, InRect(static_cast<float>(m_rect.bottom) -
+                                static_cast<float>(SampleAt<Sample>(m_cursor, s)) * scale));
         }
     } else {
         const int middle = m_rect.bottom - height / 2;
         for (std::int64_t s = 0; s < n - step; s += step, ++x) {
             dc.MoveTo(x, middle);
-            dc.LineTo(x, static_cast<int>(static_cast<float>(middle) -
-                                          static_cast<float>(SampleAt<Sample>(m_cursor, s)) * scale));
+            dc.LineTo(x, InRect(static_cast<float>(middle) -
+                                static_cast<float>(SampleAt<Sample>(m_cursor, s)) * scale));
             dc.MoveTo(x, middle);
-            dc.LineTo(x, static_cast<int>(static_cast<float>(middle) +
-                                          static_cast<float>(SampleAt<Sample>(m_cursor, s + 1)) * scale));
+            dc.LineTo(x, InRect(static_cast<float>(middle) +
+                                static_cast<float>(SampleAt<Sample>(m_cursor, s + 1)) * scale));
         }
     }
 }

@@ -23,7 +23,7 @@ TEST_F(Placing, TwentySecondPictureAtZoomOneIsOneHundredSixtyPixelsWide)
 TEST_F(Placing, WidthFollowsTheZoomAndTruncates)
 {
     struct Case { int zoom; std::int64_t ms; int width; } cases[] = {
-        {1, 20000, 160}, {4, 20000, 640}, {8, 1000, 64}, {1, 1999, 15}, {2, 125, 2}, {1, 20125, 161},
+        {1, 20000, 160}, {4, 20000, 640}, {8, 1000, 64}, {1, 1999, 15}, {2, 125, 2}, {1, 20125, 161}, {8, 1000000000000, 2147483520},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WidthForDuration(c.ms, c.zoom), c.width) << c.zoom << " " << c.ms;
