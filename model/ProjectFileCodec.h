@@ -54,9 +54,11 @@ constexpr std::size_t kTitleTextBytes = 256;
 constexpr std::size_t kMaxTitleChars = 127;
 // Paths and names are read into 260-byte buffers with their terminator.
 constexpr std::int32_t kMaxPathBytes = 259;
-// Item edges beyond this would overflow the millisecond arithmetic of the
-// timeline; no real project comes near (74 hours at zoom scale 8).
-constexpr std::int32_t kMaxTimelinePixel = 1 << 24;
+// Item edges and the whole loaded timeline stay within this, so that the
+// 32-bit pixel arithmetic of placing and editing (an edge times a zoom factor
+// of 8, sums of widths) cannot overflow; it is more than a thousand hours at
+// zoom scale 8.
+constexpr std::int32_t kMaxTimelinePixel = 1 << 28;
 // Window y coordinates of a track; any real window is far smaller.
 constexpr std::int32_t kMaxWindowCoordinate = 1 << 20;
 constexpr std::int32_t kExtensionVersion = 1;

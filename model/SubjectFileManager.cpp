@@ -22,9 +22,8 @@ using namespace ProjectFile;
 namespace {
 
 // Edges and sums of widths the loaded timeline may reach at the current zoom
-// scale; beyond it the 32-bit pixel arithmetic of later edits could
-// overflow. 2^28 pixels are more than a thousand hours at zoom scale 8.
-constexpr std::int64_t kMaxLoadedExtent = std::int64_t{1} << 28;
+// scale: what a file may hold, so what was loaded can always be saved again.
+constexpr std::int64_t kMaxLoadedExtent = kMaxTimelinePixel;
 
 // Storage positions of the blocks whose videos pair with a sound block.
 constexpr std::size_t kVideoBlock = 0;
@@ -32,10 +31,12 @@ constexpr std::size_t kPipBlock = 1;
 constexpr std::size_t kAudio1Block = 2;
 constexpr std::size_t kAudio2Block = 3;
 
-std::int32_t Scaled(std::int32_t x, std::int32_t savedZoom, std::int32_t currentZoom)
+// An edge saved at one zoom scale expressed at another (64 bits: up to eight
+// times the largest edge a file holds).
+std::int64_t Scaled(std::int32_t x, std::int32_t savedZoom, std::int32_t currentZoom)
 {
     const double f = static_cast<double>(currentZoom) / static_cast<double>(savedZoom);
-    return static_cast<std::int32_t>(std::trunc(f * x));
+    return static_cast<std::int64_t>(std::trunc(f * x));
 }
 
 bool IsValidPlacement(std::int32_t placement)
@@ -62,9 +63,12 @@ int IndexOn(const CTimeLineZonePart& track, const CMediaPart* part)
 
 // What one load has read and placed so far.
 struct CSubjectFileManager::Placement {
+    Placement(CTimeLineZone& timeline, const Project& project) : timeline(timeline), project(project) {}
+
     CTimeLineZone& timeline;
     const Project& project;
-    std::size_t blocksToPlace = 0;
+    // Blocks read whole: a video pairs with sounds from these only.
+    std::size_t blocksReadable = 0;
     // The part each record became (null when it placed nothing).
     std::array<std::vector<CMediaPart*>, kBlockCount> placed;
     // Sound records already placed with their video.
@@ -181,15 +185,19 @@ int CSubjectFileManager::SaveProject(const std::u16string& path, CTimeLineZone& 
 
 int CSubjectFileManager::LoadProject(const std::u16string& path, CTimeLineZone& timeline)
 {
+    return LoadProject(ToUtf8(path), timeline);
+}
+
+int CSubjectFileManager::LoadProject(const std::string& file, CTimeLineZone& timeline)
+{
     m_lastError.clear();
     m_refusedWithMessage = false;
-    const std::string file = ToUtf8(path);
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0)
         return Refuse(ProjectMessages::kCaption, ProjectMessages::kMissingFile);
     // Case-sensitive, anywhere but at the very start.
-    const std::size_t extension = path.find(u".oxvan");
-    if (extension == std::u16string::npos || extension == 0)
+    const std::size_t extension = file.find(".oxvan");
+    if (extension == std::string::npos || extension == 0)
         return Refuse(ProjectMessages::kExtensionCaption, ProjectMessages::kNotProjectFile);
 
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -236,41 +244,46 @@ int CSubjectFileManager::LoadProjectBytes(std::span<const std::uint8_t> file, CT
     m_lastError.clear();
     m_refusedWithMessage = false;
     const DecodedProject decoded = DecodeProject(file);
-    Placement placement{timeline, decoded.project};
+    Placement placement(timeline, decoded.project);
 
     // Blocks are placed in order up to the first bad one. A block is also bad
     // when placing it could take the timeline beyond what its pixel
-    // arithmetic holds.
+    // arithmetic holds: each item may at worst start at the furthest end and
+    // push everything after it by its width.
     const std::int32_t zoom = timeline.ZoomScale();
-    std::int64_t extent = 0;
-    for (std::size_t position = 0; position < kBlockCount; ++position)
-        extent = std::max<std::int64_t>(extent, timeline.TrackAtPosition(position).TrackEnd());
-    std::size_t blocksToPlace = decoded.blocksRead;
-    std::int64_t widths = 0;
-    std::int64_t furthestLeft = extent;
-    for (std::size_t position = 0; position < decoded.blocksRead; ++position) {
-        for (const ItemRecord& item : decoded.project.blocks[position]) {
-            const std::int64_t left = Scaled(item.rect.left, item.zoomScale, zoom);
-            const std::int64_t width = item.title ? WidthForDuration(item.title->durationMs, zoom)
-                                                  : Scaled(item.rect.right, item.zoomScale, zoom) - left;
-            furthestLeft = std::max(furthestLeft, left);
-            widths += std::max<std::int64_t>(width, 0);
-        }
-        if (furthestLeft + widths > kMaxLoadedExtent) {
-            blocksToPlace = position;
-            break;
-        }
-    }
-    placement.blocksToPlace = blocksToPlace;
+    placement.blocksReadable = decoded.blocksRead;
     for (std::size_t position = 0; position < kBlockCount; ++position) {
         placement.placed[position].assign(decoded.project.blocks[position].size(), nullptr);
         placement.pairedAway[position].assign(decoded.project.blocks[position].size(), false);
     }
-
-    for (std::size_t position = 0; position < blocksToPlace; ++position)
-        LoadBlock(placement, position);
+    std::size_t blocksToPlace = 0;
+    for (; blocksToPlace < decoded.blocksRead; ++blocksToPlace) {
+        std::int64_t extent = 0;
+        for (std::size_t position = 0; position < kBlockCount; ++position)
+            extent = std::max<std::int64_t>(extent, timeline.TrackAtPosition(position).TrackEnd());
+        bool fits = true;
+        for (const ItemRecord& item : decoded.project.blocks[blocksToPlace]) {
+            const std::int64_t left = Scaled(item.rect.left, item.zoomScale, zoom);
+            const std::int64_t width = item.title ? WidthForDuration(item.title->durationMs, zoom)
+                                                  : Scaled(item.rect.right, item.zoomScale, zoom) - left;
+            extent = std::max(extent, left) + std::max<std::int64_t>(width, 0);
+            if (extent > kMaxLoadedExtent) {
+                fits = false;
+                break;
+            }
+        }
+        if (!fits)
+            break;
+        LoadBlock(placement, blocksToPlace);
+    }
     if (decoded.fault != DecodeFault::None || blocksToPlace < kBlockCount)
         return Refuse(ProjectMessages::kCaption, ProjectMessages::kCorrupted);
+    // Transitions are one second long from their left edge.
+    if (decoded.project.extension) {
+        for (const TransitionRecord& t : decoded.project.extension->transitions)
+            if (Scaled(t.left, t.zoomScale, zoom) + kBasePixelsPerSecond * zoom > kMaxLoadedExtent)
+                return Refuse(ProjectMessages::kCaption, ProjectMessages::kCorrupted);
+    }
     ApplyExtension(placement);
     return 1;
 }
@@ -287,13 +300,14 @@ void CSubjectFileManager::LoadBlock(Placement& placement, std::size_t position)
         soundBlock = kAudio1Block;
     else if (position == kPipBlock)
         soundBlock = kAudio2Block;
-    const bool soundBlockReadable = soundBlock < placement.blocksToPlace;
+    const bool soundBlockReadable = soundBlock < placement.blocksReadable;
 
     for (std::size_t i = 0; i < block.size(); ++i) {
         const ItemRecord& item = block[i];
         if (placement.pairedAway[position][i])
             continue;
-        const std::int32_t left = Scaled(item.rect.left, item.zoomScale, zoom);
+        // Within the int32 range: the blocks placed passed the extent check.
+        const auto left = static_cast<std::int32_t>(Scaled(item.rect.left, item.zoomScale, zoom));
 
         if (item.kind == MediaKind::Title) {
             // Placed at its saved left edge: the placing rules of a new title
@@ -315,7 +329,7 @@ void CSubjectFileManager::LoadBlock(Placement& placement, std::size_t position)
             continue;
         }
 
-        const std::int32_t right = Scaled(item.rect.right, item.zoomScale, zoom);
+        const auto right = static_cast<std::int32_t>(Scaled(item.rect.right, item.zoomScale, zoom));
         const auto durationMs = static_cast<std::int64_t>(std::trunc((right - left) * 1000.0 / (8.0 * zoom)));
         // The item goes to the row of the track it was saved on, whatever the
         // height of the window it was saved from.
@@ -362,7 +376,8 @@ void CSubjectFileManager::ApplyExtension(Placement& placement)
 
     bool transitionsPlaced = false;
     for (const TransitionRecord& record : extension.transitions) {
-        CMediaPart* part = timeline.AddTransition(Scaled(record.left, record.zoomScale, timeline.ZoomScale()));
+        CMediaPart* part = timeline.AddTransition(
+            static_cast<std::int32_t>(Scaled(record.left, record.zoomScale, timeline.ZoomScale())));
         if (!part)
             continue;
         transitionsPlaced = true;

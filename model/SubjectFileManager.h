@@ -44,6 +44,9 @@ public:
     // message through the prompt; a file that cannot be opened fails without
     // a message.
     int LoadProject(const std::u16string& path, CTimeLineZone& timeline);
+    // The same with the 8-bit path the file is opened by (any bytes a file
+    // name may hold).
+    int LoadProject(const std::string& path, CTimeLineZone& timeline);
     // The reader's steps after the file was read into memory: header, blocks,
     // extension, placing. Same result and messages as LoadProject.
     int LoadProjectBytes(std::span<const std::uint8_t> file, CTimeLineZone& timeline);

@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "production/MovieExport.h"
+#include "shell/ProjectInfoMode.h"
 
 #include <iostream>
 
@@ -10,6 +11,8 @@ std::string CommandLineHelp()
            "Start the oxv+ movie editor, or run one of these without a window:\n"
            "  --help       show this help and exit\n"
            "  --version    print the version and exit\n"
+           "  --info FILE  print what the project FILE holds as JSON and exit\n"
+           "               (status 1 when the file is refused, 2 when it cannot be read)\n"
            "  --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
            "               [--aspect 4:3|16:9] [--fps N]\n"
            "               produce the project's movie without a window\n";
@@ -28,6 +31,8 @@ std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
         std::cout << "oxv+ " << OXV_VERSION << "\n";
         return 0;
     }
+    if (mode == "--info")
+        return RunProjectInfo({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (mode == "--export")
         return MovieExportMode(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     if (mode.rfind("-", 0) == 0) {
