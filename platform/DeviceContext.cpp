@@ -297,6 +297,12 @@ void CDC::ApplyClip()
     m_painter.setWorldTransform(transform);
 }
 
+void CDC::SetClipState(const std::optional<QRegion>& clip)
+{
+    m_clip = clip;
+    ApplyClip();
+}
+
 int CDC::SelectClipRgn(const CRgn* rgn)
 {
     return ExtSelectClipRgn(rgn, RGN_COPY);

@@ -82,6 +82,9 @@ public:
     int SelectClipRgn(const CRgn* rgn);
     int ExtSelectClipRgn(const CRgn* rgn, int mode);
     bool HasClip() const { return m_clip.has_value(); }
+    // The clip as selected (none: the whole surface), to put back later.
+    std::optional<QRegion> ClipState() const { return m_clip; }
+    void SetClipState(const std::optional<QRegion>& clip);
     // The area drawing may change: the clip, or the whole surface.
     QRegion DrawableRegion() const;
     void FillRgn(const CRgn& rgn, COLORREF color);
@@ -153,6 +156,9 @@ private:
 class CMemoryBitmap {
 public:
     CMemoryBitmap(int width, int height, COLORREF fill = RGB(255, 255, 255));
+    // The context refers to the picture member: the bitmap stays where it was made.
+    CMemoryBitmap(const CMemoryBitmap&) = delete;
+    CMemoryBitmap& operator=(const CMemoryBitmap&) = delete;
     QImage& Image() { return m_image; }
     CDC& DC() { return *m_dc; }
 
