@@ -20,14 +20,13 @@
 QFont FontWithHeight(const LOGFONTW& lf, int height, bool antialiased)
 {
     // Resolving a face takes longer than drawing a line of text, and titles
-    // ask for the same few fonts frame after frame: keep them.
-    static std::mutex mutex;
-    static std::map<std::string, QFont> fonts;
+    // ask for the same few fonts frame after frame: keep them, per thread
+    // (production draws on its own thread).
+    thread_local std::map<std::string, QFont> fonts;
     LOGFONTW changed = lf;
     changed.lfHeight = height;
     std::string key(reinterpret_cast<const char*>(&changed), sizeof changed);
     key.push_back(antialiased ? '1' : '0');
-    std::lock_guard lock(mutex);
     if (const auto it = fonts.find(key); it != fonts.end())
         return it->second;
     if (fonts.size() >= 512)
