@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,29 @@ enum Credit {
 };
 
 const std::u16string kMeasureCharacter = u"\u6D4B";
+
+// StretchBlt of the whole of `source` into `target` of `image`, nearest
+// pixel: target column i takes source column trunc(i * source width / target
+// width), rows alike.
+void StretchNearest(QImage& image, const RECT& target, const QImage& source)
+{
+    const RECT clipped{std::max(target.left, 0), std::max(target.top, 0), std::min(target.right, image.width()),
+                       std::min(target.bottom, image.height())};
+    if (clipped.IsEmpty() || source.isNull())
+        return;
+    const int w = target.Width(), h = target.Height();
+    std::vector<int> columns(static_cast<std::size_t>(clipped.Width()));
+    for (int x = clipped.left; x < clipped.right; ++x)
+        columns[static_cast<std::size_t>(x - clipped.left)] =
+            static_cast<int>(static_cast<long long>(x - target.left) * source.width() / w);
+    for (int y = clipped.top; y < clipped.bottom; ++y) {
+        const int sourceRow = static_cast<int>(static_cast<long long>(y - target.top) * source.height() / h);
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + clipped.left;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            to[i] = from[columns[i]];
+    }
+}
 
 class Credits {
 public:
@@ -226,7 +250,7 @@ void Credits::Video(bool left) const
         panel.top = split;
     }
     if (!video.IsEmpty())
-        c.painter.drawImage(QRect(video.left, video.top, video.Width(), video.Height()), incoming);
+        StretchNearest(c.image, video, incoming);
     c.painter.fillRect(QRect(panel.left, panel.top, panel.Width(), panel.Height()), Qt::black);
     if (page.index > 0) {
         ScrollPairs(panel, left ? std::numeric_limits<int>::min() : panel.top);

@@ -51,7 +51,7 @@ struct TitleCanvas {
     {
         painter.resetTransform();
         const int width = frameRect.Width();
-        painter.fillRect(QRect(0, 0, width, textRect.top - 0), Qt::black);
+        painter.fillRect(QRect(0, 0, width, textRect.top), Qt::black);
         painter.fillRect(QRect(0, textRect.bottom, width, frameRect.Height() - textRect.bottom), Qt::black);
     }
 };

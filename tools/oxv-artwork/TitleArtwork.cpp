@@ -1,4 +1,8 @@
-#include "tools/oxv-artwork/TitleArtwork.h"
+// Title modes of oxv-artwork: a contact sheet of every offered title and
+// credit animation, and one frame of one animation.
+//     oxv-artwork --sheet titles OUT.png
+//     oxv-artwork --frame title KIND ID FRAME COUNT TEXT OUT.png
+#include "tools/oxv-artwork/ArtworkModes.h"
 
 #include "platform/DeviceContext.h"
 #include "platform/TextDrawing.h"
@@ -48,10 +52,16 @@ QImage TitleFrame(int width, int height, int kind, int id, int frameNo, int fram
     return image;
 }
 
-}  // namespace
-
-int WriteTitleSheet(const std::string& outPath)
+// One row per offered animation of each kind with its name; columns at
+// frames 0, F/4, F/2, 3F/4 and F of a 36-frame title, and at the middle of
+// each page of 84-frame credits.
+int WriteTitleSheet(const std::vector<std::string>& arguments)
 {
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: --sheet titles OUT.png\n");
+        return 2;
+    }
+    const std::string& outPath = arguments[0];
     constexpr int cellW = 320, cellH = 240, labelW = 220, gap = 4;
     struct Row { int kind; int id; };
     std::vector<Row> rows;
@@ -116,3 +126,8 @@ int WriteTitleFrame(const std::vector<std::string>& arguments)
     }
     return 0;
 }
+
+const ArtworkMode sheet({"--sheet", "titles", "OUT.png", WriteTitleSheet});
+const ArtworkMode frame({"--frame", "title", "KIND ID FRAME COUNT TEXT OUT.png", WriteTitleFrame});
+
+}  // namespace
