@@ -78,6 +78,15 @@ std::string VideoSize(const std::string& path)
     return text;
 }
 
+std::string FrameRate(const std::string& path)
+{
+    std::string text = Capture("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "
+                               + Quoted(path) + " 2>/dev/null");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ','))
+        text.pop_back();
+    return text;
+}
+
 bool DecodesCleanly(const std::string& path)
 {
     int exitCode = -1;

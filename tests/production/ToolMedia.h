@@ -13,6 +13,8 @@ std::string Streams(const std::string& path);
 double DurationSeconds(const std::string& path);
 // "WIDTHxHEIGHT" of the first video stream.
 std::string VideoSize(const std::string& path);
+// The first video stream's frame rate as ffprobe writes it, e.g. "25/1".
+std::string FrameRate(const std::string& path);
 
 // Decodes every stream to the end; true when ffmpeg reports no error.
 bool DecodesCleanly(const std::string& path);
