@@ -183,6 +183,7 @@ TEST(ReelcastEncoder, FailingStreamsAreNotRegistered)
         EXPECT_EQ(encoder.EncodeFrame(c.path.c_str()), 1);
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/movie.yuv"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/movie.wav"));
 }
 
 TEST(ReelcastEncoder, SeveralStreamsAtOnceAndASecondOpenKeepsTheFirst)
