@@ -123,8 +123,13 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
     }
     // The muxer checks its parameters when it writes the header (a format
     // without any stream, for one, is refused here).
-    if (avformat_write_header(context, nullptr) < 0)
+    if (avformat_write_header(context, nullptr) < 0) {
+        m_videoStream = nullptr;
+        m_formatContext.reset();
+        if (!(m_outputFormat->flags & AVFMT_NOFILE))
+            std::remove(fileName);  // nothing was written into it
         return fail(ReelcastStatus::kInvalidOutputParameters, "ffmpegHelper::configure: Invalid output parameters.\n");
+    }
     m_headerWritten = true;
     m_status = ReelcastStatus::kOk;
     return m_status;

@@ -177,6 +177,8 @@ int RunTool(const std::string& commandLine, const ToolRunOptions& options)
     bool pipeOpen = true;
     bool cancelled = false;
     for (;;) {
+        if (options.whileWaiting)
+            options.whileWaiting();
         if (options.cancellation && options.cancellation->IsCancelled()) {
             // Only the child this run started; it has not been waited for, so
             // its id cannot belong to anyone else yet.

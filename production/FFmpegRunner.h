@@ -38,6 +38,9 @@ struct ToolRunOptions {
     ToolRecipient recipient;                         // none: no notifications
     const ToolCancellation* cancellation = nullptr;  // none: runs to its end
     std::string workingFolder;                       // empty: the process's own
+    // Called on the running thread at every pass of the wait (at least every
+    // 50 ms), e.g. to keep a user interface's events moving while it waits.
+    std::function<void()> whileWaiting;
 };
 
 // The tool paths: the program folder followed by "/ffmpeg", and "/ffmpe" for

@@ -11,6 +11,7 @@ bool LoadProjectIntoTimeline(const std::string& path, CTimeLineZone& timeline, s
     // The reader places items through the placing rules, which find tracks by
     // their rectangles: lay them out as the editing surface does.
     LayOutTracks(timeline, 800, 495);
+    timeline.SetZoomScale(1);
     CSubjectFileManager manager;  // no prompt: the reason stays in LastError()
     if (manager.LoadProject(ToUtf16(path), timeline) == 1)
         return true;

@@ -33,6 +33,14 @@ bool IsFile(const std::string& path)
     return fs::is_regular_file(path, ec);
 }
 
+// The tool creates its output file before it knows whether it can fill it:
+// an empty result is no result.
+bool HasContent(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+}
+
 void RemoveFile(const std::string& path)
 {
     std::error_code ec;
@@ -168,6 +176,7 @@ int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunO
     const std::string mainCopy = folder + "/" + mainName;
     const std::string pictureCopy = folder + "/" + pictureName;
     const std::string resultCopy = folder + "/" + resultName;
+    RemoveFile(resultPath);  // a result of an earlier run must not pass for this one
     std::vector<std::string> copies;  // only what this call made there
     for (const auto& [from, to] : {std::pair{picturePath, pictureCopy}, std::pair{mainPath, mainCopy}}) {
         if (SameFile(from, to))
@@ -182,7 +191,9 @@ int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunO
     inFolder.workingFolder = folder;
     const int result = RunTool(OverlayPictureCommand(ToolPath(), mainName, pictureName, resultName), inFolder);
 
-    if (IsFile(resultCopy) && !SameFile(resultCopy, resultPath)) {
+    if (!HasContent(resultCopy))
+        RemoveFile(resultCopy);
+    else if (!SameFile(resultCopy, resultPath)) {
         std::error_code ec;
         fs::copy_file(resultCopy, resultPath, fs::copy_options::overwrite_existing, ec);
         RemoveFile(resultCopy);
@@ -190,7 +201,7 @@ int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunO
     for (const std::string& copy : copies)
         RemoveFile(copy);
 
-    if (IsFile(resultPath)) {
+    if (HasContent(resultPath)) {
         RemoveFile(mainPath);
         std::error_code ec;
         fs::rename(resultPath, mainPath, ec);
@@ -224,15 +235,15 @@ int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions&
     // A file left by an earlier run must not pass for this conversion.
     RemoveFile(converted);
     RunTool(MixConvertCommand(ToolPath(), secondPath, converted), options);
-    const bool convertedMade = IsFile(converted);
+    const bool convertedMade = HasContent(converted);
     const std::string second = convertedMade ? converted : secondPath;
 
     RemoveFile(mixOutput);
     const int result = RunTool(MixAudioCommand(MixToolPath(), mainPath, second, mixOutput), options);
-    if (convertedMade)
+    if (IsFile(converted))
         RemoveFile(converted);
     // The main file is given up only for a mix that exists.
-    if (result != 1 || !IsFile(mixOutput)) {
+    if (result != 1 || !HasContent(mixOutput)) {
         RemoveFile(mixOutput);
         return 0;
     }

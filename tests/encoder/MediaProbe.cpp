@@ -125,6 +125,9 @@ Media Decode(const std::string& path)
 
     while (av_read_frame(raw, packet.get()) >= 0) {
         if (video && packet->stream_index == video->index) {
+            ++media.videoPackets;
+            if (packet->flags & AV_PKT_FLAG_KEY)
+                ++media.keyPackets;
             if (videoDecoder) {
                 if (avcodec_send_packet(videoDecoder.get(), packet.get()) < 0)
                     media.decodeErrors = true;

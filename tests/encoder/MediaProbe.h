@@ -23,6 +23,8 @@ struct Media {
     int videoStreams = 0;
     int audioStreams = 0;
     std::vector<Picture> frames;  // of the last video stream
+    int videoPackets = 0;
+    int keyPackets = 0;           // video packets marked as key frames
     double videoStart = 0;        // seconds, first picture
     double videoSeconds = 0;      // from the first picture's start to the last one's end
     double audioStart = 0;        // seconds, first sound packet

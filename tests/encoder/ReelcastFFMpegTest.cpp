@@ -75,6 +75,7 @@ TEST(ReelcastEncoder, TwentyFiveFramesAtTwentyFiveFpsLastOneSecondAndDecodeToTho
         EXPECT_EQ(media.videoStreams, 1);
         EXPECT_NEAR(media.videoSeconds, 1.0, 0.001);
         ASSERT_EQ(media.frames.size(), 25u);
+        EXPECT_EQ(media.keyPackets, media.videoPackets);  // every frame a key frame
         for (int i = 0; i < 25; ++i) {
             const mediaprobe::Picture& picture = media.frames[i];
             ASSERT_EQ(picture.width, kWidth);
@@ -183,6 +184,7 @@ TEST(ReelcastEncoder, FailingStreamsAreNotRegistered)
         EXPECT_EQ(encoder.EncodeFrame(c.path.c_str()), 1);
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/movie.yuv"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/movie.wav"));
 }
 
 TEST(ReelcastEncoder, SeveralStreamsAtOnceAndASecondOpenKeepsTheFirst)

@@ -153,4 +153,18 @@ TEST(FFmpegRunner, ARunIsCancelledFromAnotherThreadAndOnlyItsChildEnds)
     EXPECT_EQ(RunTool(FakeTool() + " talk 10", options), 1);
 }
 
+TEST(FFmpegRunner, TheWaitingThreadGetsItsTurnsAndMayCancelItself)
+{
+    ToolCancellation cancellation;
+    int turns = 0;
+    ToolRunOptions options;
+    options.cancellation = &cancellation;
+    options.whileWaiting = [&] {
+        if (++turns == 5)
+            cancellation.Cancel();
+    };
+    EXPECT_EQ(RunTool(FakeTool() + " wait", options), 0);
+    EXPECT_EQ(turns, 5);
+}
+
 }  // namespace
