@@ -285,6 +285,10 @@ int CMediaFileProcess::JoinTwoClips(const std::string& target, const std::string
         Fail("the movie's file name has no extension");
         return 0;
     }
+    if (JoinFrameExact(target, first, second, fps))
+        return 1;
+    if (CancelRequested())
+        return 0;
     const std::string a = MpegCopyName(first);
     const std::string b = MpegCopyName(second);
     const std::string joined = JoinedName(target, first);
@@ -309,6 +313,36 @@ int CMediaFileProcess::JoinTwoClips(const std::string& target, const std::string
     for (const auto& f : {a, b, joined, second})
         RunShell(FillCmdDelete(f));
     return 1;
+}
+
+bool CMediaFileProcess::JoinFrameExact(const std::string& target, const std::string& first,
+                                       const std::string& second, int fps)
+{
+    // Both pieces are already at the movie's size and frame rate: decoded and
+    // put one after the other, they keep every frame, where the program-stream
+    // copies at 29.97 fps gain a frame or two at each join, and the effects,
+    // transitions and titles drawn by time later land that much too late.
+    // Pieces without sound cannot be joined this way and take the copy route.
+    const std::string joined = WithMarker(target, "$join");
+    AddTemporary(joined);
+    const std::string command =
+        ToolPath() + " -y -i " + Quoted(first) + " -i " + Quoted(second) +
+        " -filter_complex \"[0:v]setsar=1[v0];[1:v]setsar=1[v1];[v0][0:a][v1][1:a]concat=n=2:v=1:a=1[v][a]\""
+        " -map \"[v]\" -map \"[a]\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r " +
+        std::to_string(fps) + " " + Quoted(joined);
+    std::error_code ec;
+    if (Run(command) != 1 || !Exists(joined) || fs::file_size(joined, ec) == 0) {
+        DeleteFile(joined);
+        return false;
+    }
+    fs::rename(joined, target, ec);
+    if (ec) {
+        DeleteFile(joined);
+        return false;
+    }
+    if (second != target)
+        DeleteFile(second);
+    return true;
 }
 
 int CMediaFileProcess::JoinClipList(const std::string& target, int fps, const std::vector<std::string>& list,

@@ -275,7 +275,15 @@ TEST_F(FullProduction, EndsWithTheMovieAloneAndItLastsAsLongAsTheVideoTrack)
     EXPECT_EQ(FolderContents(s_->folder), (std::vector<std::string>{"full.mp4"}));
     const auto info = movieprobe::Probe(s_->movie);
     ASSERT_TRUE(info.readable);
-    EXPECT_NEAR(info.durationSeconds, 8.0, 0.3);
+    EXPECT_NEAR(info.durationSeconds, 8.0, 0.1);
+    // Joining pieces keeps every frame: 8 s at 25 fps (the sound's last
+    // AC-3 frame may stretch the picture by one).
+    std::string count;
+    movieprobe::RunProgram("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                       "stream=nb_read_frames", "-of", "csv=p=0", s_->movie},
+                           &count);
+    EXPECT_GE(std::atoi(count.c_str()), 200);
+    EXPECT_LE(std::atoi(count.c_str()), 201);
     std::string errors;
     EXPECT_TRUE(movieprobe::DecodesCleanly(s_->movie, &errors)) << errors;
 }
