@@ -746,7 +746,16 @@ int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t tota
             Fail("could not reduce the inset video " + videos[i]->MediaPath());
             return 0;
         }
-        ::OverlayPicture(segments[*segment], inset, m_toolOptions);
+        // The overlay lasts as long as the longer of its two inputs: an inset
+        // video longer than its item would make the segment, and so the whole
+        // movie, longer. It is cut to the segment's length first.
+        const TimeRange& range = cuts[*segment];
+        // (No brackets in its name: the overlay names it inside a filter graph.)
+        const std::string trimmed = WithMarker(inset, "_cut");
+        AddTemporary(trimmed);
+        ::CutClip(inset, trimmed, 0, range.end - range.start, m_toolOptions);
+        ::OverlayPicture(segments[*segment], Exists(trimmed) ? trimmed : inset, m_toolOptions);
+        DeleteFile(trimmed);
         DeleteFile(inset);
     }
     if (CancelRequested())

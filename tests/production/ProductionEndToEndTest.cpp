@@ -379,3 +379,43 @@ TEST_F(FullProduction, TheOverlayTitleIsDrawnOverTheSecondVideo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProductionEndToEnd, AnInsetVideoPlaysHalfSizeInTheMiddleForItsTime)
+{
+    const std::string folder = testenv::MakeTempSubdir("inset-video");
+    auto first = MakeClip(MediaKind::Picture, Media().blue, 0, 2000);
+    auto second = MakeClip(MediaKind::Picture, Media().blue, 2000, 4000);
+    auto inset = MakeClip(MediaKind::Video, Media().videoB, 1000, 2000);
+    ProductionTracks tracks;
+    tracks.video = {first.get(), second.get()};
+    tracks.insets = {inset.get()};
+    CMediaMaker maker;
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(folder + "/inset.mp4", "mp4", kFps, kSize, "4:3"), 1);
+    maker.WaitForProduction();
+    const ProductionResult result = maker.GetProductionResult();
+    ASSERT_EQ(result.state, ProductionState::Done) << result.message;
+    EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"inset.mp4"}));
+    // The half-size copy of the inset video beside it is gone too.
+    EXPECT_FALSE(fs::exists(Media().folder + "/videob%.mp4"));
+    EXPECT_NEAR(movieprobe::Probe(result.moviePath).durationSeconds, 4.0, 0.2);
+
+    QImage blue(kWidth, kHeight, QImage::Format_RGB888);
+    blue.fill(QColor(0, 0, 255));
+    const QRect middle(50, 40, 60, 40);
+    const QImage during = movieprobe::FrameAt(result.moviePath, 1.5);
+    // The colour bars, reduced to 80 x 60 and centred.
+    const QImage bars = movieprobe::FrameAt(Media().videoB, 0.5).scaled(80, 60);
+    QImage expected = blue;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            expected.setPixel(40 + x, 30 + y, bars.pixel(x, y));
+    ExpectLooksLike(during, expected, 20, "inset-video-during", middle);
+    ExpectLooksLike(during, blue, 12, "inset-video-border", QRect(0, 0, kWidth, 25));
+    ExpectLooksLike(movieprobe::FrameAt(result.moviePath, 3.0), blue, 12, "inset-video-after");
+    ExpectLooksLike(movieprobe::FrameAt(result.moviePath, 0.5), blue, 12, "inset-video-before");
+}
+
+}  // namespace
