@@ -285,8 +285,11 @@ int CMediaFileProcess::JoinTwoClips(const std::string& target, const std::string
         Fail("the movie's file name has no extension");
         return 0;
     }
-    if (JoinFrameExact(target, first, second, fps))
+    if (JoinFrameExact(target, {first, second}, fps)) {
+        if (second != target)
+            DeleteFile(second);
         return 1;
+    }
     if (CancelRequested())
         return 0;
     const std::string a = MpegCopyName(first);
@@ -315,21 +318,28 @@ int CMediaFileProcess::JoinTwoClips(const std::string& target, const std::string
     return 1;
 }
 
-bool CMediaFileProcess::JoinFrameExact(const std::string& target, const std::string& first,
-                                       const std::string& second, int fps)
+bool CMediaFileProcess::JoinFrameExact(const std::string& target, const std::vector<std::string>& parts, int fps)
 {
-    // Both pieces are already at the movie's size and frame rate: decoded and
+    // The parts are already at the movie's size and frame rate: decoded and
     // put one after the other, they keep every frame, where the program-stream
     // copies at 29.97 fps gain a frame or two at each join, and the effects,
     // transitions and titles drawn by time later land that much too late.
-    // Pieces without sound cannot be joined this way and take the copy route.
+    // Parts without sound cannot be joined this way and take the copy route.
+    if (parts.empty())
+        return false;
     const std::string joined = WithMarker(target, "$join");
     AddTemporary(joined);
-    const std::string command =
-        ToolPath() + " -y -i " + Quoted(first) + " -i " + Quoted(second) +
-        " -filter_complex \"[0:v]setsar=1[v0];[1:v]setsar=1[v1];[v0][0:a][v1][1:a]concat=n=2:v=1:a=1[v][a]\""
-        " -map \"[v]\" -map \"[a]\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r " +
-        std::to_string(fps) + " " + Quoted(joined);
+    std::string inputs, graph, pads;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string n = std::to_string(i);
+        inputs += " -i " + Quoted(parts[i]);
+        graph += "[" + n + ":v]setsar=1[v" + n + "];";
+        pads += "[v" + n + "][" + n + ":a]";
+    }
+    const std::string command = ToolPath() + " -y" + inputs + " -filter_complex \"" + graph + pads +
+                                "concat=n=" + std::to_string(parts.size()) +
+                                ":v=1:a=1[v][a]\" -map \"[v]\" -map \"[a]\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1"
+                                " -keyint_min 2 -r " + std::to_string(fps) + " " + Quoted(joined);
     std::error_code ec;
     if (Run(command) != 1 || !Exists(joined) || fs::file_size(joined, ec) == 0) {
         DeleteFile(joined);
@@ -340,8 +350,6 @@ bool CMediaFileProcess::JoinFrameExact(const std::string& target, const std::str
         DeleteFile(joined);
         return false;
     }
-    if (second != target)
-        DeleteFile(second);
     return true;
 }
 
@@ -349,6 +357,10 @@ int CMediaFileProcess::JoinClipList(const std::string& target, int fps, const st
                                     int retime)
 {
     if (list.empty())
+        return 0;
+    if (retime == 1 && JoinFrameExact(target, list, fps))
+        return 1;
+    if (CancelRequested())
         return 0;
     std::vector<std::string> copies;
     for (const auto& path : list) {

@@ -99,9 +99,9 @@ public:
     using Handler = int (*)(unsigned char*&, int, int, int64_t, int, void*);
 
 private:
-    // JoinTwoClips without a change of frame rate; false when the pieces
-    // cannot be joined so (the caller then takes the program-stream route).
-    bool JoinFrameExact(const std::string& target, const std::string& first, const std::string& second, int fps);
+    // Joins the parts into target without a change of frame rate; false when
+    // they cannot be joined so (the caller then takes the program-stream route).
+    bool JoinFrameExact(const std::string& target, const std::vector<std::string>& parts, int fps);
     int ModifyFrames(const std::string& movie, int fps, const TrackItems& items, Handler handler, const char* what);
     int Run(const std::string& commandLine);
     int RunShell(const std::string& command);

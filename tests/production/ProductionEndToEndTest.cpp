@@ -400,7 +400,7 @@ TEST(ProductionEndToEnd, AnInsetVideoPlaysHalfSizeInTheMiddleForItsTime)
     EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"inset.mp4"}));
     // The half-size copy of the inset video beside it is gone too.
     EXPECT_FALSE(fs::exists(Media().folder + "/videob%.mp4"));
-    EXPECT_NEAR(movieprobe::Probe(result.moviePath).durationSeconds, 4.0, 0.2);
+    EXPECT_NEAR(movieprobe::Probe(result.moviePath).durationSeconds, 4.0, 0.1);
 
     QImage blue(kWidth, kHeight, QImage::Format_RGB888);
     blue.fill(QColor(0, 0, 255));
