@@ -9,7 +9,11 @@
 
 #include <QGuiApplication>
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdio>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -165,5 +169,21 @@ int MovieExportMode(const std::vector<std::string>& args, std::ostream& out, std
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    return RunMovieExport(*options, out, err);
+    // The frame encoder library reports on standard output; the command's
+    // standard output carries only the movie's path, so the library's words
+    // go to standard error while the production runs.
+    std::fflush(stdout);
+    out.flush();
+    const int savedOut = ::dup(STDOUT_FILENO);
+    if (savedOut >= 0)
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    std::ostringstream path;
+    const int status = RunMovieExport(*options, path, err);
+    std::fflush(stdout);
+    if (savedOut >= 0) {
+        ::dup2(savedOut, STDOUT_FILENO);
+        ::close(savedOut);
+    }
+    out << path.str() << std::flush;
+    return status;
 }
