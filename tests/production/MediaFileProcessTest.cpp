@@ -56,21 +56,35 @@ std::vector<uint8_t> RunHandler(CMediaFileProcess::Handler handler, CMediaFilePr
     return frame;
 }
 
-TEST(EffectsFrameHandler, AWholeClipEffectRunsItsStepsAcrossTheClip)
+class WholeClipEffect : public ::testing::TestWithParam<int> {};
+
+TEST_P(WholeClipEffect, RunsItsStepsAcrossTheClip)
 {
     // 4 s at 25 fps: frames 0 to 100, 100 of them.
+    const int effect = GetParam();
     auto clip = MakeClip(MediaKind::Video, "/v/a.avi", 0, 4000);
-    clip->AddEffect("Hue cycle", 18);
+    clip->AddEffect("whole clip", effect);
     const TrackItems items{clip.get()};
     CMediaFileProcess process;
     const auto frame = GradientFrame();
     for (int64_t n : {1, 50, 99, 100}) {
         EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, n, 25, frame),
-                  Expected(frame, 18, int(n), 100))
+                  Expected(frame, effect, int(n), 100))
             << "frame " << n;
     }
     // After the clip the frame is left alone.
     EXPECT_EQ(RunHandler(&CMediaFileProcess::EffectsFrameHandler, process, items, 101, 25, frame), frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(EffectsOverTheWholeClip, WholeClipEffect, ::testing::Values(12, 13, 14, 18, 21));
+
+TEST(MakeSilence, WritesAWavOrFails)
+{
+    CMediaFileProcess process;
+    const std::string folder = testenv::MakeTempSubdir("silence");
+    EXPECT_EQ(process.MakeSilence(1000, folder + "/quiet.wav"), 1);
+    EXPECT_GT(fs::file_size(folder + "/quiet.wav"), 44u);
+    EXPECT_EQ(process.MakeSilence(1000, folder + "/no/such/folder/quiet.wav"), 0);
 }
 
 TEST(EffectsFrameHandler, FadesRunInTheFirstAndLastSecond)
