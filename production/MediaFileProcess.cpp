@@ -8,26 +8,25 @@
 #include "model/SubTitleMediaPart.h"
 #include "model/VideoPassMediaPart.h"
 #include "platform/CxImage.h"
+#include "platform/ProgramFolder.h"
 #include "production/BmpFile.h"
-#include "production/FrameSizeText.h"
-#include "production/FrameTiming.h"
-#include "production/ProductionMessages.h"
-#include "production/TemporaryNames.h"
-#include "production/TimeSegments.h"
 #include "production/CommandTemplates.h"
 #include "production/ContainerTypes.h"
 #include "production/FFmpegRunner.h"
-#include "production/ShellCommand.h"
-#include "production/ToolOperations.h"
-#include "platform/ProgramFolder.h"
 #include "production/FrameRenderers.h"
+#include "production/FrameSizeText.h"
+#include "production/FrameTiming.h"
+#include "production/ProductionMessages.h"
+#include "production/ShellCommand.h"
+#include "production/TemporaryNames.h"
+#include "production/TimeSegments.h"
+#include "production/ToolOperations.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <set>
 
 namespace fs = std::filesystem;
 using namespace TemporaryNames;
@@ -570,7 +569,7 @@ int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int
     if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
         return 0;
     bool any = false;
-    CxImage picture;
+    CxImage& picture = pass->process->m_effectPicture;  // reused from frame to frame
     for (const CMediaPart* item : *pass->items) {
         if (!item || !IsClipKind(item->Kind()) || item->Effects().IsEmpty())
             continue;

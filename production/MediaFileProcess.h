@@ -9,6 +9,7 @@
 // The staging buffers, the remembered picture A of a transition and the list
 // of temporary files belong to one object, so two productions never share
 // them; one object serves one production at a time.
+#include "platform/CxImage.h"
 #include "production/FFmpegRunner.h"
 #include "production/ProductionSteps.h"
 
@@ -112,8 +113,8 @@ private:
     // The cached inset picture of a path at a size (loaded once per pass).
     const std::vector<uint8_t>* InsetPicture(const std::string& path, int width, int height);
 
-    std::vector<uint8_t> m_bmpStaging;    // in-memory BMP of a frame (grows, never shrinks)
-    std::vector<uint8_t> m_titleStaging;  // frame copy of the title renderer
+    CxImage m_effectPicture;            // the frame as the effect renderer sees it
+    std::vector<uint8_t> m_bmpStaging;  // picture A turned over for its BMP file
     std::string m_transitionPicture;      // picture A of the transition being drawn
     std::map<std::string, std::vector<uint8_t>> m_insetPictures;
 
