@@ -1,0 +1,50 @@
+#pragma once
+// Rewrites a video file in place: every video frame is decoded, handed to a
+// frame handler that may paint on it, and encoded again with the same codec;
+// audio packets are copied unchanged. Picture and sound keep their timing.
+#include "encoder/ReelcastExport.h"
+
+#include <cstdint>
+#include <memory>
+
+struct AVStream;
+
+// The buffer holds width x height pixels as packed BGR24 (bytes B, G, R), rows
+// top-down, 3 x width bytes per row. The handler changes the pixels in place;
+// a replaced pointer and the return value are ignored. Frame numbers start at
+// 1 and count decoded pictures.
+using ProcessFrameHandler = int (*)(unsigned char*& frameBuffer, int width, int height, std::int64_t frameNumber,
+                                    int value, void* data);
+
+class REELCAST_API CMediaModifier_FFMpeg {
+public:
+    CMediaModifier_FFMpeg();
+    virtual ~CMediaModifier_FFMpeg();
+    CMediaModifier_FFMpeg(const CMediaModifier_FFMpeg&) = delete;
+    CMediaModifier_FFMpeg& operator=(const CMediaModifier_FFMpeg&) = delete;
+
+    void SetProcessFrameHandler(ProcessFrameHandler handler, int value, void* data);
+    // 1 when the file was rewritten and replaced; -1 on any failure (the file
+    // is left as it was).
+    int ModifyMedia(const char* fileName);
+
+    // Codec parameters for copying a stream unchanged: 1, or 0 when the
+    // input's extra data is too large.
+    int CopyCodec(AVStream* input, AVStream* output);
+    int CopyStreamParam(AVStream* input, AVStream* output);  // 1, no effect
+
+    // Kept for callers of the earlier interface; they do nothing.
+    int InitializeFFmpeg() { return 0; }
+    int UninitializeFFmpeg() { return 0; }
+    int InitializeStream(const char*) { return 0; }
+    int ShutdownStream(const char*) { return 0; }
+    int LoopFrame(unsigned char*, int) { return 0; }
+    int IsInitialized() const { return m_initialised; }
+
+private:
+    int m_initialised = 0;
+    ProcessFrameHandler m_frameHandler = nullptr;
+    int m_handlerValue = 0;
+    void* m_handlerData = nullptr;
+    std::unique_ptr<unsigned char[]> m_spareBuffer;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// One output stream of CReelcast_FFMpeg: an output file with a single video
+// stream encoded from the caller's RGB24 picture buffer.
+#include "encoder/FFmpegResources.h"
+
+#include <cstdint>
+
+class ffmpegHelper {
+public:
+    ffmpegHelper();
+    ~ffmpegHelper();
+    ffmpegHelper(const ffmpegHelper&) = delete;
+    ffmpegHelper& operator=(const ffmpegHelper&) = delete;
+
+    // Opens the output file and writes its header; the status (0 on success).
+    int configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer);
+    // Encodes the picture buffer as the next frame.
+    void encodeFrame();
+    // Writes what the encoder still holds and the trailer, closes the file.
+    void release();
+    int status() const { return m_status; }
+
+private:
+    int fail(int status, const char* message);
+    void writePackets();  // every packet the encoder has ready
+
+    int m_status = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_closed = false;
+    bool m_headerWritten = false;
+    std::int64_t m_frameNumber = 0;  // of the next picture, in the codec's time base
+    AVStream* m_videoStream = nullptr;  // owned by m_formatContext
+    const AVOutputFormat* m_outputFormat = nullptr;
+    reelcast::OutputContextPtr m_formatContext;
+    reelcast::CodecContextPtr m_codecContext;
+    reelcast::FramePtr m_rgbFrame;   // wraps the caller's buffer
+    reelcast::FramePtr m_picture;    // in the codec's pixel format
+    reelcast::PacketPtr m_packet;
+    reelcast::ScalerPtr m_scaler;    // RGB24 to the codec's pixel format, same size
+};

@@ -1,0 +1,58 @@
+#pragma once
+// Command templates of the production steps. A placeholder in angle brackets
+// is replaced wherever it occurs; a value is quoted only where the template
+// has double quotes about its placeholder. The tool placeholder ("<ffmpeg.exe>"
+// or "<ffmpeg>") takes the tool path (ToolPath()). CmdJoinTwo, CmdJoinList and
+// CmdDelete run with RunShellCommand, the others with RunTool.
+#include "production/ContainerTypes.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Where a template was changed for this FFmpeg, the original text is given
+// beside it: "-sameq" no longer exists, "-q:v 2" keeps the quality it asked for.
+
+// The original template read: <ffmpeg.exe> -i <source> -f mpeg -sameq -y -r 29 <target>
+inline constexpr const char* CmdToMpegPs29 = "<ffmpeg.exe> -i <source> -f mpeg -q:v 2 -y -r 29 <target>";
+// The original template read: <ffmpeg.exe> -i <source> -f mpeg -sameq -y <target>
+inline constexpr const char* CmdToMpegPs = "<ffmpeg.exe> -i <source> -f mpeg -q:v 2 -y <target>";
+inline constexpr const char* CmdJoinTwo = "Cmd.exe /C copy /b \"<source1>\"+\"<source2>\" \"<target>\" /y";
+inline constexpr const char* CmdJoinList = "Cmd.exe /C copy /b <source> \"<target>\" /y";
+// The original template read:
+// <ffmpeg> -i "<source>" -sameq -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y "<target>"
+inline constexpr const char* CmdMpeg4Keyframes =
+    "<ffmpeg> -i \"<source>\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y \"<target>\"";
+inline constexpr const char* CmdMpeg4Sized =
+    "<ffmpeg> -i \"<source>\" -acodec ac3 -vcodec mpeg4 -r <fps> -s <size> -y \"<target>\"";
+inline constexpr const char* CmdAc3Mp4 = "<ffmpeg> -i \"<source>\" -acodec ac3 -f mp4 -y \"<target>\"";
+// The original template read: <ffmpeg> -y -i <source> -f mp4 -r 29 <target>
+// (the production's frame rate must reach the movie).
+inline constexpr const char* CmdStageMp4 = "<ffmpeg> -y -i <source> -f mp4 -r <fps> <target>";
+// The original template read: <ffmpeg> -y -i <source> -f <containertype> <target>
+// (<extraoptions> is empty or a space and the container type's extra options).
+inline constexpr const char* CmdFinalContainer = "<ffmpeg> -y -i <source> -f <containertype><extraoptions> <target>";
+inline constexpr const char* CmdDelete = "del <pathfilename>";
+
+using TemplateValues = std::vector<std::pair<std::string_view, std::string>>;
+
+// Replaces every occurrence of each placeholder with its value.
+std::string FillTemplate(std::string_view commandTemplate, const TemplateValues& values);
+
+// The source list of CmdJoinList: each part in double quotes, joined by "+".
+std::string JoinSourceList(const std::vector<std::string>& parts);
+
+std::string FillCmdToMpegPs29(const std::string& tool, const std::string& source, const std::string& target);
+std::string FillCmdToMpegPs(const std::string& tool, const std::string& source, const std::string& target);
+std::string FillCmdJoinTwo(const std::string& source1, const std::string& source2, const std::string& target);
+std::string FillCmdJoinList(const std::vector<std::string>& parts, const std::string& target);
+std::string FillCmdMpeg4Keyframes(const std::string& tool, const std::string& source, const std::string& target,
+                                  int fps);
+std::string FillCmdMpeg4Sized(const std::string& tool, const std::string& source, const std::string& target,
+                              int fps, int width, int height);  // size "%d*%d"
+std::string FillCmdAc3Mp4(const std::string& tool, const std::string& source, const std::string& target);
+std::string FillCmdStageMp4(const std::string& tool, const std::string& source, const std::string& target, int fps);
+std::string FillCmdFinalContainer(const std::string& tool, const std::string& source, const std::string& target,
+                                  const ContainerType& type);
+std::string FillCmdDelete(const std::string& path);

@@ -1,0 +1,79 @@
+#pragma once
+// The fixed-purpose conversions: each builds one command line for the tool
+// (ToolPath()) and runs it with RunTool, returning RunTool's result. Success
+// of the conversion itself shows in the files it leaves. The *Command
+// functions build the line for a given tool path.
+//
+// Where a line was changed for this FFmpeg the original is given beside it:
+// "-sameq" no longer exists ("-q:v 2" keeps the quality it asked for, stream
+// copies need nothing), re-encodes without a quality option come out at
+// 200 kb/s, and PCM sound cannot be copied into MP4.
+#include "production/FFmpegRunner.h"
+
+#include <cstdint>
+#include <string>
+
+// Operations run without notifications but for those that name the calling
+// thread as their recipient (the options' recipient is then used).
+
+// {tool} -i "{source}" -y -f mjpeg -ss 3 -vframes 1 -s 320x240 "{target}"
+std::string MakeThumbnailCommand(const std::string& tool, const std::string& source, const std::string& target);
+int MakeThumbnail(std::string source, std::string target, const ToolRunOptions& options = {});
+
+// {tool} -i "{source}" -y -ar 44100 -ac 2 -ab 192 -f wav "{target}"
+std::string ConvertToWavCommand(const std::string& tool, const std::string& source, const std::string& target);
+int ConvertToWav(std::string source, std::string target, const ToolRunOptions& options = {});
+
+// The original line read: {tool} -y  -i "{source}" -sameq -vcodec mpeg2video -r 29 "{target}"
+std::string ConvertToMpeg2Command(const std::string& tool, const std::string& source, const std::string& target);
+int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options = {});
+
+// The original line read:
+// {tool} -y  -i "{source}" -r {fps} -s {size} -vcodec {codec} -acodec copy "{target}"
+std::string ReencodeVideoCommand(const std::string& tool, const std::string& target, const std::string& source,
+                                 const std::string& size, const std::string& codec, const std::string& fps);
+int ReencodeVideo(std::string target, std::string source, std::string size, std::string codec, std::string fps,
+                  const ToolRunOptions& options = {});
+
+// The original line read: {tool} -y -ss {start} -t {length} -i "{source}" -sameq  -vcodec copy -acodec copy "{target}"
+std::string CutClipCommand(const std::string& tool, const std::string& source, const std::string& target,
+                           std::int64_t startMs, std::int64_t endMs);
+int CutClip(std::string source, std::string target, std::int64_t startMs, std::int64_t endMs,
+            const ToolRunOptions& options = {});
+
+// {tool} -y  -i "{video}" -i "{audio}" -vcodec copy -acodec ac3 -map 0:0 -map 1:0 "{target}"
+std::string MuxAc3AudioCommand(const std::string& tool, const std::string& target, const std::string& video,
+                               const std::string& audio);
+int MuxAc3Audio(std::string target, std::string video, std::string audio, const ToolRunOptions& options = {});
+
+// {tool} -y  -i "{video}" -i "{audio}" -vcodec copy -acodec copy -map 0:0 -map 1:0 "{target}"
+std::string MuxCopyAudioCommand(const std::string& tool, const std::string& target, const std::string& video,
+                                const std::string& audio);
+int MuxCopyAudio(std::string target, std::string video, std::string audio, const ToolRunOptions& options = {});
+
+// which = 1 keeps the video: {tool} -i "{source}" -vcodec copy -an -y "{target}";
+// any other value the audio: {tool} -i "{source}" -vn -acodec copy -y "{target}"
+std::string ExtractStreamCommand(const std::string& tool, const std::string& source, const std::string& target,
+                                 int which);
+int ExtractStream(std::string source, std::string target, int which, const ToolRunOptions& options = {});
+
+// Centres a picture or a smaller video over the main video and replaces the
+// main file with the result. The tool works on copies in the program's
+// writable folder (its working folder for the run), addressed by bare names:
+// the original line read
+// {tool} -y  -i {main} -vf "movie={picture}[mv];[in][mv] overlay=(main_w-overlay_w)/2:(main_h-overlay_h)/2[out]" {result}
+std::string OverlayPictureCommand(const std::string& tool, const std::string& mainName,
+                                  const std::string& pictureName, const std::string& resultName);
+int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options = {});
+
+// Mixes a second audio source into the main file's sound (as long as the
+// main file's) and replaces the main file with the mix; 0 when the main path
+// has no extension or no mix came out.
+std::string MixConvertCommand(const std::string& tool, const std::string& second, const std::string& converted);
+std::string MixAudioCommand(const std::string& mixTool, const std::string& main, const std::string& second,
+                            const std::string& mixOutput);
+int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions& options = {});
+
+// clip.mpg gives clip%.mpg: "%" before the last "." of the file name (at the
+// end when it has none).
+std::string PercentName(const std::string& path);

@@ -1,0 +1,170 @@
+#include "platform/ProgramFolder.h"
+#include "production/FFmpegRunner.h"
+#include "tests/production/fake_tool/TalkPattern.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::string FakeTool()
+{
+    return ProgramFolder::Path() + "/oxv_fake_tool";
+}
+
+std::string ReadLog()
+{
+    std::ifstream in(ProgramFolder::WritableFile("converter.log"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Notifications {
+    std::mutex mutex;
+    std::vector<unsigned> messages;
+    std::string output;
+
+    ToolRecipient Recipient()
+    {
+        return [this](unsigned message, const char* chunk, std::size_t bytes) {
+            std::lock_guard lock(mutex);
+            messages.push_back(message);
+            if (message == ToolMessage::kOutput) {
+                EXPECT_LE(bytes, 4096u);
+                output.append(chunk, bytes);
+            }
+        };
+    }
+};
+
+TEST(FFmpegRunner, ToolPathsAreInTheProgramFolder)
+{
+    EXPECT_EQ(ToolPath(), ProgramFolder::Path() + "/ffmpeg");
+    EXPECT_EQ(MixToolPath(), ProgramFolder::Path() + "/ffmpe");
+}
+
+TEST(FFmpegRunner, EveryByteOfATalkativeToolReachesTheLogOnceInOrder)
+{
+    // Far more than a pipe holds, on standard output and standard error.
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{1000003}}) {
+        SCOPED_TRACE(bytes);
+        Notifications seen;
+        ToolRunOptions options;
+        options.recipient = seen.Recipient();
+        ASSERT_EQ(RunTool(FakeTool() + " talk " + std::to_string(bytes), options), 1);
+        const std::string expected = talkpattern::Text(bytes);
+        const std::string log = ReadLog();
+        EXPECT_EQ(log.size(), expected.size());
+        EXPECT_TRUE(log == expected);
+        EXPECT_TRUE(seen.output == expected);
+        ASSERT_GE(seen.messages.size(), 2u);
+        EXPECT_EQ(seen.messages.front(), ToolMessage::kStarted);
+        EXPECT_EQ(seen.messages.back(), ToolMessage::kEnded);
+        for (std::size_t i = 1; i + 1 < seen.messages.size(); ++i)
+            EXPECT_EQ(seen.messages[i], ToolMessage::kOutput);
+    }
+}
+
+TEST(FFmpegRunner, TheLogHoldsTheLastCommandOnly)
+{
+    ASSERT_EQ(RunTool(FakeTool() + " talk 5000"), 1);
+    ASSERT_EQ(RunTool(FakeTool() + " talk 10"), 1);
+    EXPECT_EQ(ReadLog(), talkpattern::Text(10));
+}
+
+TEST(FFmpegRunner, ArgumentsReachTheToolLiterallyWithoutAShell)
+{
+    ASSERT_EQ(RunTool(FakeTool()
+                      + " args -s 320*240 \"/my folder/a b.avi\" 100% $HOME [in][mv] `id` \"say \\\"hi\\\"\" a;b *"),
+              1);
+    EXPECT_EQ(ReadLog(), "<-s>\n<320*240>\n</my folder/a b.avi>\n<100%>\n<$HOME>\n<[in][mv]>\n<`id`>\n"
+                         "<say \"hi\">\n<a;b>\n<*>\n");
+}
+
+TEST(FFmpegRunner, TheToolRunsInTheAskedFolderWithEmptyInput)
+{
+    const std::string folder = testenv::MakeTempSubdir("runner-cwd");
+    ToolRunOptions options;
+    options.workingFolder = folder;
+    const std::string before = std::filesystem::current_path().string();
+    ASSERT_EQ(RunTool(FakeTool() + " cwd", options), 1);
+    EXPECT_EQ(ReadLog(), folder);
+    EXPECT_EQ(std::filesystem::current_path().string(), before);
+    ASSERT_EQ(RunTool(FakeTool() + " stdin"), 1);
+    EXPECT_EQ(ReadLog(), "eof");
+}
+
+TEST(FFmpegRunner, ExitCodesDoNotMatterButAMissingToolDoes)
+{
+    EXPECT_EQ(RunTool(FakeTool() + " exit 1"), 1);
+    EXPECT_EQ(RunTool(FakeTool() + " exit 0"), 1);
+
+    ASSERT_EQ(RunTool(FakeTool() + " talk 3"), 1);
+    Notifications seen;
+    ToolRunOptions options;
+    options.recipient = seen.Recipient();
+    EXPECT_EQ(RunTool(ProgramFolder::Path() + "/no-such-tool -i x", options), 0);
+    EXPECT_EQ(RunTool("", options), 0);
+    EXPECT_TRUE(seen.messages.empty());
+    EXPECT_EQ(ReadLog(), talkpattern::Text(3));  // untouched
+}
+
+TEST(FFmpegRunner, ARunIsCancelledFromAnotherThreadAndOnlyItsChildEnds)
+{
+    Notifications seen;
+    ToolCancellation cancellation;
+    ToolRunOptions options;
+    options.recipient = seen.Recipient();
+    options.cancellation = &cancellation;
+
+    std::thread canceller([&] {
+        for (;;) {
+            {
+                std::lock_guard lock(seen.mutex);
+                if (seen.output.find('\n') != std::string::npos)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        cancellation.Cancel();
+    });
+    const int result = RunTool(FakeTool() + " wait", options);
+    canceller.join();
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(seen.output.rfind("pid ", 0), 0u);
+    const pid_t child = static_cast<pid_t>(std::stol(seen.output.substr(4)));
+    // Ended and reaped: the id names no process of ours any more.
+    EXPECT_EQ(::kill(child, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(seen.messages.back(), ToolMessage::kEnded);
+
+    // A cancelled token stops later runs before they start.
+    EXPECT_EQ(RunTool(FakeTool() + " talk 10", options), 0);
+    cancellation.Reset();
+    EXPECT_EQ(RunTool(FakeTool() + " talk 10", options), 1);
+}
+
+TEST(FFmpegRunner, TheWaitingThreadGetsItsTurnsAndMayCancelItself)
+{
+    ToolCancellation cancellation;
+    int turns = 0;
+    ToolRunOptions options;
+    options.cancellation = &cancellation;
+    options.whileWaiting = [&] {
+        if (++turns == 5)
+            cancellation.Cancel();
+    };
+    EXPECT_EQ(RunTool(FakeTool() + " wait", options), 0);
+    EXPECT_EQ(turns, 5);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "tests/production/ToolMedia.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace toolmedia {
+
+namespace {
+
+struct PipeCloser {
+    void operator()(std::FILE* f) const { ::pclose(f); }
+};
+
+std::string Capture(const std::string& command, int* exitCode = nullptr)
+{
+    std::unique_ptr<std::FILE, PipeCloser> pipe(::popen(command.c_str(), "r"));
+    std::string out;
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe.release());
+    if (exitCode)
+        *exitCode = status;
+    return out;
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+}  // namespace
+
+bool Ffmpeg(const std::string& arguments)
+{
+    return std::system(("ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments).c_str()) == 0;
+}
+
+std::string Streams(const std::string& path)
+{
+    // ffprobe's CSV adds side-data fields and empty lines to some streams:
+    // keep the first two fields of each stream's line.
+    const std::string text = Capture("ffprobe -v error -show_entries stream=codec_name,codec_type -of csv=p=0 "
+                                     + Quoted(path) + " 2>/dev/null");
+    std::string streams;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos)
+            continue;
+        const std::size_t second = line.find(',', comma + 1);
+        streams += line.substr(0, second) + "\n";
+    }
+    return streams;
+}
+
+double DurationSeconds(const std::string& path)
+{
+    const std::string text =
+        Capture("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quoted(path) + " 2>/dev/null");
+    return text.empty() ? -1 : std::atof(text.c_str());
+}
+
+std::string VideoSize(const std::string& path)
+{
+    std::string text = Capture("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 "
+                               + Quoted(path) + " 2>/dev/null");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+std::string FrameRate(const std::string& path)
+{
+    std::string text = Capture("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "
+                               + Quoted(path) + " 2>/dev/null");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ','))
+        text.pop_back();
+    return text;
+}
+
+bool DecodesCleanly(const std::string& path)
+{
+    int exitCode = -1;
+    const std::string errors =
+        Capture("ffmpeg -nostdin -v error -i " + Quoted(path) + " -f null - 2>&1", &exitCode);
+    return exitCode == 0 && errors.empty();
+}
+
+bool MakeClip(const std::string& path, int seconds, const std::string& videoCodec, const std::string& audioCodec)
+{
+    const std::string d = std::to_string(seconds);
+    std::string arguments = "-f lavfi -i color=c=red:s=160x120:r=25:d=" + d + ",drawbox=y=60:h=60:c=blue:t=fill ";
+    if (!audioCodec.empty())
+        arguments += "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + d + " -c:a " + audioCodec + " ";
+    arguments += "-c:v " + videoCodec + " -q:v 3 " + Quoted(path);
+    return Ffmpeg(arguments);
+}
+
+bool MakeTone(const std::string& path, int seconds, int sampleRate, const std::string& audioCodec)
+{
+    return Ffmpeg("-f lavfi -i sine=frequency=660:sample_rate=" + std::to_string(sampleRate) + ":duration="
+                  + std::to_string(seconds) + " -c:a " + audioCodec + " " + Quoted(path));
+}
+
+}  // namespace toolmedia

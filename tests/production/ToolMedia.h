@@ -1,0 +1,28 @@
+#pragma once
+// Test helpers for the conversions run against the real ffmpeg: tiny media
+// made on the spot, and what ffprobe says about a file.
+#include <string>
+
+namespace toolmedia {
+
+// Runs the installed ffmpeg quietly with these arguments; true on exit code 0.
+bool Ffmpeg(const std::string& arguments);
+
+// "codec_type,codec_name" per stream, one per line, e.g. "video,mpeg4\naudio,ac3\n".
+std::string Streams(const std::string& path);
+double DurationSeconds(const std::string& path);
+// "WIDTHxHEIGHT" of the first video stream.
+std::string VideoSize(const std::string& path);
+// The first video stream's frame rate as ffprobe writes it, e.g. "25/1".
+std::string FrameRate(const std::string& path);
+
+// Decodes every stream to the end; true when ffmpeg reports no error.
+bool DecodesCleanly(const std::string& path);
+
+// A clip of `seconds` at 160 x 120, 25 fps, red above blue, with a 440 Hz tone
+// unless `audioCodec` is empty; codecs as ffmpeg names them.
+bool MakeClip(const std::string& path, int seconds, const std::string& videoCodec, const std::string& audioCodec);
+// A tone of `seconds` as its own file.
+bool MakeTone(const std::string& path, int seconds, int sampleRate, const std::string& audioCodec);
+
+}  // namespace toolmedia
