@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "shell/ProjectInfoMode.h"
+
 #include <iostream>
 
 std::string CommandLineHelp()
@@ -7,7 +9,9 @@ std::string CommandLineHelp()
     return "Usage: oxv+ [OPTION]\n"
            "Start the oxv+ movie editor, or run one of these without a window:\n"
            "  --help       show this help and exit\n"
-           "  --version    print the version and exit\n";
+           "  --version    print the version and exit\n"
+           "  --info FILE  print what the project FILE holds as JSON and exit\n"
+           "               (status 1 when the file is refused, 2 when it cannot be read)\n";
 }
 
 std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
@@ -23,6 +27,8 @@ std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
         std::cout << "oxv+ " << OXV_VERSION << "\n";
         return 0;
     }
+    if (mode == "--info")
+        return RunProjectInfo({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (mode.rfind("-", 0) == 0) {
         std::cerr << "oxv+: unknown option " << mode << "\n" << CommandLineHelp();
         return 2;
