@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 
 namespace {
@@ -267,8 +269,40 @@ bool CxImage::ApplyTables(const std::uint8_t* tableB, const std::uint8_t* tableG
     return true;
 }
 
+namespace {
+
+// v + offsets[i % 3] clamped, over whole stored rows (padding left alone).
+// Written as plain arithmetic on arrays so that the compiler vectorises it.
+void AddClamped(std::uint8_t* row, int count, const std::int16_t* offsets)
+{
+    for (int i = 0; i < count; ++i) {
+        const int v = row[i] + offsets[i];
+        row[i] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+}
+
+}  // namespace
+
+bool CxImage::AddToChannels(int b, int g, int r)
+{
+    if (!IsValid())
+        return false;
+    const int count = m_width * 3;
+    std::vector<std::int16_t> offsets(count);
+    for (int i = 0; i < count; i += 3) {
+        offsets[i] = static_cast<std::int16_t>(std::clamp(b, -255, 255));
+        offsets[i + 1] = static_cast<std::int16_t>(std::clamp(g, -255, 255));
+        offsets[i + 2] = static_cast<std::int16_t>(std::clamp(r, -255, 255));
+    }
+    for (int row = 0; row < m_height; ++row)
+        AddClamped(GetBits(row), count, offsets.data());
+    return true;
+}
+
 bool CxImage::Light(int brightness, int contrast)
 {
+    if (contrast == 0)
+        return AddToChannels(brightness, brightness, brightness);
     // (v - 128) * c + brightness + 128, rounded; with contrast 0 this is v + brightness.
     const float c = (100 + contrast) / 100.0f;
     std::array<std::uint8_t, 256> table{};
@@ -282,49 +316,127 @@ void CxImage::SeedNoise(std::uint64_t seed)
     ThreadNoise().state = seed;
 }
 
+namespace {
+
+// One stored row of grain. Built twice, for AVX2 and for any x86-64, and
+// picked when the program loads: the hash multiplies are much cheaper with
+// AVX2's 32-bit vector multiply.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void NoiseRow(std::uint8_t* p, int count, std::uint32_t start, std::uint32_t choices, int half)
+{
+    // Two offsets from each hash, one per 16-bit half.
+    for (int i = 0; i < count / 2; ++i) {
+        std::uint32_t h = (start + static_cast<std::uint32_t>(i)) * 0x9E3779B1u;
+        h ^= h >> 15;
+        h *= 0x85EBCA77u;
+        h ^= h >> 13;
+        const int low = static_cast<int>(((h & 0xFFFFu) * choices) >> 16) - half;
+        const int high = static_cast<int>(((h >> 16) * choices) >> 16) - half;
+        const int a = p[2 * i] + low, b = p[2 * i + 1] + high;
+        p[2 * i] = static_cast<std::uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a);
+        p[2 * i + 1] = static_cast<std::uint8_t>(b < 0 ? 0 : b > 255 ? 255 : b);
+    }
+    if (count % 2 != 0) {
+        std::uint32_t h = (start + static_cast<std::uint32_t>(count)) * 0x9E3779B1u;
+        h ^= h >> 15;
+        h *= 0x85EBCA77u;
+        h ^= h >> 13;
+        const int v = p[count - 1] + static_cast<int>(((h >> 16) * choices) >> 16) - half;
+        p[count - 1] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+}
+
+}  // namespace
+
 bool CxImage::Noise(int level)
 {
     if (!IsValid())
         return false;
-    // Offsets for every 16-bit random value: trunc((u - 0.5) * level).
-    std::vector<std::int16_t> offsets(65536);
-    for (int i = 0; i < 65536; ++i)
-        offsets[i] = static_cast<std::int16_t>(std::trunc((i / 65535.0 - 0.5) * level));
-    NoiseGenerator& random = ThreadNoise();
-    for (int row = 0; row < m_height; ++row) {
-        std::uint8_t* p = GetBits(row);
-        const int count = m_width * 3;
-        int i = 0;
-        while (i < count) {
-            std::uint64_t bits = random.Next();
-            for (int part = 0; part < 4 && i < count; ++part, ++i, bits >>= 16)
-                p[i] = Clamp255(p[i] + offsets[bits & 0xFFFF]);
-        }
-    }
+    const int half = std::abs(level) / 2;
+    const std::uint32_t choices = static_cast<std::uint32_t>(2 * half + 1);
+    // Every byte gets a hash of its own position and of a per-call random
+    // base: independent values without a sequential generator, so the loop
+    // vectorises.
+    const std::uint32_t base = static_cast<std::uint32_t>(ThreadNoise().Next());
+    const int count = m_width * 3;
+    for (int row = 0; row < m_height; ++row)
+        NoiseRow(GetBits(row), count, base + static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(count),
+                 choices, half);
     return true;
 }
 
+
 namespace {
 
-// Running maximum over a window of k samples, with `lo` samples before the
-// centre and k - lo - 1 after, samples outside the range skipped. van Herk /
-// Gil-Werman: a prefix and a suffix maximum per block of k, so three
-// comparisons per sample whatever k is. `at(i)` reads sample i, `put(i, v)`
-// writes the result; prefix and suffix are scratch of n + k - 1 values.
-template <typename Value, typename Max, typename At, typename Put>
-void WindowMaximum(int n, int k, int lo, std::vector<Value>& prefix, std::vector<Value>& suffix, const Value& zero,
-                   Max max, At at, Put put)
+// Window maximum across `rows` rows of `rowBytes` bytes (`stride` apart),
+// in place: row r becomes the maximum of rows r - lo .. r + k - lo - 1 that
+// exist. van Herk / Gil-Werman over whole rows: a prefix and a suffix maximum
+// per block of k rows, then one more maximum, three comparisons per byte
+// whatever k is. Worked in strips of columns that stay in the cache; every
+// step is a maximum of two strips of bytes, which the compiler vectorises.
+void WindowMaximumAcrossRows(std::uint8_t* bits, std::size_t stride, int rowBytes, int rows, int k, int lo)
 {
-    const int padded = n + k - 1;
-    prefix.resize(padded);
-    suffix.resize(padded);
-    auto sample = [&](int j) -> Value { return (j - lo >= 0 && j - lo < n) ? at(j - lo) : zero; };
-    for (int j = 0; j < padded; ++j)
-        prefix[j] = (j % k == 0) ? sample(j) : max(prefix[j - 1], sample(j));
-    for (int j = padded - 1; j >= 0; --j)
-        suffix[j] = (j % k == k - 1 || j == padded - 1) ? sample(j) : max(suffix[j + 1], sample(j));
-    for (int x = 0; x < n; ++x)
-        put(x, max(suffix[x], prefix[x + k - 1]));
+    constexpr int kStrip = 384;
+    const int padded = rows + k - 1;
+    const auto scratch = static_cast<std::size_t>(padded) * kStrip;
+    auto prefix = std::make_unique_for_overwrite<std::uint8_t[]>(scratch);
+    auto suffix = std::make_unique_for_overwrite<std::uint8_t[]>(scratch);
+    const std::vector<std::uint8_t> zero(kStrip, 0);
+    for (int c0 = 0; c0 < rowBytes; c0 += kStrip) {
+        const int w = std::min(kStrip, rowBytes - c0);
+        auto sample = [&](int j) -> const std::uint8_t* {
+            const int row = j - lo;
+            return row >= 0 && row < rows ? bits + static_cast<std::size_t>(row) * stride + c0 : zero.data();
+        };
+        for (int b = 0; b < padded; b += k) {
+            const int e = std::min(padded, b + k);
+            std::memcpy(prefix.get() + static_cast<std::size_t>(b) * kStrip, sample(b), w);
+            for (int j = b + 1; j < e; ++j) {
+                std::uint8_t* out = prefix.get() + static_cast<std::size_t>(j) * kStrip;
+                const std::uint8_t* before = out - kStrip;
+                const std::uint8_t* in = sample(j);
+                for (int i = 0; i < w; ++i)
+                    out[i] = std::max(before[i], in[i]);
+            }
+            std::memcpy(suffix.get() + static_cast<std::size_t>(e - 1) * kStrip, sample(e - 1), w);
+            for (int j = e - 2; j >= b; --j) {
+                std::uint8_t* out = suffix.get() + static_cast<std::size_t>(j) * kStrip;
+                const std::uint8_t* after = out + kStrip;
+                const std::uint8_t* in = sample(j);
+                for (int i = 0; i < w; ++i)
+                    out[i] = std::max(after[i], in[i]);
+            }
+        }
+        for (int row = 0; row < rows; ++row) {
+            const std::uint8_t* a = suffix.get() + static_cast<std::size_t>(row) * kStrip;
+            const std::uint8_t* b = prefix.get() + static_cast<std::size_t>(row + k - 1) * kStrip;
+            std::uint8_t* out = bits + static_cast<std::size_t>(row) * stride + c0;
+            for (int i = 0; i < w; ++i)
+                out[i] = std::max(a[i], b[i]);
+        }
+    }
+}
+
+// Window maximum along one row of pixels (3 bytes apart), k pixels from
+// x - lo on: `padded` holds the row with lo zero pixels before it and k - lo
+// - 1 after (a zero never wins a maximum, so pixels outside are skipped).
+// Windows of 1, 2, 4, ... pixels by doubling, then two overlapping windows of
+// the largest power of two make k: a few passes over contiguous bytes that
+// the compiler vectorises.
+void WindowMaximumAlongRow(std::uint8_t* padded, int paddedPixels, int width, int k, std::uint8_t* out)
+{
+    int span = 1;
+    for (; span * 2 <= k; span *= 2) {
+        const int count = (paddedPixels - span) * 3;
+        const int ahead = span * 3;
+        for (int i = 0; i < count; ++i)
+            padded[i] = std::max(padded[i], padded[i + ahead]);
+    }
+    const int ahead = (k - span) * 3;
+    for (int i = 0; i < width * 3; ++i)
+        out[i] = std::max(padded[i], padded[i + ahead]);
 }
 
 }  // namespace
@@ -337,62 +449,16 @@ bool CxImage::Dilate(int kernelSize)
     if (k == 1)
         return true;
     const int lo = k / 2;
-    const int rowBytes = m_width * 3;
-
-    // Along each stored row, channel by channel (samples 3 bytes apart).
-    {
-        std::vector<std::uint8_t> prefix, suffix;
-        std::vector<std::uint8_t> line(rowBytes);
-        for (int row = 0; row < m_height; ++row) {
-            std::uint8_t* p = GetBits(row);
-            std::memcpy(line.data(), p, rowBytes);
-            for (int c = 0; c < 3; ++c) {
-                WindowMaximum<std::uint8_t>(
-                    m_width, k, lo, prefix, suffix, 0, [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); },
-                    [&](int x) { return line[x * 3 + c]; }, [&](int x, std::uint8_t v) { p[x * 3 + c] = v; });
-            }
-        }
-    }
-    // Across the stored rows, whole rows at a time so that the maxima run over
-    // contiguous bytes (the window offsets count stored rows, bottom-up).
-    {
-        const int padded = m_height + k - 1;
-        std::vector<std::uint8_t> prefix(static_cast<std::size_t>(padded) * rowBytes);
-        std::vector<std::uint8_t> suffix(prefix.size());
-        std::vector<std::uint8_t> zero(rowBytes, 0);
-        auto sample = [&](int j) -> const std::uint8_t* {
-            const int row = j - lo;
-            return row >= 0 && row < m_height ? GetBits(row) : zero.data();
-        };
-        for (int j = 0; j < padded; ++j) {
-            std::uint8_t* out = prefix.data() + static_cast<std::size_t>(j) * rowBytes;
-            const std::uint8_t* s = sample(j);
-            if (j % k == 0) {
-                std::memcpy(out, s, rowBytes);
-            } else {
-                const std::uint8_t* before = out - rowBytes;
-                for (int i = 0; i < rowBytes; ++i)
-                    out[i] = std::max(before[i], s[i]);
-            }
-        }
-        for (int j = padded - 1; j >= 0; --j) {
-            std::uint8_t* out = suffix.data() + static_cast<std::size_t>(j) * rowBytes;
-            const std::uint8_t* s = sample(j);
-            if (j % k == k - 1 || j == padded - 1) {
-                std::memcpy(out, s, rowBytes);
-            } else {
-                const std::uint8_t* after = out + rowBytes;
-                for (int i = 0; i < rowBytes; ++i)
-                    out[i] = std::max(after[i], s[i]);
-            }
-        }
-        for (int row = 0; row < m_height; ++row) {
-            const std::uint8_t* a = suffix.data() + static_cast<std::size_t>(row) * rowBytes;
-            const std::uint8_t* b = prefix.data() + static_cast<std::size_t>(row + k - 1) * rowBytes;
-            std::uint8_t* out = GetBits(row);
-            for (int i = 0; i < rowBytes; ++i)
-                out[i] = std::max(a[i], b[i]);
-        }
+    // Across the stored rows (the offsets count stored rows, bottom-up) ...
+    WindowMaximumAcrossRows(m_bits.data(), m_stride, m_width * 3, m_height, k, lo);
+    // ... then along them.
+    const int paddedPixels = m_width + k - 1;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(paddedPixels) * 3);
+    for (int row = 0; row < m_height; ++row) {
+        std::uint8_t* p = GetBits(row);
+        std::fill(padded.begin(), padded.end(), 0);
+        std::memcpy(padded.data() + lo * 3, p, static_cast<std::size_t>(m_width) * 3);
+        WindowMaximumAlongRow(padded.data(), paddedPixels, m_width, k, p);
     }
     return true;
 }
@@ -408,17 +474,24 @@ void CxImage::Remap(int newWidth, int newHeight, SourceOf sourceOf)
     const bool alpha = HasAlpha();
     if (alpha)
         out.m_alpha.resize(static_cast<std::size_t>(newWidth) * newHeight);
-    for (int y = 0; y < newHeight; ++y) {
-        std::uint8_t* dst = out.RowFromTop(y);
-        for (int x = 0; x < newWidth; ++x, dst += 3) {
-            const auto [sx, sy] = sourceOf(x, y);
-            const std::uint8_t* src = RowFromTop(sy) + sx * 3;
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            if (alpha)
-                out.m_alpha[static_cast<std::size_t>(newHeight - 1 - y) * newWidth + x] =
-                    m_alpha[static_cast<std::size_t>(m_height - 1 - sy) * m_width + sx];
+    // In tiles, so that a quarter turn reads its source columns from the cache.
+    constexpr int kTile = 32;
+    for (int ty = 0; ty < newHeight; ty += kTile) {
+        for (int tx = 0; tx < newWidth; tx += kTile) {
+            const int yEnd = std::min(newHeight, ty + kTile), xEnd = std::min(newWidth, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                std::uint8_t* dst = out.RowFromTop(y) + tx * 3;
+                for (int x = tx; x < xEnd; ++x, dst += 3) {
+                    const auto [sx, sy] = sourceOf(x, y);
+                    const std::uint8_t* src = m_bits.data() + static_cast<std::size_t>(m_height - 1 - sy) * m_stride + sx * 3;
+                    dst[0] = src[0];
+                    dst[1] = src[1];
+                    dst[2] = src[2];
+                    if (alpha)
+                        out.m_alpha[static_cast<std::size_t>(newHeight - 1 - y) * newWidth + x] =
+                            m_alpha[static_cast<std::size_t>(m_height - 1 - sy) * m_width + sx];
+                }
+            }
         }
     }
     *this = std::move(out);
@@ -533,19 +606,23 @@ bool CxImage::Crop(int left, int top, int right, int bottom)
     bottom = std::clamp(bottom, 0, m_height);
     if (right <= left || bottom <= top)
         return false;
-    Remap(right - left, bottom - top, [left, top](int x, int y) { return std::pair{x + left, y + top}; });
+    CxImage out(right - left, bottom - top);
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(out.RowFromTop(y - top), RowFromTop(y) + left * 3, static_cast<std::size_t>(out.m_width) * 3);
+    if (HasAlpha()) {
+        out.m_alpha.resize(static_cast<std::size_t>(out.m_width) * out.m_height);
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(out.m_alpha.data() + static_cast<std::size_t>(out.m_height - 1 - (y - top)) * out.m_width,
+                        m_alpha.data() + static_cast<std::size_t>(m_height - 1 - y) * m_width + left,
+                        static_cast<std::size_t>(out.m_width));
+    }
+    *this = std::move(out);
     return true;
 }
 
 bool CxImage::ShiftRGB(int r, int g, int b)
 {
-    std::array<std::uint8_t, 256> tr{}, tg{}, tb{};
-    for (int i = 0; i < 256; ++i) {
-        tr[i] = Clamp255(i + r);
-        tg[i] = Clamp255(i + g);
-        tb[i] = Clamp255(i + b);
-    }
-    return ApplyTables(tb.data(), tg.data(), tr.data());
+    return AddToChannels(b, g, r);
 }
 
 bool CxImage::GammaRGB(float gammaR, float gammaG, float gammaB)

@@ -88,13 +88,15 @@ public:
     // Every R, G, B value v becomes clamp(v + brightness). Contrast is not used
     // by the program and must be 0.
     bool Light(int brightness, int contrast = 0);
-    // Every channel of every pixel gets its own offset trunc((u - 0.5) * level),
-    // u uniform in [0, 1], clamped. The generator is per thread (SeedNoise).
+    // Every channel of every pixel gets its own random offset, uniform over the
+    // whole numbers -(level div 2) .. +(level div 2), clamped. New grain on
+    // every call; the generator is per thread (SeedNoise makes it repeatable).
     bool Noise(int level);
     static void SeedNoise(std::uint64_t seed);
     // Every channel becomes the maximum over the k x k neighbourhood with
-    // offsets -(k div 2) .. k - (k div 2) - 1; pixels outside are skipped.
-    // The cost does not depend on k.
+    // offsets -(k div 2) .. k - (k div 2) - 1 (rows counted in storage order);
+    // pixels outside are skipped. Separable: across rows the cost does not
+    // depend on k, along rows it takes log2(k) + 1 passes over the bytes.
     bool Dilate(int kernelSize = 3);
     bool Flip(bool flipSelection = false, bool flipAlpha = true);
     bool Mirror(bool mirrorSelection = false, bool mirrorAlpha = true);
@@ -127,6 +129,7 @@ private:
     // (x, y top-down) to source coordinates, for the geometric operations.
     template <typename SourceOf>
     void Remap(int newWidth, int newHeight, SourceOf sourceOf);
+    bool AddToChannels(int b, int g, int r);
     bool ApplyTables(const std::uint8_t* tableB, const std::uint8_t* tableG, const std::uint8_t* tableR);
 
     int m_width = 0;

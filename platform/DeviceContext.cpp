@@ -471,6 +471,17 @@ std::vector<int> NearestMap(int destLength, int sourceStart, int sourceLength)
     return map;
 }
 
+// dst = (src * alpha + dst * (255 - alpha)) / 255 per byte; the sums fit 16
+// bits, so the compiler vectorises the loop and its division.
+void BlendBytes(std::uint8_t* to, const std::uint8_t* from, int count, std::uint8_t alpha)
+{
+    const std::uint16_t a = alpha, rest = static_cast<std::uint16_t>(255 - alpha);
+    for (int i = 0; i < count; ++i) {
+        const auto sum = static_cast<std::uint16_t>(from[i] * a + to[i] * rest);
+        to[i] = static_cast<std::uint8_t>(sum / 255);
+    }
+}
+
 }  // namespace
 
 bool CDC::StretchBlt(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc, int wSrc, int hSrc)
@@ -502,12 +513,23 @@ bool CDC::AlphaBlend(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc, i
                     (qBlue(s) * a + qBlue(d) * rest) / 255);
     };
     const bool direct = Direct32();
+    const bool sameSize = w == wSrc && h == hSrc;
     for (const QRect& r : area) {
         for (int row = r.top(); row <= r.bottom(); ++row) {
             const int sy = rows[row - y];
             if (sy < 0 || sy >= source.height())
                 continue;
             const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+            if (direct && sameSize) {
+                // Unscaled: the source columns that exist, as bytes.
+                const int first = std::max(r.left(), x - xSrc), last = std::min(r.right(), x - xSrc + source.width() - 1);
+                if (first > last)
+                    continue;
+                auto* to = reinterpret_cast<std::uint8_t*>(reinterpret_cast<QRgb*>(m_image.scanLine(row)) + first);
+                const auto* in = reinterpret_cast<const std::uint8_t*>(from + (first - x + xSrc));
+                BlendBytes(to, in, (last - first + 1) * 4, alpha);
+                continue;
+            }
             auto* to = direct ? reinterpret_cast<QRgb*>(m_image.scanLine(row)) : nullptr;
             for (int col = r.left(); col <= r.right(); ++col) {
                 const int sx = columns[col - x];

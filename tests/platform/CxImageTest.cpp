@@ -104,11 +104,9 @@ TEST(CxImage, NoiseStaysWithinHalfTheLevelAndVariesPerChannel)
             }
             channelsDiffer |= GetRValue(c) != GetGValue(c);
         }
-    // trunc((u - 0.5) * 50) reaches +-25 only at the very ends of u.
-    EXPECT_GE(low, 103);
-    EXPECT_LE(low, 104);
-    EXPECT_GE(high, 152);
-    EXPECT_LE(high, 153);
+    // 12 288 samples of 51 equally likely offsets: both ends turn up.
+    EXPECT_EQ(low, 103);
+    EXPECT_EQ(high, 153);
     EXPECT_LT(std::abs(sum) / (64.0 * 64 * 3), 1.0);
     EXPECT_TRUE(channelsDiffer);
 

@@ -43,8 +43,9 @@ TEST(CataloguePictures, ShippedPicturesLieBesideTheProgram)
     for (const auto& f : files) {
         const QImage picture = LoadPictureFile(ProgramFolder::DataFile(f.name));
         ASSERT_FALSE(picture.isNull()) << f.name;
-        if (!f.size.isEmpty())
+        if (!f.size.isEmpty()) {
             EXPECT_EQ(picture.size(), f.size) << f.name;
+        }
     }
 }
 

@@ -69,7 +69,7 @@ public:
         if (it == m_expected.end() || it->second != checksum) {
             std::string name = m_file.substr(0, m_file.find('.')) + "_" + key;
             for (char& c : name)
-                if (c == ' ')
+                if (c == ' ' || c == '/')
                     c = '_';
             const std::string saved = testenv::SaveForInspection(frame, name);
             ADD_FAILURE() << m_file << ": frame \"" << key << "\" "
