@@ -6,8 +6,11 @@
 #include <QFontMetrics>
 #include <QImageReader>
 
+#include <QPolygon>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 QColor ToQColor(COLORREF color)
 {
@@ -248,4 +251,346 @@ CMemoryBitmap::CMemoryBitmap(int width, int height, COLORREF fill)
 {
     m_image.fill(ToQColor(fill));
     m_dc = std::make_unique<CDC>(m_image);
+}
+
+// ---- Regions, paths, block copies -------------------------------------------
+
+namespace {
+
+bool Is32Bit(const QImage& image)
+{
+    const QImage::Format f = image.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+QRect ImageRect(const QImage& image)
+{
+    return QRect(0, 0, image.width(), image.height());
+}
+
+QRect RectOf(int x, int y, int w, int h)
+{
+    return w > 0 && h > 0 ? QRect(x, y, w, h) : QRect();
+}
+
+}  // namespace
+
+bool CDC::Direct32() const
+{
+    return Is32Bit(m_image);
+}
+
+QRegion CDC::DrawableRegion() const
+{
+    const QRegion all(ImageRect(m_image));
+    return m_clip ? m_clip->intersected(all) : all;
+}
+
+void CDC::ApplyClip()
+{
+    const QTransform transform = m_painter.worldTransform();
+    m_painter.resetTransform();
+    if (m_clip)
+        m_painter.setClipRegion(*m_clip);
+    else
+        m_painter.setClipping(false);
+    m_painter.setWorldTransform(transform);
+}
+
+void CDC::SetClipState(const std::optional<QRegion>& clip)
+{
+    m_clip = clip;
+    ApplyClip();
+}
+
+int CDC::SelectClipRgn(const CRgn* rgn)
+{
+    return ExtSelectClipRgn(rgn, RGN_COPY);
+}
+
+int CDC::ExtSelectClipRgn(const CRgn* rgn, int mode)
+{
+    if (rgn == nullptr) {
+        if (mode != RGN_COPY)
+            return REGION_ERROR;
+        m_clip.reset();
+    } else if (mode == RGN_COPY) {
+        m_clip = rgn->Region();
+    } else if (mode >= RGN_AND && mode <= RGN_DIFF) {
+        m_clip = CRgn::Combine(DrawableRegion(), rgn->Region(), mode);
+    } else {
+        return REGION_ERROR;
+    }
+    ApplyClip();
+    return CRgn::KindOf(DrawableRegion());
+}
+
+void CDC::FillRgn(const CRgn& rgn, COLORREF color)
+{
+    const QRegion area = rgn.Region().intersected(DrawableRegion());
+    const QColor c = ToQColor(color);
+    const QTransform transform = m_painter.worldTransform();
+    m_painter.resetTransform();
+    for (const QRect& r : area)
+        m_painter.fillRect(r, c);
+    m_painter.setWorldTransform(transform);
+}
+
+void CDC::BeginPath()
+{
+    m_inPath = true;
+    m_pathClosed = false;
+    m_path = QRegion();
+}
+
+void CDC::EndPath()
+{
+    if (!m_inPath)
+        return;
+    m_inPath = false;
+    m_pathClosed = true;
+}
+
+void CDC::AbortPath()
+{
+    m_inPath = false;
+    m_pathClosed = false;
+    m_path = QRegion();
+}
+
+bool CDC::SelectClipPath(int mode)
+{
+    if (!m_pathClosed)
+        return false;
+    const CRgn path(m_path);
+    m_pathClosed = false;
+    m_path = QRegion();
+    return ExtSelectClipRgn(&path, mode) != REGION_ERROR;
+}
+
+void CDC::AddFigure(const QRegion& figure)
+{
+    // Alternate fill over the whole path: where figures overlap an even number
+    // of times the path is empty.
+    m_path = m_path.xored(figure);
+}
+
+Brush CDC::SelectBrush(const Brush& brush)
+{
+    return std::exchange(m_brush, brush);
+}
+
+void CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (m_inPath) {
+        if (right > left && bottom > top)
+            AddFigure(QRegion(left, top, right - left, bottom - top));
+        return;
+    }
+    if (!m_brush.null)
+        FillSolidRect({left, top, right, bottom}, m_brush.color);
+    FrameRect({left, top, right, bottom});
+}
+
+void CDC::Ellipse(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right <= left || bottom <= top)
+        return;
+    if (m_inPath) {
+        AddFigure(QRegion(QRect(left, top, right - left, bottom - top), QRegion::Ellipse));
+        return;
+    }
+    m_painter.save();
+    m_painter.setBrush(m_brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_brush.color)));
+    m_painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    m_painter.restore();
+}
+
+void CDC::Polygon(std::span<const POINT> points)
+{
+    if (points.size() < 2)
+        return;
+    QPolygon polygon;
+    for (const POINT& p : points)
+        polygon.append(QPoint(p.x, p.y));
+    if (m_inPath) {
+        AddFigure(QRegion(polygon, Qt::OddEvenFill));
+        return;
+    }
+    m_painter.save();
+    m_painter.setBrush(m_brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_brush.color)));
+    m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+    m_painter.restore();
+}
+
+bool CDC::BitBlt(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc)
+{
+    const QRect target = RectOf(x, y, w, h);
+    if (target.isEmpty())
+        return true;
+    // A copy within one surface reads a snapshot so overlapping areas stay right.
+    const QImage snapshot = &src == this ? m_image.copy() : QImage();
+    const QImage& source = &src == this ? snapshot : src.m_image;
+    const QRect fromSource = ImageRect(source).translated(x - xSrc, y - ySrc);
+    const QRegion area = DrawableRegion().intersected(target.intersected(fromSource));
+    if (Direct32() && source.format() == m_image.format()) {
+        for (const QRect& r : area) {
+            for (int row = r.top(); row <= r.bottom(); ++row) {
+                const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(row - y + ySrc)) + (r.left() - x + xSrc);
+                auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(row)) + r.left();
+                std::memcpy(to, from, static_cast<std::size_t>(r.width()) * sizeof(QRgb));
+            }
+        }
+        return true;
+    }
+    m_painter.save();
+    m_painter.resetTransform();
+    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter.setClipRegion(area);
+    m_painter.drawImage(QPoint(x, y), source, QRect(xSrc, ySrc, w, h));
+    m_painter.restore();
+    return true;
+}
+
+namespace {
+
+// Nearest-pixel lookup from destination offsets to source offsets.
+std::vector<int> NearestMap(int destLength, int sourceStart, int sourceLength)
+{
+    std::vector<int> map(static_cast<std::size_t>(std::max(0, destLength)));
+    for (int i = 0; i < destLength; ++i)
+        map[i] = sourceStart + static_cast<int>(static_cast<std::int64_t>(i) * sourceLength / destLength);
+    return map;
+}
+
+// dst = (src * alpha + dst * (255 - alpha)) / 255 per byte; the sums fit 16
+// bits, so the compiler vectorises the loop and its division.
+void BlendBytes(std::uint8_t* to, const std::uint8_t* from, int count, std::uint8_t alpha)
+{
+    const std::uint16_t a = alpha, rest = static_cast<std::uint16_t>(255 - alpha);
+    for (int i = 0; i < count; ++i) {
+        const auto sum = static_cast<std::uint16_t>(from[i] * a + to[i] * rest);
+        to[i] = static_cast<std::uint8_t>(sum / 255);
+    }
+}
+
+}  // namespace
+
+bool CDC::StretchBlt(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc, int wSrc, int hSrc)
+{
+    if (w == wSrc && h == hSrc)
+        return BitBlt(x, y, w, h, src, xSrc, ySrc);
+    return AlphaBlend(x, y, w, h, src, xSrc, ySrc, wSrc, hSrc, 255);
+}
+
+bool CDC::AlphaBlend(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc, int wSrc, int hSrc,
+                     std::uint8_t alpha)
+{
+    const QRect target = RectOf(x, y, w, h);
+    if (target.isEmpty() || wSrc <= 0 || hSrc <= 0 || alpha == 0)
+        return true;
+    // A deep copy when reading the surface being written.
+    const QImage source32 = &src == this              ? m_image.convertToFormat(QImage::Format_RGB32).copy()
+                            : !Is32Bit(src.m_image) ? src.m_image.convertToFormat(QImage::Format_RGB32)
+                                                    : QImage();
+    const QImage& source = source32.isNull() ? src.m_image : source32;
+    const std::vector<int> columns = NearestMap(w, xSrc, wSrc);
+    const std::vector<int> rows = NearestMap(h, ySrc, hSrc);
+    const QRegion area = DrawableRegion().intersected(target);
+    const int a = alpha, rest = 255 - alpha;
+    auto blend = [&](QRgb d, QRgb s) -> QRgb {
+        if (a == 255)
+            return s | 0xFF000000u;
+        return qRgb((qRed(s) * a + qRed(d) * rest) / 255, (qGreen(s) * a + qGreen(d) * rest) / 255,
+                    (qBlue(s) * a + qBlue(d) * rest) / 255);
+    };
+    const bool direct = Direct32();
+    const bool sameSize = w == wSrc && h == hSrc;
+    for (const QRect& r : area) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            const int sy = rows[row - y];
+            if (sy < 0 || sy >= source.height())
+                continue;
+            const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+            if (direct && sameSize) {
+                // Unscaled: the source columns that exist, as bytes.
+                const int first = std::max(r.left(), x - xSrc), last = std::min(r.right(), x - xSrc + source.width() - 1);
+                if (first > last)
+                    continue;
+                auto* to = reinterpret_cast<std::uint8_t*>(reinterpret_cast<QRgb*>(m_image.scanLine(row)) + first);
+                const auto* in = reinterpret_cast<const std::uint8_t*>(from + (first - x + xSrc));
+                BlendBytes(to, in, (last - first + 1) * 4, alpha);
+                continue;
+            }
+            auto* to = direct ? reinterpret_cast<QRgb*>(m_image.scanLine(row)) : nullptr;
+            for (int col = r.left(); col <= r.right(); ++col) {
+                const int sx = columns[col - x];
+                if (sx < 0 || sx >= source.width())
+                    continue;
+                if (direct)
+                    to[col] = blend(to[col], from[sx]);
+                else
+                    m_image.setPixel(col, row, blend(m_image.pixel(col, row), from[sx]));
+            }
+        }
+    }
+    return true;
+}
+
+bool CDC::DrawDib(const RECT& dst, const BITMAPINFOHEADER& header, const std::uint8_t* bits)
+{
+    if (bits == nullptr || header.biBitCount != 24 || header.biCompression != 0 || header.biWidth < 1 ||
+        header.biHeight == 0)
+        return false;
+    if (dst.IsEmpty())
+        return true;
+    const int width = header.biWidth;
+    const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    const bool bottomUp = header.biHeight > 0;
+    const std::size_t stride = static_cast<std::size_t>((width * 3 + 3) & ~3);
+    const std::vector<int> columns = NearestMap(dst.Width(), 0, width);
+    const std::vector<int> rows = NearestMap(dst.Height(), 0, height);
+    const QRegion area = DrawableRegion().intersected(QRect(dst.left, dst.top, dst.Width(), dst.Height()));
+    const bool direct = Direct32();
+    for (const QRect& r : area) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            const int sy = rows[row - dst.top];
+            const std::uint8_t* line = bits + stride * static_cast<std::size_t>(bottomUp ? height - 1 - sy : sy);
+            auto* to = direct ? reinterpret_cast<QRgb*>(m_image.scanLine(row)) : nullptr;
+            for (int col = r.left(); col <= r.right(); ++col) {
+                const std::uint8_t* p = line + columns[col - dst.left] * 3;
+                const QRgb c = qRgb(p[2], p[1], p[0]);
+                if (direct)
+                    to[col] = c;
+                else
+                    m_image.setPixel(col, row, c);
+            }
+        }
+    }
+    return true;
+}
+
+void CDC::SetWorldTransform(const XFORM& t)
+{
+    m_painter.setWorldTransform(QTransform(t.eM11, t.eM12, t.eM21, t.eM22, t.eDx, t.eDy));
+}
+
+void CDC::ResetWorldTransform()
+{
+    m_painter.resetTransform();
+}
+
+XFORM CDC::GetWorldTransform() const
+{
+    const QTransform t = m_painter.worldTransform();
+    return {static_cast<float>(t.m11()), static_cast<float>(t.m12()), static_cast<float>(t.m21()),
+            static_cast<float>(t.m22()), static_cast<float>(t.dx()),  static_cast<float>(t.dy())};
 }

@@ -73,6 +73,40 @@ struct LOGFONTW {
 #pragma pack(pop)
 static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW is stored byte for byte in project files");
 
+// The header of a device-independent bitmap, as raw video frames and in-memory
+// BMP pictures carry it. A positive biHeight means rows bottom-up.
+#pragma pack(push, 1)
+struct BITMAPINFOHEADER {
+    std::uint32_t biSize = 40;
+    std::int32_t biWidth = 0;
+    std::int32_t biHeight = 0;
+    std::uint16_t biPlanes = 1;
+    std::uint16_t biBitCount = 24;
+    std::uint32_t biCompression = 0;  // BI_RGB
+    std::uint32_t biSizeImage = 0;
+    std::int32_t biXPelsPerMeter = 0;
+    std::int32_t biYPelsPerMeter = 0;
+    std::uint32_t biClrUsed = 0;
+    std::uint32_t biClrImportant = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is laid in BMP files byte for byte");
+
+// A 24-bit frame header of the given size, bottom-up.
+inline BITMAPINFOHEADER MakeFrameHeader(int width, int height)
+{
+    BITMAPINFOHEADER h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biSizeImage = static_cast<std::uint32_t>(width * height * 3);
+    return h;
+}
+
+// A world transform: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+struct XFORM {
+    float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
+};
+
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 constexpr std::uint8_t DEFAULT_CHARSET = 1;

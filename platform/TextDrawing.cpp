@@ -1,0 +1,277 @@
+#include "platform/TextDrawing.h"
+
+#include "platform/DeviceContext.h"
+#include "platform/Utf16.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QRawFont>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+QFont FontWithHeight(const LOGFONTW& lf, int height, bool antialiased)
+{
+    // Resolving a face takes longer than drawing a line of text, and titles
+    // ask for the same few fonts frame after frame: keep them, per thread
+    // (production draws on its own thread).
+    thread_local std::map<std::string, QFont> fonts;
+    LOGFONTW changed = lf;
+    changed.lfHeight = height;
+    std::string key(reinterpret_cast<const char*>(&changed), sizeof changed);
+    key.push_back(antialiased ? '1' : '0');
+    if (const auto it = fonts.find(key); it != fonts.end())
+        return it->second;
+    if (fonts.size() >= 512)
+        fonts.clear();
+    return fonts.emplace(key, FontFromLogFont(changed, antialiased)).first->second;
+}
+
+SIZE MeasureGdiText(const QFont& font, const std::u16string& text)
+{
+    const QFontMetrics fm(font);
+    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+}
+
+namespace {
+
+std::vector<QString> SplitLines(const std::u16string& text, bool singleLine)
+{
+    std::vector<QString> lines;
+    if (singleLine) {
+        lines.push_back(ToQString(text));
+        return lines;
+    }
+    std::u16string::size_type start = 0;
+    for (;;) {
+        const auto end = text.find(u'\n', start);
+        std::u16string line = text.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+        if (!line.empty() && line.back() == u'\r')
+            line.pop_back();
+        lines.push_back(ToQString(line));
+        if (end == std::u16string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The part of the painter's surface that can change, in logical coordinates.
+QRectF VisibleArea(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    QRectF area = painter.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        area = area.intersected(painter.clipBoundingRect());
+    return area;
+}
+
+// Glyphs drawn larger than this (in device pixels) are rasterised once and
+// kept: a title scaled to the frame height would otherwise fill the same huge
+// outlines frame after frame.
+constexpr double kLargeGlyphPixels = 64;
+
+// The coverage of one glyph at one scale and sub-pixel offset (offsets kept
+// in quarter pixels), with the device offset of its top-left pixel.
+struct GlyphMask {
+    QImage coverage;  // Format_Alpha8
+    QPoint offset;
+};
+
+class LargeGlyphCache {
+public:
+    using Key = std::tuple<QString, bool, quint32, double, double, int, int>;
+
+    GlyphMask Get(const QRawFont& raw, const QFont& font, quint32 glyph, double sx, double sy, int qx, int qy)
+    {
+        const Key key{font.key(), font.styleStrategy() & QFont::NoAntialias ? false : true, glyph, sx, sy, qx, qy};
+        std::lock_guard lock(m_mutex);
+        if (const auto it = m_masks.find(key); it != m_masks.end())
+            return it->second;
+        const QPainterPath outline = QTransform::fromScale(sx, sy).map(raw.pathForGlyph(glyph)).translated(qx / 4.0, qy / 4.0);
+        const QRect box = outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        GlyphMask mask{QImage(std::max(1, box.width()), std::max(1, box.height()), QImage::Format_Alpha8),
+                       box.topLeft()};
+        mask.coverage.fill(0);
+        {
+            QPainter painter(&mask.coverage);
+            painter.setRenderHint(QPainter::Antialiasing, std::get<1>(key));
+            painter.fillPath(outline.translated(-box.topLeft()), Qt::black);
+        }
+        m_bytes += mask.coverage.sizeInBytes();
+        if (m_bytes > kBudgetBytes) {
+            m_masks.clear();
+            m_bytes = mask.coverage.sizeInBytes();
+        }
+        m_masks.emplace(key, mask);
+        return mask;
+    }
+
+private:
+    static constexpr qsizetype kBudgetBytes = 64 << 20;
+    std::mutex m_mutex;
+    std::map<Key, GlyphMask> m_masks;
+    qsizetype m_bytes = 0;
+};
+
+LargeGlyphCache& LargeGlyphs()
+{
+    static LargeGlyphCache cache;
+    return cache;
+}
+
+// Draws a cached large glyph: only the part inside `visibleDevice` is
+// coloured and blended, through the painter's clip.
+void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const QRect& visibleDevice)
+{
+    const QRect placed(at + mask.offset, mask.coverage.size());
+    const QRect shown = placed.intersected(visibleDevice);
+    if (shown.isEmpty())
+        return;
+    // One premultiplied pixel per coverage value.
+    const QColor colour = painter.pen().color();
+    QRgb shade[256];
+    for (int c = 0; c < 256; ++c) {
+        const int a = c * colour.alpha() / 255;
+        shade[c] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+    }
+    QImage coloured(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < shown.height(); ++y) {
+        const uchar* from = mask.coverage.constScanLine(shown.top() - placed.top() + y) + (shown.left() - placed.left());
+        auto* to = reinterpret_cast<QRgb*>(coloured.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            to[x] = shade[from[x]];
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(shown.topLeft(), coloured);
+    painter.restore();
+}
+
+// One line of text with its top-left at `topLeft`, in the painter's font and
+// pen. Glyphs entirely outside the visible area are skipped: a title scaled
+// to the frame height or scrolled past the frame shows few of its glyphs.
+void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFont& font)
+{
+    if (line.isEmpty())
+        return;
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    if (!textLine.isValid())
+        return;
+    const QTransform transform = painter.worldTransform();
+    const QRectF visible = VisibleArea(painter).adjusted(-2, -2, 2, 2);
+    const QRect visibleDevice = transform.mapRect(visible).toAlignedRect().intersected(
+        QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    const bool scaledOnly = transform.type() <= QTransform::TxScale;
+    const double sx = transform.m11(), sy = transform.m22();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const bool large = scaledOnly && sx > 0 && sy > 0 && raw.pixelSize() * std::max(sx, sy) > kLargeGlyphPixels;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        QList<quint32> keptGlyphs;
+        QList<QPointF> keptPositions;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QRectF ink = raw.boundingRect(glyphs[i]).translated(topLeft + positions[i]);
+            if (!ink.isEmpty() && !ink.intersects(visible))
+                continue;
+            if (large) {
+                const QPointF device = transform.map(topLeft + positions[i]);
+                const QPoint whole(static_cast<int>(std::floor(device.x())), static_cast<int>(std::floor(device.y())));
+                const int qx = static_cast<int>((device.x() - whole.x()) * 4), qy = static_cast<int>((device.y() - whole.y()) * 4);
+                DrawLargeGlyph(painter, LargeGlyphs().Get(raw, font, glyphs[i], sx, sy, qx, qy), whole, visibleDevice);
+                continue;
+            }
+            keptGlyphs.push_back(glyphs[i]);
+            keptPositions.push_back(positions[i]);
+        }
+        if (keptGlyphs.isEmpty())
+            continue;
+        QGlyphRun kept = run;
+        kept.setGlyphIndexes(keptGlyphs);
+        kept.setPositions(keptPositions);
+        painter.drawGlyphRun(topLeft, kept);
+    }
+}
+
+}  // namespace
+
+void DrawTextInRect(QPainter& painter, const std::u16string& text, const RECT& r, unsigned format,
+                    const GdiTextStyle& style)
+{
+    if (text.empty())
+        return;
+    const bool singleLine = (format & dt::kSingleLine) != 0;
+    const std::vector<QString> lines = SplitLines(text, singleLine);
+    const QFontMetrics fm(style.font);
+    const int lineHeight = fm.height();
+
+    int top = r.top;
+    if (singleLine && (format & dt::kVCenter))
+        top = r.top + (r.Height() - lineHeight) / 2;
+    else if (singleLine && (format & dt::kBottom))
+        top = r.bottom - lineHeight;
+
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!(format & dt::kNoClip))
+        painter.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::IntersectClip);
+    painter.setFont(style.font);
+    painter.setPen(ToQColor(style.textColour));
+    for (const QString& line : lines) {
+        const int width = fm.horizontalAdvance(line);
+        int left = r.left;
+        if (format & dt::kCenter)
+            left = r.left + (r.Width() - width) / 2;
+        else if (format & dt::kRight)
+            left = r.right - width;
+        if (style.opaque)
+            painter.fillRect(QRect(left, top, width, lineHeight), ToQColor(style.backColour));
+        DrawLine(painter, line, QPointF(left, top), style.font);
+        top += lineHeight;
+    }
+    painter.restore();
+}
+
+QSizeF MeasureString(const QFont& font, const std::u16string& text)
+{
+    const QFontMetricsF fm(font);
+    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+}
+
+void DrawStringAt(QPainter& painter, const std::u16string& text, QPointF origin, const QFont& font,
+                  COLORREF colour, int alpha, StringAlignment alignment)
+{
+    if (text.empty())
+        return;
+    const QString s = ToQString(text);
+    const QFontMetricsF fm(font);
+    double left = origin.x();
+    if (alignment == StringAlignment::Center)
+        left -= fm.horizontalAdvance(s) / 2;
+    else if (alignment == StringAlignment::Far)
+        left -= fm.horizontalAdvance(s);
+    QColor c = ToQColor(colour);
+    c.setAlpha(alpha & 0xFF);
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(font);
+    painter.setPen(c);
+    DrawLine(painter, s, QPointF(left, origin.y()), font);
+    painter.restore();
+}

@@ -1,0 +1,83 @@
+#include "render/SubtitleEffect.h"
+
+#include "render/Catalogues.h"
+#include "render/TitleCanvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+unsigned TitleAlignmentFormat(int alignment)
+{
+    if (alignment == 2)
+        return dt::kCenter;
+    if (alignment == 3)
+        return dt::kRight;
+    return dt::kLeft;
+}
+
+void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRect, const RECT& textRect,
+                        int kind, int animation, int frameNo, int frameCount, const TitleLook& look)
+{
+    const int width = frameRect.Width(), height = frameRect.Height();
+    if (width <= 0 || height <= 0 || text.empty())
+        return;
+    if (kind < catalogue::kOneLineTitle || kind > catalogue::kCredits || animation < 0 ||
+        animation >= static_cast<int>(TitleAnimationNames(kind).size()) || IsHiddenTitleEffect(kind, animation))
+        return;
+
+    // Composed off screen and copied back in one operation, so the preview
+    // never shows a half-drawn frame.
+    QImage memory = dc.Image().copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&memory);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        TitleCanvas canvas{memory,    painter,    frameRect, textRect,
+                           look,      frameNo,    std::max(0, frameCount),
+                           TitleAlignmentFormat(look.alignment)};
+        if (kind == catalogue::kOneLineTitle)
+            DrawOneLineTitle(canvas, text, animation);
+        else if (kind == catalogue::kTwoLineTitle)
+            DrawTwoLineTitle(canvas, text, animation);
+        else
+            DrawCredits(canvas, text, animation);
+    }
+    // Copied back as one block through dc's clip (an exclusion rectangle
+    // stays untouched).
+    CDC memoryDc(memory);
+    dc.BitBlt(0, 0, width, height, memoryDc, 0, 0);
+}
+
+void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::u16string& text, int kind,
+                        int animation, int frameNo, int frameCount, const TitleLook& look,
+                        const RECT& pictureRect, bool keepBackground)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    // The frame is a bottom-up B, G, R bitmap: its first row is the picture's
+    // bottom row. Rows are copied one by one because the frame has no padding.
+    const int rowBytes = width * 3;
+    QImage section(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        auto* dst = reinterpret_cast<QRgb*>(section.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+    }
+    {
+        CDC dc(section);
+        if (!keepBackground)
+            dc.FillSolidRect(pictureRect, look.backgroundColour);
+        const RECT whole{0, 0, width, height};
+        DrawSubtitleEffect(dc, text, whole, whole, kind, animation, frameNo, frameCount, look);
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* dst = pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        const auto* src = reinterpret_cast<const QRgb*>(section.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            dst[3 * x] = static_cast<std::uint8_t>(qBlue(src[x]));
+            dst[3 * x + 1] = static_cast<std::uint8_t>(qGreen(src[x]));
+            dst[3 * x + 2] = static_cast<std::uint8_t>(qRed(src[x]));
+        }
+    }
+}
