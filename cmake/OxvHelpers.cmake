@@ -14,7 +14,6 @@ function(oxv_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE oxv_testsupport ${ARGN})
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OXV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               LABELS ${name})
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${name})
 endfunction()

@@ -22,26 +22,28 @@ enum Credit {
 
 const std::u16string kMeasureCharacter = u"\u6D4B";
 
-// StretchBlt of the whole of `source` into `target` of `image`, nearest
-// pixel: target column i takes source column trunc(i * source width / target
-// width), rows alike.
-void StretchNearest(QImage& image, const RECT& target, const QImage& source)
+// StretchBlt of the area `from` of `image` into `to`, which shares its
+// top-left corner and is no larger, nearest pixel: column i of `to` takes
+// column trunc(i * from width / to width), rows alike. Every pixel reads one
+// at or after itself, so walking forwards can work in place.
+void ShrinkInPlace(QImage& image, const RECT& from, const RECT& to)
 {
-    const RECT clipped{std::max(target.left, 0), std::max(target.top, 0), std::min(target.right, image.width()),
-                       std::min(target.bottom, image.height())};
-    if (clipped.IsEmpty() || source.isNull())
+    const RECT bounds{0, 0, image.width(), image.height()};
+    if (to.IsEmpty() || from.IsEmpty() || to.left != from.left || to.top != from.top || !Intersects(to, bounds))
         return;
-    const int w = target.Width(), h = target.Height();
-    std::vector<int> columns(static_cast<std::size_t>(clipped.Width()));
-    for (int x = clipped.left; x < clipped.right; ++x)
-        columns[static_cast<std::size_t>(x - clipped.left)] =
-            static_cast<int>(static_cast<long long>(x - target.left) * source.width() / w);
-    for (int y = clipped.top; y < clipped.bottom; ++y) {
-        const int sourceRow = static_cast<int>(static_cast<long long>(y - target.top) * source.height() / h);
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + clipped.left;
+    const int w = to.Width(), h = to.Height();
+    const int right = std::min(to.right, image.width()), bottom = std::min(to.bottom, image.height());
+    std::vector<int> columns;
+    for (int x = std::max(0, to.left); x < right; ++x)
+        columns.push_back(std::min(from.left + static_cast<int>(static_cast<long long>(x - to.left) * from.Width() / w),
+                                   image.width() - 1));
+    for (int y = std::max(0, to.top); y < bottom; ++y) {
+        const int sourceRow = std::min(from.top + static_cast<int>(static_cast<long long>(y - to.top) * from.Height() / h),
+                                       image.height() - 1);
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(sourceRow));
+        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y)) + std::max(0, to.left);
         for (std::size_t i = 0; i < columns.size(); ++i)
-            to[i] = from[columns[i]];
+            target[i] = source[columns[i]];
     }
 }
 
@@ -236,7 +238,6 @@ void Credits::FromBothSides(bool mirror) const
 
 void Credits::Video(bool left) const
 {
-    const QImage incoming = c.image.copy(tr.left, tr.top, W, H);
     RECT video = tr, panel = tr;
     if (left) {
         const int split = page.index == 0 ? static_cast<int>(tr.right - c.f * (static_cast<double>(W / 2) / page.length))
@@ -249,8 +250,8 @@ void Credits::Video(bool left) const
         video.bottom = split;
         panel.top = split;
     }
-    if (!video.IsEmpty())
-        StretchNearest(c.image, video, incoming);
+    // The incoming frame's text rectangle, shrunk into the video rectangle.
+    ShrinkInPlace(c.image, tr, video);
     c.painter.fillRect(QRect(panel.left, panel.top, panel.Width(), panel.Height()), Qt::black);
     if (page.index > 0) {
         ScrollPairs(panel, left ? std::numeric_limits<int>::min() : panel.top);

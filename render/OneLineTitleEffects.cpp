@@ -71,9 +71,11 @@ private:
         }
     }
     void PlusLines(int alpha) const { PlusLines(alpha, c.lfHeight()); }
-    void WholeTextCentred(const RECT& r, int lfHeight) const
+    // The whole text on one line centred in r, in the transparent
+    // background mode unless `keepMode`.
+    void WholeTextCentred(const RECT& r, int lfHeight, bool keepMode = false) const
     {
-        c.Text(original, r, dt::kCenter | dt::kVCenter | dt::kSingleLine, c.GdiFont(lfHeight), true);
+        c.Text(original, r, dt::kCenter | dt::kVCenter | dt::kSingleLine, c.GdiFont(lfHeight), !keepMode);
     }
 
     void FlyInTopLeft() const;
@@ -271,7 +273,7 @@ void OneLineTitle::Spin(bool spinIn) const
         r.left += inset;
         r.right -= inset;
     }
-    WholeTextCentred(r, height);
+    WholeTextCentred(r, height, true);
     c.painter.resetTransform();
     c.BlackBars();
 }

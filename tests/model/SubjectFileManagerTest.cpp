@@ -351,6 +351,15 @@ TEST_F(ProjectFileTest, EveryKindRoundTripsToTheSameInfo)
     EXPECT_EQ(dissolve.ClipBefore()->NextClip(), dissolve.ClipAfter());
     EXPECT_EQ(dissolve.ClipAfter()->PrevClip(), dissolve.ClipBefore());
 
+    // One undo step per placed item or video, and one for the transitions;
+    // undoing that one takes only the transitions away.
+    EXPECT_EQ(loaded.history.UndoCount(), 12);
+    ASSERT_TRUE(loaded.history.UndoStep());
+    EXPECT_EQ(loaded.Track(TrackType::Transition).ItemCount(), 0u);
+    EXPECT_EQ(loaded.Track(TrackType::Video).ItemCount(), 7u);
+    ASSERT_TRUE(loaded.history.RedoStep());
+    EXPECT_EQ(ProjectInfoJson(loaded.timeline), ProjectInfoJson(t.timeline));
+
     // Saving what was loaded gives the same bytes.
     ASSERT_EQ(Save(loaded, Path("again.oxvan")), 1);
     EXPECT_EQ(ReadAll(Path("again.oxvan")), ReadAll(Path("all.oxvan")));

@@ -222,3 +222,33 @@ TEST(DeviceContextBlit, ShapesOutsideAPathDrawWithBrushAndPen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceContextBlit, SurfacesOfOtherFormatsGetTheSameResults)
+{
+    QImage surface(20, 20, QImage::Format_RGB888);
+    surface.fill(ToQColor(kA));
+    CMemoryBitmap b(20, 20, kB);
+    {
+        CDC dc(surface);
+        CRgn region;
+        region.CreateRectRgn(5, 5, 10, 8);
+        dc.SelectClipRgn(&region);
+        dc.BitBlt(0, 0, 20, 20, b.DC(), 0, 0);
+        EXPECT_EQ(CountColour(dc, kB), 15);
+        dc.SelectClipRgn(nullptr);
+        CMemoryBitmap white(20, 20, RGB(255, 255, 255));
+        CMemoryBitmap black(20, 20, RGB(0, 0, 0));
+        dc.BitBlt(0, 0, 20, 20, black.DC(), 0, 0);
+        dc.AlphaBlend(0, 0, 20, 20, white.DC(), 0, 0, 20, 20, 21);
+        EXPECT_EQ(dc.GetPixel(3, 3), RGB(21, 21, 21));
+        std::vector<std::uint8_t> bits(16, 0);  // 2 x 2, rows padded to 8 bytes
+        bits[2] = 255;                          // bottom-left red
+        dc.DrawDib({0, 0, 4, 4}, MakeFrameHeader(2, 2), bits.data());
+        EXPECT_EQ(dc.GetPixel(0, 3), RGB(255, 0, 0));
+        EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // raw-frame entry.
 #include "render/SubtitleEffectPlay.h"
 
+#include "tests/render/FakePlayerHost.h"
 #include "tests/render/TitleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,10 @@ constexpr COLORREF kWindow = RGB(1, 2, 3);
 const RECT kFrame{0, 0, 320, 240};
 const RECT kPicture{0, 20, 320, 220};
 
-struct Message {
-    unsigned message;
-    std::intptr_t wParam, lParam;
-    friend bool operator==(const Message&, const Message&) = default;
+struct FakeHost : FakePlayerHost {
+    FakeHost() : FakePlayerHost(kWindow) {}
 };
-
-class FakeHost : public CPlayerHost {
-public:
-    FakeHost() : surface(320, 240, QImage::Format_RGB32) { surface.fill(ToQColor(kWindow)); }
-    void PostPlayerMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override
-    {
-        messages.push_back({message, wParam, lParam});
-    }
-    QImage& AcquireSurface() override { return surface; }
-    void ReleaseSurface() override { ++frames; }
-    QImage surface;
-    std::vector<Message> messages;
-    int frames = 0;
-};
+using Message = PostedMessage;
 
 TitleOpenArgs Args(FakeHost* host, int kind = 1, int animation = 0, int placement = 0)
 {

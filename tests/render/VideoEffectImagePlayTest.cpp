@@ -1,4 +1,5 @@
 #include "render/VideoEffectImagePlay.h"
+#include "tests/render/FakePlayerHost.h"
 #include "tests/render/TestPictures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -13,39 +14,10 @@ constexpr COLORREF kWindow = RGB(1, 2, 3);
 constexpr COLORREF kPicture = RGB(100, 150, 200);
 const RECT kFrame{0, 0, 320, 240};
 
-struct Message {
-    unsigned message;
-    std::intptr_t wParam, lParam;
-    friend bool operator==(const Message&, const Message&) = default;
+struct FakeHost : FakePlayerHost {
+    FakeHost() : FakePlayerHost(kWindow) {}
 };
-
-// The preview window as the player sees it: a surface that keeps what was
-// drawn, and a list of the messages posted to it. Tests tick by hand.
-class FakeHost : public CPlayerHost {
-public:
-    FakeHost() : surface(320, 240, QImage::Format_RGB32) { surface.fill(ToQColor(kWindow)); }
-    void PostPlayerMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override
-    {
-        messages.push_back({message, wParam, lParam});
-    }
-    QImage& AcquireSurface() override
-    {
-        EXPECT_FALSE(locked) << "the surface is taken once at a time";
-        locked = true;
-        return surface;
-    }
-    void ReleaseSurface() override
-    {
-        locked = false;
-        ++frames;
-    }
-    COLORREF At(int x, int y) const { return FromQColor(surface.pixelColor(x, y)); }
-
-    QImage surface;
-    std::vector<Message> messages;
-    bool locked = false;
-    int frames = 0;
-};
+using Message = PostedMessage;
 
 std::string SolidPicture(const std::string& name, COLORREF colour, int w = 32, int h = 24)
 {

@@ -175,6 +175,22 @@ TEST(VideoPass, EveryOfferedTransitionStaysInsideItsAreaAndShowsBAtTheEnd)
     }
 }
 
+TEST(VideoPass, SomeShapesLeaveAVisibleAtTheLastStep)
+{
+    // 160 x 120, N 12: where A still shows at step 11.
+    struct Case { int id; POINT a, b; } cases[] = {
+        {13, {80, 60}, {40, 30}},  // Circles: between the four circles
+        {57, {2, 2}, {80, 60}},    // Circle: the corners
+        {52, {1, 1}, {80, 60}},    // Heart: above its lobes
+    };
+    for (const auto& c : cases) {
+        Sides s(160, 120);
+        s.Draw(c.id, 12, 11);
+        EXPECT_EQ(s.At(c.a.x, c.a.y), kA) << c.id;
+        EXPECT_EQ(s.At(c.b.x, c.b.y), kB) << c.id;
+    }
+}
+
 TEST(VideoPass, FewerThanFourStepsDrawBWhole)
 {
     for (int id : {6, 8, 12, 29, 37, 43}) {

@@ -89,9 +89,14 @@ QImage ContactSheet(const std::vector<std::string>& names, const std::vector<std
     font.setPixelSize(13);
     p.setFont(font);
     p.setPen(QColor(200, 205, 215));
-    for (std::size_t c = 0; c < header.size(); ++c)
-        p.drawText(QRect(label + static_cast<int>(c) * (cellW + gap), 4, cellW, top - 8), Qt::AlignCenter,
-                   QString::fromStdString(header[c]));
+    if (header.size() == 1) {
+        p.drawText(QRect(label, 4, sheet.width() - label, top - 8), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(header[0]));
+    } else {
+        for (std::size_t c = 0; c < header.size(); ++c)
+            p.drawText(QRect(label + static_cast<int>(c) * (cellW + gap), 4, cellW, top - 8), Qt::AlignCenter,
+                       QString::fromStdString(header[c]));
+    }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int y = top + static_cast<int>(r) * (cellH + gap);
         p.setPen(QColor(235, 238, 245));
