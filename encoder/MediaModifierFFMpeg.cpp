@@ -287,6 +287,10 @@ int RewritePass::CopyPackets()
 
     AVPacket* packet = m_packet.get();
     while (av_read_frame(m_input.get(), packet) >= 0) {
+        if (m_owner.StopRequested()) {
+            av_packet_unref(packet);
+            return -1;
+        }
         int result = 1;
         if (packet->stream_index == m_videoIn->index) {
             const int sent = avcodec_send_packet(m_videoDecoder.get(), packet);

@@ -4,6 +4,7 @@
 // audio packets are copied unchanged. Picture and sound keep their timing.
 #include "encoder/ReelcastExport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,10 @@ public:
     CMediaModifier_FFMpeg& operator=(const CMediaModifier_FFMpeg&) = delete;
 
     void SetProcessFrameHandler(ProcessFrameHandler handler, int value, void* data);
+    // A flag another thread may raise to abandon a running ModifyMedia: it is
+    // looked at before every packet, and the file is then left as it was.
+    void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+    bool StopRequested() const { return m_stop && m_stop->load(); }
     // 1 when the file was rewritten and replaced; -1 on any failure (the file
     // is left as it was).
     int ModifyMedia(const char* fileName);
@@ -46,5 +51,6 @@ private:
     ProcessFrameHandler m_frameHandler = nullptr;
     int m_handlerValue = 0;
     void* m_handlerData = nullptr;
+    const std::atomic<bool>* m_stop = nullptr;
     std::unique_ptr<unsigned char[]> m_spareBuffer;
 };

@@ -526,8 +526,11 @@ int CMediaFileProcess::ModifyFrames(const std::string& movie, int fps, const Tra
     FramePass pass{this, &items};
     CMediaModifier_FFMpeg modifier;
     modifier.SetProcessFrameHandler(handler, fps, &pass);
+    modifier.SetStopFlag(&m_cancelled);  // a cancel ends the pass, not only the step after it
     AddTemporary(WithMarker(movie, "%"));
     if (modifier.ModifyMedia(movie.c_str()) == -1) {
+        if (CancelRequested())
+            return 0;
         Fail(std::string("the movie could not be decoded and encoded again to draw the ") + what);
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -181,6 +182,36 @@ TEST(MediaModifier, FailuresLeaveTheFileAsItWas)
         EXPECT_EQ(mediaprobe::ReadBytes(c.path), bytes);
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/noext%"));
+}
+
+// Raises the stop flag from inside the pass, as a cancel from another thread
+// would while frame 3 is being drawn.
+int StopAtFrameThree(unsigned char*&, int, int, std::int64_t frameNumber, int, void* data)
+{
+    auto* stop = static_cast<std::atomic<bool>*>(data);
+    if (frameNumber == 3)
+        stop->store(true);
+    return 0;
+}
+
+TEST(MediaModifier, AStopFlagAbandonsThePassAndLeavesTheFileAsItWas)
+{
+    const std::string clip = MakeClip("stopped.avi", "-c:v mpeg4 -q:v 2 -c:a ac3");
+    const auto bytes = mediaprobe::ReadBytes(clip);
+    std::atomic<bool> stop{false};
+    CMediaModifier_FFMpeg modifier;
+    modifier.SetProcessFrameHandler(StopAtFrameThree, 0, &stop);
+    modifier.SetStopFlag(&stop);
+    EXPECT_EQ(modifier.ModifyMedia(clip.c_str()), -1);
+    EXPECT_EQ(mediaprobe::ReadBytes(clip), bytes);
+    const std::string half = clip.substr(0, clip.rfind('.')) + "%" + clip.substr(clip.rfind('.'));
+    EXPECT_FALSE(std::filesystem::exists(half)) << half;
+
+    stop = false;  // lowered again, the same modifier rewrites the file
+    HandlerLog log;
+    modifier.SetProcessFrameHandler(InvertColours, 0, &log);
+    EXPECT_EQ(modifier.ModifyMedia(clip.c_str()), 1);
+    EXPECT_EQ(log.frameNumbers.size(), 50u);
 }
 
 TEST(MediaModifier, OperationsKeptForTheEarlierInterfaceDoNothing)

@@ -1,6 +1,7 @@
 // Cancelling a production that runs the real tool: the tool this production
 // started ends, nothing else does, and the folder holds nothing new.
 #include "platform/ProgramFolder.h"
+#include "production/MediaFileProcess.h"
 #include "production/MediaMaker.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/production/ProductionTestItems.h"
@@ -83,6 +84,37 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     EXPECT_TRUE(HasChildNamed("ffmpeg"));  // the other one
     other.kill();
     other.waitForFinished();
+}
+
+TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)
+{
+    const std::string folder = testenv::MakeTempSubdir("cancel-pass");
+    const std::string movie = folder + "/movie.mp4";
+    ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "testsrc=size=320x240:rate=25:duration=60", "-f", "lavfi", "-i",
+                                                "sine=duration=60", "-shortest", "-c:v", "mpeg4", "-q:v", "8",
+                                                "-c:a", "aac", movie}),
+              0);
+    const auto sizeBefore = fs::file_size(movie);
+    const auto timeBefore = fs::last_write_time(movie);
+    auto clip = MakeClip(MediaKind::Video, movie, 0, 60000);
+    clip->AddEffect("Grayscale", 7);
+    const TrackItems items{clip.get()};
+
+    CMediaFileProcess process;
+    int result = -1;
+    std::thread pass([&] { result = process.ApplyClipEffects(movie, 25, items); });
+    const std::string rewritten = folder + "/movie%.mp4";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(rewritten) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    process.Cancel();
+    pass.join();
+
+    EXPECT_EQ(result, 0) << "the pass ran to its end despite the cancel";
+    EXPECT_FALSE(fs::exists(rewritten));
+    EXPECT_EQ(fs::file_size(movie), sizeBefore);
+    EXPECT_EQ(fs::last_write_time(movie), timeBefore);
 }
 
 }  // namespace
