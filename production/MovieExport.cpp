@@ -163,6 +163,13 @@ int MovieExportMode(const std::vector<std::string>& args, std::ostream& out, std
     // offscreen platform needs no display.
     std::unique_ptr<QGuiApplication> app;
     if (!QCoreApplication::instance()) {
+        // Standard error carries the progress and the reason of a failure;
+        // the toolkit's notes about the session (no runtime folder, ...) are
+        // not the user's business here.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "oxv+";
