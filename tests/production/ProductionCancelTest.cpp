@@ -39,15 +39,21 @@ bool HasChildNamed(const std::string& name)
     return false;
 }
 
+// A clip long enough that a cancel always arrives while it is being worked on.
+bool MakeLongClip(const std::string& path, int seconds)
+{
+    const std::string duration = std::to_string(seconds);
+    return movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                             "testsrc=size=320x240:rate=25:duration=" + duration, "-f", "lavfi",
+                                             "-i", "sine=duration=" + duration, "-shortest", "-c:v", "mpeg4",
+                                             "-q:v", "8", "-c:a", "aac", path}) == 0;
+}
+
 TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
 {
     const std::string media = testenv::MakeTempSubdir("cancel-media");
     const std::string longVideo = media + "/long.mp4";
-    ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                "testsrc=size=320x240:rate=25:duration=120", "-f", "lavfi", "-i",
-                                                "sine=duration=120", "-shortest", "-c:v", "mpeg4", "-q:v", "8",
-                                                "-c:a", "aac", longVideo}),
-              0);
+    ASSERT_TRUE(MakeLongClip(longVideo, 120));
     // Someone else's ffmpeg, which cancelling must leave alone.
     QProcess other;
     other.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "60", "-f", "null", "-"});
@@ -90,11 +96,7 @@ TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)
 {
     const std::string folder = testenv::MakeTempSubdir("cancel-pass");
     const std::string movie = folder + "/movie.mp4";
-    ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                "testsrc=size=320x240:rate=25:duration=60", "-f", "lavfi", "-i",
-                                                "sine=duration=60", "-shortest", "-c:v", "mpeg4", "-q:v", "8",
-                                                "-c:a", "aac", movie}),
-              0);
+    ASSERT_TRUE(MakeLongClip(movie, 60));
     const auto sizeBefore = fs::file_size(movie);
     const auto timeBefore = fs::last_write_time(movie);
     auto clip = MakeClip(MediaKind::Video, movie, 0, 60000);
