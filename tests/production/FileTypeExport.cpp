@@ -1,5 +1,6 @@
 #include "tests/production/FileTypeExport.h"
 
+#include "production/FileTypeChoices.h"
 #include "production/MediaMaker.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/production/ProductionTestItems.h"
@@ -7,6 +8,14 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace prodtest {
+
+std::vector<std::string_view> FileTypeCodes()
+{
+    std::vector<std::string_view> codes;
+    for (const auto& choice : FileTypeChoices)
+        codes.push_back(choice.code);
+    return codes;
+}
 
 FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& sizeText, int fps)
 {

@@ -2,6 +2,8 @@
 // One production of a small project (a picture, then a video) into a given
 // file type, size and frame rate, checked by decoding the whole movie.
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace prodtest {
 
@@ -15,6 +17,9 @@ struct FileTypeOutcome {
     bool hasVideo = false;
     bool hasAudio = false;
 };
+
+// The codes of every file type the wizard offers, in its order.
+std::vector<std::string_view> FileTypeCodes();
 
 FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& sizeText, int fps);
 

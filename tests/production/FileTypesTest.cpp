@@ -1,4 +1,3 @@
-#include "production/FileTypeChoices.h"
 #include "tests/production/FileTypeExport.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +16,7 @@ TEST_P(FileTypesTest, ExportsAMovieThatDecodesWithoutError)
     EXPECT_NEAR(outcome.durationSeconds, 3.0, 0.4);
 }
 
-std::vector<std::string_view> Codes()
-{
-    std::vector<std::string_view> codes;
-    for (const auto& choice : FileTypeChoices)
-        codes.push_back(choice.code);
-    return codes;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryWizardType, FileTypesTest, ::testing::ValuesIn(Codes()),
+INSTANTIATE_TEST_SUITE_P(EveryWizardType, FileTypesTest, ::testing::ValuesIn(prodtest::FileTypeCodes()),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -125,18 +125,23 @@ void LayOutTracks(CTimeLineZone& timeline)
     ::LayOutTracks(timeline, 800, 495);
 }
 
+// A project holding one item, saved where the test says.
+void SaveOneItemProject(const std::string& project, const std::string& media, const std::string& thumb, int kind,
+                        POINT at, int64_t durationMs)
+{
+    CTimeLineZone timeline;
+    LayOutTracks(timeline);
+    ASSERT_NE(timeline.AddMedia(media, thumb, kind, at, durationMs), nullptr);
+    CSubjectFileManager files;
+    ASSERT_EQ(files.SaveProject(ToUtf16(project), timeline), 1) << files.LastError();
+}
+
 TEST(ProductionEndToEnd, APictureProjectExportedAsAviIsFiveSecondsOfPictureWithSilentSound)
 {
     const std::string projectFolder = testenv::MakeTempSubdir("export-avi-project");
     const std::string movieFolder = testenv::MakeTempSubdir("export-avi-movie");
     const std::string project = projectFolder + "/picture.oxvan";
-    {
-        CTimeLineZone timeline;
-        LayOutTracks(timeline);
-        ASSERT_NE(timeline.AddMedia(Media().blue, Media().blue, MediaKind::Picture, {0, 60}, 5000), nullptr);
-        CSubjectFileManager files;
-        ASSERT_EQ(files.SaveProject(ToUtf16(project), timeline), 1) << files.LastError();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOneItemProject(project, Media().blue, Media().blue, MediaKind::Picture, {0, 60}, 5000));
     MovieExportOptions options;
     options.projectPath = project;
     options.folder = movieFolder;
@@ -170,13 +175,7 @@ TEST(ProductionEndToEnd, TheExportModePrintsOnlyTheMoviesPathOnStandardOutput)
 {
     const std::string folder = testenv::MakeTempSubdir("export-mode");
     const std::string project = folder + "/title.oxvan";
-    {
-        CTimeLineZone timeline;
-        LayOutTracks(timeline);
-        ASSERT_NE(timeline.AddMedia(Media().red, Media().red, MediaKind::Picture, {0, 60}, 1000), nullptr);
-        CSubjectFileManager files;
-        ASSERT_EQ(files.SaveProject(ToUtf16(project), timeline), 1) << files.LastError();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOneItemProject(project, Media().red, Media().red, MediaKind::Picture, {0, 60}, 1000));
     std::ostringstream out, err;
     // The frame encoder's own reports (it prints them) go to standard error
     // while the mode runs.
@@ -194,13 +193,7 @@ TEST(ProductionEndToEnd, ExportWithAnEmptyVideoTrackSaysThereIsNothingToSave)
 {
     const std::string folder = testenv::MakeTempSubdir("export-empty");
     const std::string project = folder + "/empty.oxvan";
-    {
-        CTimeLineZone timeline;
-        LayOutTracks(timeline);
-        timeline.AddMedia(Media().music, "", MediaKind::Audio, {0, 375}, 3000);
-        CSubjectFileManager files;
-        ASSERT_EQ(files.SaveProject(ToUtf16(project), timeline), 1) << files.LastError();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOneItemProject(project, Media().music, "", MediaKind::Audio, {0, 375}, 3000));
     MovieExportOptions options;
     options.projectPath = project;
     options.folder = folder;

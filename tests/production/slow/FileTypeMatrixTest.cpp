@@ -24,17 +24,9 @@ TEST_P(FileTypeMatrixTest, ExportsAMovieThatDecodesWithoutError)
     EXPECT_NEAR(outcome.durationSeconds, 3.0, 0.5);
 }
 
-std::vector<std::string_view> Codes()
-{
-    std::vector<std::string_view> codes;
-    for (const auto& choice : FileTypeChoices)
-        codes.push_back(choice.code);
-    return codes;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Matrix, FileTypeMatrixTest,
-    ::testing::Combine(::testing::ValuesIn(Codes()), ::testing::ValuesIn(FrameSizeChoices),
+    ::testing::Combine(::testing::ValuesIn(prodtest::FileTypeCodes()), ::testing::ValuesIn(FrameSizeChoices),
                        ::testing::Values(kFirstFrameRateChoice, kLastFrameRateChoice)),
     [](const auto& info) {
         std::string size(std::get<1>(info.param));
