@@ -1,0 +1,89 @@
+#pragma once
+// How the windows around the timeline reach the editing surface, and what the
+// surface asks of them. The collection and the browsers drag onto an
+// ITimelineDropTarget; the titles editor places titles through ITitleTarget;
+// the main window and the save-movie wizard drive an IEditingSurface. The
+// surface opens the effect list dialog and the titles editor through
+// IEffectListEditor and ITitleEditorOpener.
+#include "model/TitleAttributes.h"
+#include "model/VideoEffectAttribute.h"
+#include "production/ProductionResult.h"
+
+#include <cstdint>
+#include <string>
+
+class CMediaPart;
+
+// Drag codes the browsers and the collection pass to DragOver.
+namespace DragKind {
+constexpr int Picture = 1;
+constexpr int Video = 2;
+constexpr int Audio = 3;
+constexpr int Transition = 4;
+constexpr int Effect = 5;
+}  // namespace DragKind
+
+class ITimelineDropTarget {
+public:
+    virtual ~ITimelineDropTarget() = default;
+    // (x, y) in the surface's window coordinates; shows the kind's marker.
+    virtual void DragOver(int x, int y, int kind) = 0;
+    // The drag left the surface or was abandoned: no marker stays on screen.
+    virtual void DragLeave() = 0;
+    virtual void SetSoundPath(const std::string& path) = 0;
+    virtual void DropMedia(const std::string& mediaPath, const std::string& thumbPath, int kind,
+                           std::int64_t durationMs) = 0;
+    virtual void DropEffect(const std::string& effectName, int effectIndex) = 0;
+    virtual void DropTransition(const std::string& transitionName, int transitionIndex) = 0;
+    // Whether a global screen point lies on the surface (a drop elsewhere
+    // changes nothing); converts it to window coordinates.
+    virtual bool MapFromGlobal(int globalX, int globalY, int* x, int* y) const = 0;
+};
+
+class ITitleTarget {
+public:
+    virtual ~ITitleTarget() = default;
+    // A new title at the placement (TitlePlacement), one undo step.
+    virtual void AddTitleAtCursor(int placement, const TitleAttributes& attributes) = 0;
+    // The titles editor's Done on an edited title: one undo step.
+    virtual void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) = 0;
+};
+
+// Implemented by the effect list dialog ("add or delete video effects").
+class IEffectListEditor {
+public:
+    virtual ~IEffectListEditor() = default;
+    // Lets the user edit a copy of the list; true with the new list on OK.
+    virtual bool EditEffects(const CVideoEffectAttribute& current, CVideoEffectAttribute* result) = 0;
+};
+
+// Implemented by the main window: shows the titles editor for an existing
+// title ("Modify Title Or Credit").
+class ITitleEditorOpener {
+public:
+    virtual ~ITitleEditorOpener() = default;
+    virtual void OpenTitleEditor(CMediaPart* title) = 0;
+};
+
+class IEditingSurface {
+public:
+    virtual ~IEditingSurface() = default;
+    virtual bool LoadProjectFile(const std::string& path, std::string* why) = 0;
+    virtual bool SaveProjectFile(const std::string& path, std::string* why) = 0;
+    virtual void ClearTimeline() = 0;
+    virtual void UndoStep() = 0;
+    virtual void RedoStep() = 0;
+    virtual int UndoCount() const = 0;
+    virtual int RedoCount() const = 0;
+    virtual bool HasVideoItems() const = 0;
+    // Whether any track holds an item.
+    virtual bool HasItems() const = 0;
+    // Whether the timeline changed since it was last saved, loaded or cleared.
+    virtual bool IsModified() const = 0;
+    // The save-movie wizard: starts production on a copy of the timeline.
+    virtual int ProduceMovie(const std::string& target, const std::string& fileTypeCode, int fps,
+                             const std::string& sizeText, const std::string& aspectText) = 0;
+    virtual int ProductionProgress() const = 0;
+    virtual ProductionResult ProductionOutcome() const = 0;
+    virtual void CancelProduction() = 0;
+};
