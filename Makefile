@@ -1,7 +1,7 @@
 # make run   - install what is missing, build (Release), start oxv+
 # make test  - install what is missing, build, run the whole suite, then again
 #              under AddressSanitizer + UndefinedBehaviorSanitizer
-.PHONY: all setup build run test test-plain test-sanitize test-slow bench fuzz clean
+.PHONY: all setup build run test test-plain test-sanitize test-tsan test-slow bench fuzz clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -60,3 +60,13 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The player and production tests under ThreadSanitizer.
+TSAN_BUILD ?= build-tsan
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOXV_TSAN=ON $(CMAKE_FLAGS)
+
+test-tsan: setup $(TSAN_BUILD)/build.ninja
+	QT_QPA_PLATFORM=offscreen cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_preview test_production
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) -LE slow -L 'test_preview|test_production'
