@@ -7,15 +7,18 @@
 
 std::string CommandLineHelp()
 {
-    return "Usage: oxv+ [OPTION]\n"
-           "Start the oxv+ movie editor, or run one of these without a window:\n"
+    return "Usage: oxv+ [PROJECT.oxvan] | [OPTION]\n"
+           "Start the oxv+ movie editor (opening PROJECT.oxvan; a running editor gets the file),\n"
+           "or run one of these without a window:\n"
            "  --help       show this help and exit\n"
            "  --version    print the version and exit\n"
            "  --info FILE  print what the project FILE holds as JSON and exit\n"
            "               (status 1 when the file is refused, 2 when it cannot be read)\n"
            "  --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
            "               [--aspect 4:3|16:9] [--fps N]\n"
-           "               produce the project's movie without a window\n";
+           "               produce the project's movie without a window\n"
+           "  --screenshot OUT.png [PROJECT] [--size 1280x800]\n"
+           "               write a picture of the main window (offscreen without a display)\n";
 }
 
 std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)

@@ -1,0 +1,43 @@
+#include "shell/Autosave.h"
+
+#include "editing/EditingInterfaces.h"
+#include "shell/ProjectCommands.h"
+
+#include <filesystem>
+
+CAutosave::CAutosave(IEditingSurface& surface, CProjectCommands& project, std::string path, QObject* parent)
+    : QObject(parent), m_surface(surface), m_project(project), m_path(std::move(path))
+{
+    m_timer.setInterval(kPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+bool CAutosave::Tick()
+{
+    if (!m_surface.IsModified())
+        return false;
+    std::string why;
+    if (!m_surface.SaveProjectFile(m_path, &why))
+        return false;
+    // The project file itself was not written: the work stays unsaved.
+    m_project.MarkUnsavedElsewhere();
+    return true;
+}
+
+bool CAutosave::OfferRestore(IShellPrompt& prompt)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(m_path, ec))
+        return false;
+    if (prompt.Ask(ShellText::kCaption, AutosaveText::kRestoreQuestion, QuestionButtons::YesNo) != Answer::Yes) {
+        Remove();
+        return false;
+    }
+    return m_project.RestoreRecovery(m_path);
+}
+
+void CAutosave::Remove()
+{
+    std::error_code ec;
+    std::filesystem::remove(m_path, ec);
+}

@@ -1,0 +1,198 @@
+#include "shell/ProjectCommands.h"
+
+#include "editing/EditingInterfaces.h"
+#include "platform/Utf16.h"
+
+#include <filesystem>
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+CProjectCommands::CProjectCommands(IEditingSurface& surface, IShellPrompt& prompt, std::string recentFilePath)
+    : m_surface(surface), m_prompt(prompt), m_recentFilePath(std::move(recentFilePath))
+{
+    m_recent.Load(m_recentFilePath);
+}
+
+std::string CProjectCommands::ProjectPathFromDialog(const std::string& chosen)
+{
+    const std::filesystem::path path(chosen);
+    std::string name = path.filename().string();
+    if (name.find_first_not_of(" \t") == std::string::npos)
+        return {};
+    return EndsWith(chosen, ShellText::ProjectExtension) ? chosen : chosen + ShellText::ProjectExtension;
+}
+
+bool CProjectCommands::HasUnsavedWork() const
+{
+    return m_surface.IsModified() || m_unsavedElsewhere;
+}
+
+bool CProjectCommands::SettleUnsavedWork(QuestionButtons buttons)
+{
+    if (!HasUnsavedWork())
+        return true;
+    switch (m_prompt.Ask(ShellText::kCaption, ShellText::kSaveQuestion, buttons)) {
+    case Answer::Yes:
+    case Answer::Ok:
+        return SaveProject();
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+bool CProjectCommands::NewProject()
+{
+    if (!SettleUnsavedWork(QuestionButtons::YesNoCancel))
+        return false;
+    m_surface.ClearTimeline();
+    m_projectOpen = false;
+    m_showPath = false;
+    m_unsavedElsewhere = false;
+    Changed();
+    return true;
+}
+
+bool CProjectCommands::OpenProject()
+{
+    if (!SettleUnsavedWork(QuestionButtons::YesNoCancel))
+        return false;
+    const std::vector<std::string> chosen = m_prompt.OpenFileNames(ShellText::ProjectFilter, false);
+    if (chosen.empty() || chosen.front().empty())
+        return false;
+    return LoadPath(chosen.front());
+}
+
+bool CProjectCommands::OpenProjectPath(const std::string& path)
+{
+    if (!SettleUnsavedWork(QuestionButtons::YesNoCancel))
+        return false;
+    return LoadPath(path);
+}
+
+bool CProjectCommands::LoadPath(const std::string& path)
+{
+    m_surface.ClearTimeline();
+    m_unsavedElsewhere = false;
+    std::string why;
+    if (!m_surface.LoadProjectFile(path, &why)) {
+        // What was read is not the file: Save must not write over it.
+        m_projectOpen = false;
+        m_showPath = false;
+        Changed();
+        return false;
+    }
+    m_projectOpen = true;
+    m_projectPath = path;
+    m_showPath = true;
+    Remember(path);
+    return true;
+}
+
+bool CProjectCommands::RestoreRecovery(const std::string& path)
+{
+    m_surface.ClearTimeline();
+    std::string why;
+    const bool loaded = m_surface.LoadProjectFile(path, &why);
+    m_projectOpen = false;
+    m_showPath = false;
+    m_unsavedElsewhere = loaded;
+    Changed();
+    return loaded;
+}
+
+bool CProjectCommands::SaveProject()
+{
+    if (m_projectOpen)
+        return SaveTo(m_projectPath);
+    return SaveProjectAs();
+}
+
+bool CProjectCommands::SaveProjectAs()
+{
+    const std::string chosen = m_prompt.SaveFileName(ShellText::ProjectFilter);
+    if (chosen.empty())
+        return false;
+    const std::string path = ProjectPathFromDialog(chosen);
+    if (path.empty()) {
+        m_prompt.ShowMessage(ShellText::kCaption, ShellText::kBlankName);
+        return false;
+    }
+    return SaveTo(path);
+}
+
+bool CProjectCommands::SaveTo(const std::string& path)
+{
+    std::string why;
+    if (!m_surface.SaveProjectFile(path, &why)) {
+        m_prompt.ShowMessage(ShellText::kCaption,
+                             ToUtf16("The project could not be saved to \"" + path + "\": " +
+                                     (why.empty() ? std::string("unknown error") : why)));
+        return false;
+    }
+    m_projectOpen = true;
+    m_projectPath = path;
+    m_showPath = true;
+    m_unsavedElsewhere = false;
+    Remember(path);
+    return true;
+}
+
+bool CProjectCommands::OpenRecent(int commandId)
+{
+    const std::string path = m_recent.PathForCommand(commandId, 1);
+    if (path.size() <= 1) {
+        Changed();
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        m_recent.Remove(path);
+        Changed();
+        return false;
+    }
+    Changed();
+    return OpenProjectPath(path);
+}
+
+bool CProjectCommands::ConfirmClose()
+{
+    if (!SettleUnsavedWork(QuestionButtons::YesNoCancel))
+        return false;
+    SaveRecentList();
+    return true;
+}
+
+void CProjectCommands::SaveRecentList()
+{
+    m_recent.Save(m_recentFilePath);
+}
+
+std::u16string CProjectCommands::Caption() const
+{
+    if (!m_showPath || m_projectPath.empty())
+        return ShellText::kAppTitle;
+    return ToUtf16(std::filesystem::path(m_projectPath).filename().string()) + u"-" + ShellText::kAppTitle;
+}
+
+void CProjectCommands::Remember(const std::string& path)
+{
+    m_recent.Add(path);
+    SaveRecentList();  // kept at once: a crash later must not lose it
+    Changed();
+}
+
+void CProjectCommands::Changed()
+{
+    if (m_changed)
+        m_changed();
+}

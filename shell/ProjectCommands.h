@@ -1,0 +1,78 @@
+#pragma once
+// The project commands of the main window (New, Open, Save, Save As, the
+// recent projects, Close) without the window: they drive the editing surface,
+// ask through the prompt and keep the recent list, the project path and the
+// caption. The main window turns menu commands into these calls.
+#include "model/RecentFileManager.h"
+#include "shell/ShellPrompt.h"
+
+#include <functional>
+#include <string>
+
+class IEditingSurface;
+
+namespace ShellText {
+inline constexpr char16_t kAppTitle[] = u"Ostrel Vezud Ozuvo";
+}
+
+class CProjectCommands {
+public:
+    // `recentFilePath`: where the recent list is read and kept.
+    CProjectCommands(IEditingSurface& surface, IShellPrompt& prompt, std::string recentFilePath);
+
+    // Each returns false when the user cancelled it or it failed.
+    bool NewProject();
+    bool OpenProject();
+    // Opens a given project file (command line, a second start, a recent
+    // entry): asks about unsaved work first.
+    bool OpenProjectPath(const std::string& path);
+    bool SaveProject();
+    bool SaveProjectAs();
+    // A recent entry's command (2001-2008).
+    bool OpenRecent(int commandId);
+    // Close: asks about unsaved work (Yes saves, Cancel keeps the window) and
+    // keeps the recent list. True when the window may close.
+    bool ConfirmClose();
+
+    // Whether the timeline holds work not saved to its project file.
+    bool HasUnsavedWork() const;
+    // The timeline was written somewhere other than its project file (the
+    // recovery file) or restored from there: it stays unsaved until the user
+    // saves it.
+    void MarkUnsavedElsewhere() { m_unsavedElsewhere = true; }
+
+    // Loads a recovery file as unsaved, untitled work.
+    bool RestoreRecovery(const std::string& path);
+
+    std::u16string Caption() const;
+    bool ProjectOpen() const { return m_projectOpen; }
+    const std::string& ProjectPath() const { return m_projectPath; }
+    CRecentFileManager& Recent() { return m_recent; }
+    // Writes the recent list to its file.
+    void SaveRecentList();
+
+    // Called after every change of the caption or the recent list.
+    void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+
+    // The path a save dialog's answer becomes (".oxvan" appended when missing);
+    // empty when the name part is blank.
+    static std::string ProjectPathFromDialog(const std::string& chosen);
+
+private:
+    // The unsaved-work question; false when the command must stop.
+    bool SettleUnsavedWork(QuestionButtons buttons);
+    bool SaveTo(const std::string& path);
+    bool LoadPath(const std::string& path);
+    void Remember(const std::string& path);
+    void Changed();
+
+    IEditingSurface& m_surface;
+    IShellPrompt& m_prompt;
+    std::string m_recentFilePath;
+    CRecentFileManager m_recent;
+    bool m_projectOpen = false;
+    std::string m_projectPath;
+    bool m_showPath = false;  // the caption names m_projectPath
+    bool m_unsavedElsewhere = false;
+    std::function<void()> m_changed;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The prompt with real message boxes and file dialogs, owned by a window.
+#include "shell/ShellPrompt.h"
+
+class QWidget;
+
+class CQtShellPrompt : public IShellPrompt {
+public:
+    explicit CQtShellPrompt(QWidget* owner = nullptr) : m_owner(owner) {}
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+
+    void ShowMessage(const std::u16string& caption, const std::u16string& text) override;
+    Answer Ask(const std::u16string& caption, const std::u16string& text, QuestionButtons buttons) override;
+    std::vector<std::string> OpenFileNames(const std::string& filter, bool multiple) override;
+    std::string SaveFileName(const std::string& filter) override;
+    std::string ChooseFolder(const std::u16string& title, const std::string& start) override;
+
+private:
+    QWidget* m_owner = nullptr;
+};

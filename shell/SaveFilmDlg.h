@@ -1,0 +1,131 @@
+#pragma once
+// The save-movie wizard: page 1 file name and folder, page 2 file type, size,
+// aspect and frame rate, page 3 production with its progress, page 4 the
+// outcome (and, after a success, whether to open the movie). It reaches the
+// editing surface only through IEditingSurface. Inputs are checked before
+// production starts; cancel stops this production and waits for it.
+#include "production/ProductionResult.h"
+#include "shell/ShellPrompt.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+class IEditingSurface;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace WizardText {
+inline constexpr char16_t kBadName[] =
+    u"Please enter a file name for the movie (it cannot contain \"/\" and cannot be \".\" or \"..\").";
+inline constexpr char16_t kNoFolder[] = u"The folder to save the movie in does not exist:\n";
+inline constexpr char16_t kFolderNotWritable[] = u"The movie cannot be written into this folder:\n";
+inline constexpr char16_t kReplaceQuestion[] = u"A movie of this name already exists:\n%1\nDo you want to replace it?";
+}  // namespace WizardText
+
+// The paths of a movie: `target` is production's intermediate MP4, `final`
+// the movie the user gets.
+struct MoviePaths {
+    std::string target;
+    std::string final;
+};
+MoviePaths MoviePathsFor(const std::string& folder, const std::string& name, const std::string& fileTypeCode);
+
+// The default folder: the user's videos folder, else the home folder.
+std::string DefaultMovieFolder();
+
+class CSaveFilmDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTimerPeriodMs = 100;
+
+    CSaveFilmDlg(IEditingSurface& surface, IShellPrompt& prompt, std::function<void(const QUrl&)> openUrl,
+                 QWidget* parent = nullptr);
+    ~CSaveFilmDlg() override;
+
+    int Page() const { return m_page; }
+    // The buttons' actions.
+    void Next();
+    void Back();
+    void Cancel();
+    // Timer 1's tick (page 3): reads the progress and the outcome.
+    void Tick();
+    bool TimerActive() const { return m_timer.isActive(); }
+
+    // The controls, for the window's users and tests.
+    QLineEdit* NameEdit() const { return m_name; }
+    QLineEdit* FolderEdit() const { return m_folder; }
+    QPushButton* BrowseButton() const { return m_browse; }
+    QComboBox* FileTypeList() const { return m_fileType; }
+    QComboBox* SizeList() const { return m_size; }
+    QComboBox* AspectList() const { return m_aspect; }
+    QComboBox* FrameRateList() const { return m_fps; }
+    QLabel* FreeSpaceDrive() const { return m_freeDrive; }
+    QLabel* FreeSpace() const { return m_freeSpace; }
+    QProgressBar* ProgressBar() const { return m_progress; }
+    QProgressBar* ActivityBar() const { return m_activity; }
+    QCheckBox* PlayCheck() const { return m_play; }
+    QLabel* Title() const { return m_title; }
+    QLabel* Subtitle() const { return m_subtitle; }
+    QLabel* OutcomeText() const { return m_outcome; }
+    QPushButton* BackButton() const { return m_backButton; }
+    QPushButton* NextButton() const { return m_nextButton; }
+    QPushButton* CancelButton() const { return m_cancelButton; }
+    QStackedWidget* Pages() const { return m_pages; }
+    const ProductionResult& Result() const { return m_result; }
+    MoviePaths Paths() const;
+
+public slots:
+    void reject() override;
+
+private:
+    void BuildPages();
+    void ShowPage(int page);
+    void UpdateFreeSpace();
+    std::string FileTypeCode() const;
+    bool CheckNameAndFolder();
+    bool CheckExistingMovie();
+    void StartProduction();
+    void Finish(const ProductionResult& result);
+
+    IEditingSurface& m_surface;
+    IShellPrompt& m_prompt;
+    std::function<void(const QUrl&)> m_openUrl;
+    int m_page = 1;
+    QTimer m_timer;
+    bool m_producing = false;
+    ProductionResult m_result;
+
+    QStackedWidget* m_pages = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QPushButton* m_backButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_folder = nullptr;
+    QPushButton* m_browse = nullptr;
+    QComboBox* m_fileType = nullptr;
+    QComboBox* m_bitrate = nullptr;
+    QComboBox* m_size = nullptr;
+    QComboBox* m_aspect = nullptr;
+    QComboBox* m_fps = nullptr;
+    QLabel* m_estimate = nullptr;
+    QLabel* m_freeDrive = nullptr;
+    QLabel* m_freeSpace = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QProgressBar* m_activity = nullptr;
+    QLabel* m_movieName = nullptr;
+    QLabel* m_movieTarget = nullptr;
+    QCheckBox* m_play = nullptr;
+    QLabel* m_finishHint = nullptr;
+    QLabel* m_outcome = nullptr;
+};

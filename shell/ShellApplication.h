@@ -1,0 +1,28 @@
+#pragma once
+// The program's pieces put together: the panes, the editing surface, the
+// active area and the prompt, handed to the main window. This is the one
+// place where the real windows are chosen.
+#include "preview/PlayerMode.h"
+#include "shell/MainFrame.h"
+
+#include <memory>
+
+class CQtShellPrompt;
+class CStandInSurface;
+class IShellPrompt;
+
+class CShellApplication {
+public:
+    // `prompt`: null for real message boxes and dialogs.
+    explicit CShellApplication(IShellPrompt* prompt = nullptr);
+    ~CShellApplication();
+
+    CMainFrame& Window() { return *m_window; }
+    IEditingSurface& Surface();
+
+private:
+    CActiveArea m_activeArea;
+    std::unique_ptr<CQtShellPrompt> m_ownPrompt;
+    std::unique_ptr<CStandInSurface> m_surface;
+    std::unique_ptr<CMainFrame> m_window;
+};

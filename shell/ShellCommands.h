@@ -1,0 +1,51 @@
+#pragma once
+// The main window's commands: ids, menu texts and shortcuts, in menu order.
+#include <array>
+
+namespace CommandId {
+constexpr int NewProject = 32848;
+constexpr int OpenProject = 57601;
+constexpr int SaveProject = 32849;
+constexpr int SaveProjectAs = 32815;
+constexpr int SaveMovie = 32775;
+constexpr int Quit = 32778;
+constexpr int Undo = 32779;
+constexpr int Redo = 32780;
+constexpr int TitlesAndCredits = 32784;
+constexpr int VideoEffects = 32785;
+constexpr int VideoTransitions = 32786;
+constexpr int UserDocument = 32811;
+constexpr int CheckForUpdates = 32853;
+constexpr int AboutSoft = 32813;
+constexpr int AboutToolbar = 57664;
+constexpr int FirstRecent = 2001;
+constexpr int LastRecent = 2008;
+}  // namespace CommandId
+
+struct MenuCommand {
+    int menu;  // index into kMenuTitles
+    int id;
+    const char* text;
+    const char* shortcut;  // bound although the text only shows it; "" when none
+};
+
+inline constexpr std::array<const char*, 4> kMenuTitles{"File(&F)", "Edit(&E)", "Tools(&T)", "Help(&H)"};
+
+// A separator follows the entries marked in kSeparatorAfter; the recent
+// entries go between "Save Movie File" and "Quit".
+inline constexpr std::array<MenuCommand, 14> kMenuCommands{{
+    {0, CommandId::NewProject, "New Project(&N)     CTRL+N", "Ctrl+N"},
+    {0, CommandId::OpenProject, "Open Project(&O)     CTRL+O", "Ctrl+O"},
+    {0, CommandId::SaveProject, "Save Project(&S)     CTRL+S", "Ctrl+S"},
+    {0, CommandId::SaveProjectAs, "Save Project As(&A)    F12", "F12"},
+    {0, CommandId::SaveMovie, "Save Movie File(&M) CTRL+M", "Ctrl+M"},
+    {0, CommandId::Quit, "Quit(&X)", ""},
+    {1, CommandId::Undo, "Undo(&U)  CTRL+Z", "Ctrl+Z"},
+    {1, CommandId::Redo, "Redo(&R)  CTRL+Y", "Ctrl+Y"},
+    {2, CommandId::TitlesAndCredits, "Titles and Credits(T)", ""},
+    {2, CommandId::VideoEffects, "Video Effects(E)", ""},
+    {2, CommandId::VideoTransitions, "Video Transitions(R)", ""},
+    {3, CommandId::UserDocument, "User Document", ""},
+    {3, CommandId::CheckForUpdates, "Check For Updates", ""},
+    {3, CommandId::AboutSoft, "About Soft", ""},
+}};

@@ -1,0 +1,51 @@
+#pragma once
+// What the main window is built from: the panes (each made by a factory, so
+// the real windows, placeholders or fakes can be put in), the interfaces it
+// drives, and the outside services it calls. An empty factory gives a
+// placeholder pane with the pane's name.
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CActiveArea;
+class CMediaPart;
+class IEditingSurface;
+class IPreview;
+class IShellPrompt;
+class QWidget;
+
+using PaneFactory = std::function<QWidget*(QWidget* parent)>;
+
+struct CShellParts {
+    // Upper right: the preview player.
+    PaneFactory preview;
+    // Lower row: the timeline window holding the editing surface.
+    PaneFactory timeline;
+    // Upper left, right of the task pane: exactly one of these shows.
+    PaneFactory collection;
+    PaneFactory effectBrowser;
+    PaneFactory transitionBrowser;
+    // Upper left, over the whole view when chosen.
+    PaneFactory titlePlacement;
+    PaneFactory titlesEditor;
+
+    IEditingSurface* surface = nullptr;
+    IPreview* player = nullptr;  // the preview behind the preview pane
+    CActiveArea* activeArea = nullptr;
+    // Null: the main window shows real message boxes and file dialogs.
+    IShellPrompt* prompt = nullptr;
+
+    // The collection's import of chosen files (MediaKind 1, 2 or 3).
+    std::function<void(const std::vector<std::string>& paths, int kind)> importMedia;
+    // The titles editor for an existing title (shown over the upper left).
+    std::function<void(CMediaPart* title)> editTitle;
+    // Opens a page or a file with the desktop's default handler.
+    std::function<void(const QUrl& url)> openUrl;
+    // Where the recent list lives; empty: the program's writable folder.
+    std::string recentFilePath;
+    // The autosave's recovery file; empty: in the program's writable folder.
+    std::string recoveryFilePath;
+};

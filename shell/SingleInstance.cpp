@@ -1,0 +1,80 @@
+#include "shell/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace {
+
+QString RuntimeFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder;
+}
+
+}  // namespace
+
+CSingleInstance::CSingleInstance(const QString& name, QObject* parent) : QObject(parent), m_name(name)
+{
+    connect(&m_server, &QLocalServer::newConnection, this, &CSingleInstance::Accept);
+}
+
+CSingleInstance::~CSingleInstance()
+{
+    m_server.close();
+}
+
+QString CSingleInstance::LockPath() const
+{
+    return RuntimeFolder() + QStringLiteral("/oxv+-") + m_name + QStringLiteral(".lock");
+}
+
+QString CSingleInstance::SocketPath() const
+{
+    return RuntimeFolder() + QStringLiteral("/oxv+-") + m_name + QStringLiteral(".socket");
+}
+
+bool CSingleInstance::Acquire()
+{
+    m_lock = std::make_unique<QLockFile>(LockPath());
+    m_lock->setStaleLockTime(0);  // only a dead owner makes a lock stale
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return false;
+    }
+    // A socket left by a copy that died is ours now.
+    QLocalServer::removeServer(SocketPath());
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    m_server.listen(SocketPath());
+    return true;
+}
+
+bool CSingleInstance::SendToRunning(const QString& path, int timeoutMs) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath());
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(path.toUtf8() + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    // The running copy closes the connection once it has the line.
+    socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+void CSingleInstance::Accept()
+{
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            const QString path = QString::fromUtf8(socket->readLine()).chopped(1);
+            socket->disconnectFromServer();
+            emit Requested(path);
+        });
+    }
+}
