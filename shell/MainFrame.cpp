@@ -98,8 +98,6 @@ void CMainFrame::BuildMenu()
     m_fileMenu = menus[0];
     for (const MenuCommand& command : kMenuCommands) {
         QMenu* menu = menus[static_cast<std::size_t>(command.menu)];
-        if (command.id == CommandId::Quit)
-            menu->addSeparator();
         QAction* action = menu->addAction(QString::fromUtf8(command.text));
         action->setData(command.id);
         const int id = command.id;

@@ -1,0 +1,391 @@
+#include "model/MediaKind.h"
+#include "model/TimeLineZonePart.h"
+#include "shell/SaveFilmDlg.h"
+#include "shell/StandInSurface.h"
+#include "tests/production/MovieProbe.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "platform/Utf16.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+using namespace shelltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Items(QComboBox* list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list->count(); ++i)
+        items.push_back(list->itemText(i).toStdString());
+    return items;
+}
+
+// Whether this process has a child whose program name is `name`.
+bool HasChildNamed(const std::string& name)
+{
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state, parent;
+        if (!(stat >> pid >> comm >> state >> parent))
+            continue;
+        if (parent == self && comm == "(" + name + ")")
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SaveFilmDlgTest : public ::testing::Test {
+protected:
+    SaveFilmDlgTest()
+    {
+        wizard = std::make_unique<CSaveFilmDlg>(surface, prompt, [this](const QUrl& url) { opened.push_back(url); });
+        wizard->show();
+        wizard->FolderEdit()->setText(QString::fromStdString(folder));
+        wizard->NameEdit()->setText(QStringLiteral("trip"));
+    }
+    ~SaveFilmDlgTest() override { EXPECT_TRUE(prompt.unexpected.empty()) << prompt.unexpected.front(); }
+
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::string folder = testenv::MakeTempSubdir("wizard");
+    FakeSurface surface;
+    ScriptedPrompt prompt;
+    std::vector<QUrl> opened;
+    std::unique_ptr<CSaveFilmDlg> wizard;
+};
+
+TEST(SaveFilmPaths, TargetIsTheIntermediateMp4AndFinalCarriesTheType)
+{
+    struct Case {
+        const char* folder;
+        const char* code;
+        const char* target;
+        const char* final;
+    } cases[] = {
+        {"/videos", "avi", "/videos/trip.mp4", "/videos/trip.avi"},
+        {"/videos/", "avi", "/videos/trip.mp4", "/videos/trip.avi"},
+        {"/", "avi", "/trip.mp4", "/trip.avi"},
+        {"/videos", "ipodmp4", "/videos/trip.mp4", "/videos/trip.mp4"},
+        {"/videos", "mkv", "/videos/trip.mp4", "/videos/trip.mkv"},
+    };
+    for (const Case& c : cases) {
+        const MoviePaths paths = MoviePathsFor(c.folder, "trip", c.code);
+        EXPECT_EQ(paths.target, c.target) << c.folder << " " << c.code;
+        EXPECT_EQ(paths.final, c.final) << c.folder << " " << c.code;
+    }
+}
+
+TEST_F(SaveFilmDlgTest, PagesListsAndDefaults)
+{
+    CSaveFilmDlg fresh(surface, prompt, nullptr);
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("save movie wizard"));
+    EXPECT_EQ(fresh.NameEdit()->text(), QStringLiteral("movie_"));
+    EXPECT_EQ(fresh.FolderEdit()->text().toStdString(), DefaultMovieFolder());
+    EXPECT_NE(DefaultMovieFolder(), "C:\\");
+    EXPECT_EQ(Items(fresh.FileTypeList()),
+              (std::vector<std::string>{"windows media video", "avi file type", "vcd file type", "dvd file type",
+                                        "mov file type", "rm file type", "3gp file type", "flv file type",
+                                        "sony psp video codec", "apple ipod file type",
+                                        "H264 video coding,mkv file type", "H264 video coding,mp4 file type"}));
+    EXPECT_EQ(Items(fresh.SizeList()), (std::vector<std::string>{"320*240", "640*480", "1024*768"}));
+    EXPECT_EQ(Items(fresh.AspectList()), (std::vector<std::string>{"4:3", "16:9"}));
+    std::vector<std::string> rates;
+    for (int fps = 12; fps <= 25; ++fps)
+        rates.push_back(std::to_string(fps));
+    EXPECT_EQ(Items(fresh.FrameRateList()), rates);
+    for (QComboBox* list : {fresh.FileTypeList(), fresh.SizeList(), fresh.AspectList(), fresh.FrameRateList()})
+        EXPECT_EQ(list->currentIndex(), 0);
+
+    struct PageState {
+        const char* title;
+        const char* subtitle;
+        bool back;
+        bool next;
+    };
+    const PageState pages[] = {
+        {"Saved Movie File", "please enter information for your saved movie file", false, true},
+        {"Movie Setting", "please select information for your saved movie file", true, true},
+        {"Saving Movie", "your movie file is saving", false, false},
+    };
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const PageState& expected = pages[page - 1];
+        EXPECT_EQ(wizard->Page(), page);
+        EXPECT_EQ(wizard->Pages()->currentIndex(), page - 1);
+        EXPECT_EQ(wizard->Title()->text().toStdString(), expected.title);
+        EXPECT_EQ(wizard->Subtitle()->text().toStdString(), expected.subtitle);
+        EXPECT_EQ(wizard->BackButton()->isEnabled(), expected.back);
+        EXPECT_EQ(wizard->NextButton()->isEnabled(), expected.next);
+        testenv::SaveForInspection(wizard->grab().toImage(), "wizard-page" + std::to_string(page));
+        if (page < 3)
+            Click(wizard->NextButton());
+    }
+}
+
+TEST_F(SaveFilmDlgTest, SettingsReachProductionAndProgressDrivesTheBars)
+{
+    Click(wizard->NextButton());
+    // Free space of the chosen folder.
+    EXPECT_EQ(wizard->FreeSpaceDrive()->text().toStdString(), "Estimated disk space available on drive " + folder + ":");
+    EXPECT_TRUE(wizard->FreeSpace()->text().endsWith(QStringLiteral("MB")));
+    // Back and forth keeps the choices.
+    Click(wizard->BackButton());
+    EXPECT_EQ(wizard->Page(), 1);
+    Click(wizard->NextButton());
+    wizard->FileTypeList()->setCurrentIndex(1);
+    wizard->SizeList()->setCurrentIndex(1);
+    wizard->AspectList()->setCurrentIndex(1);
+    wizard->FrameRateList()->setCurrentIndex(13);
+    Click(wizard->NextButton());
+    ASSERT_EQ(wizard->Page(), 3);
+    ASSERT_EQ(surface.calls.size(), 1u);
+    EXPECT_EQ(surface.calls[0], "produce " + folder + "/trip.mp4 avi 25 640*480 16:9");
+    EXPECT_TRUE(wizard->TimerActive());
+    EXPECT_EQ(wizard->ProgressBar()->value(), 0);
+
+    surface.progress = 37;
+    for (int tick = 1; tick <= 3; ++tick) {
+        wizard->Tick();
+        EXPECT_EQ(wizard->ProgressBar()->value(), 37);
+        EXPECT_EQ(wizard->ActivityBar()->value(), tick);
+    }
+    wizard->ActivityBar()->setValue(100);
+    wizard->Tick();
+    EXPECT_EQ(wizard->ActivityBar()->value(), 0);  // starts again
+    EXPECT_EQ(wizard->Page(), 3);
+
+    surface.progress = 100;
+    surface.outcome = {ProductionState::Done, folder + "/trip.avi", ""};
+    wizard->Tick();
+    EXPECT_FALSE(wizard->TimerActive());
+    ASSERT_EQ(wizard->Page(), 4);
+    EXPECT_EQ(wizard->Title()->text(), QStringLiteral("Success!"));
+    EXPECT_EQ(wizard->NextButton()->text(), QStringLiteral("Finish"));
+    EXPECT_TRUE(wizard->PlayCheck()->isVisible());
+    EXPECT_EQ(wizard->PlayCheck()->text(), QStringLiteral("play movie when I click\"finish\" "));
+    testenv::SaveForInspection(wizard->grab().toImage(), "wizard-page4-success");
+    QTest::mouseClick(wizard->PlayCheck(), Qt::LeftButton, {}, QPoint(5, wizard->PlayCheck()->height() / 2));
+    EXPECT_TRUE(wizard->PlayCheck()->isChecked());
+    Click(wizard->NextButton());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(folder + "/trip.avi")));
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+}
+
+TEST_F(SaveFilmDlgTest, AFailedProductionShowsTheReasonAndOffersNoMovie)
+{
+    Click(wizard->NextButton());
+    Click(wizard->NextButton());
+    surface.progress = 100;  // a failed production also ends at 100
+    surface.outcome = {ProductionState::Failed, "", "stage 1 (main video) failed: ffmpeg said no"};
+    wizard->Tick();
+    ASSERT_EQ(wizard->Page(), 4);
+    EXPECT_NE(wizard->Title()->text(), QStringLiteral("Success!"));
+    EXPECT_TRUE(wizard->OutcomeText()->text().contains(QStringLiteral("could not be made")));
+    EXPECT_TRUE(wizard->OutcomeText()->text().contains(QStringLiteral("ffmpeg said no")));
+    EXPECT_FALSE(wizard->PlayCheck()->isVisible());
+    QApplication::processEvents();
+    testenv::SaveForInspection(wizard->grab().toImage(), "wizard-page4-failed");
+    Click(wizard->NextButton());
+    EXPECT_TRUE(opened.empty());
+
+    // Production that does not start at all ends on the same page.
+    CSaveFilmDlg second(surface, prompt, nullptr);
+    second.FolderEdit()->setText(QString::fromStdString(folder));
+    surface.acceptProduction = false;
+    second.Next();
+    second.Next();
+    EXPECT_EQ(second.Page(), 4);
+    EXPECT_TRUE(second.OutcomeText()->text().contains(QStringLiteral("could not be made")));
+}
+
+TEST_F(SaveFilmDlgTest, InputsAreCheckedBeforeProductionStarts)
+{
+    const std::string locked = testenv::MakeTempSubdir("wizard-locked");
+    ::chmod(locked.c_str(), 0500);
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char16_t* message;
+        bool skip;
+    } cases[] = {
+        {"", folder, WizardText::kBadName, false},
+        {"  ", folder, WizardText::kBadName, false},
+        {"a/b", folder, WizardText::kBadName, false},
+        {"..", folder, WizardText::kBadName, false},
+        {"trip", folder + "/no/such/folder", WizardText::kNoFolder, false},
+        {"trip", "", WizardText::kNoFolder, false},
+        // root may write anywhere
+        {"trip", locked, WizardText::kFolderNotWritable, ::geteuid() == 0},
+    };
+    for (const Case& c : cases) {
+        if (c.skip)
+            continue;
+        SCOPED_TRACE(std::string(c.name) + " in " + c.folder);
+        prompt.messages.clear();
+        wizard->NameEdit()->setText(QString::fromUtf8(c.name));
+        wizard->FolderEdit()->setText(QString::fromStdString(c.folder));
+        Click(wizard->NextButton());
+        EXPECT_EQ(wizard->Page(), 1);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].second.rfind(c.message, 0), 0u);
+    }
+    // A folder removed while page 2 shows is caught before production.
+    const std::string gone = testenv::MakeTempSubdir("wizard-gone");
+    wizard->NameEdit()->setText(QStringLiteral("trip"));
+    wizard->FolderEdit()->setText(QString::fromStdString(gone));
+    Click(wizard->NextButton());
+    ASSERT_EQ(wizard->Page(), 2);
+    fs::remove(gone);
+    Click(wizard->NextButton());
+    EXPECT_EQ(wizard->Page(), 1);
+    EXPECT_TRUE(surface.calls.empty());
+    ::chmod(locked.c_str(), 0700);
+}
+
+TEST_F(SaveFilmDlgTest, AnExistingMovieIsReplacedOnlyWhenTheUserSaysSo)
+{
+    std::ofstream(folder + "/trip.wmv") << "an older movie";
+    Click(wizard->NextButton());
+    prompt.answers.push_back(Answer::No);
+    Click(wizard->NextButton());
+    EXPECT_EQ(wizard->Page(), 2);
+    ASSERT_EQ(prompt.questions.size(), 1u);
+    EXPECT_NE(prompt.questions[0].second.find(ToUtf16(folder + "/trip.wmv")), std::u16string::npos);
+    EXPECT_TRUE(surface.calls.empty());
+    prompt.answers.push_back(Answer::Yes);
+    Click(wizard->NextButton());
+    EXPECT_EQ(wizard->Page(), 3);
+    EXPECT_EQ(surface.calls.size(), 1u);
+}
+
+TEST_F(SaveFilmDlgTest, CancelStopsThisProductionOnly)
+{
+    Click(wizard->NextButton());
+    Click(wizard->CancelButton());
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+    EXPECT_TRUE(surface.calls.empty());  // nothing ran, nothing to stop
+
+    CSaveFilmDlg running(surface, prompt, nullptr);
+    running.FolderEdit()->setText(QString::fromStdString(folder));
+    running.show();
+    running.Next();
+    running.Next();
+    ASSERT_EQ(running.Page(), 3);
+    running.Cancel();
+    EXPECT_FALSE(running.TimerActive());
+    EXPECT_EQ(surface.calls.back(), "cancel");
+    EXPECT_FALSE(running.isVisible());
+}
+
+// Real production through the stand-in surface and the installed ffmpeg.
+class SaveFilmProductionTest : public ::testing::Test {
+protected:
+    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::string media = testenv::MakeTempSubdir("wizard-media");
+    std::string movies = testenv::MakeTempSubdir("wizard-movies");
+    ScriptedPrompt prompt;
+    CStandInSurface surface{&prompt};
+
+    void PlaceOnVideo(const std::string& path, int kind, std::int64_t ms)
+    {
+        CTimeLineZonePart& video = *surface.Timeline().Track(TrackType::Video);
+        const POINT at{video.TrackEnd() + 1, video.TrackRect().top + 2};
+        ASSERT_NE(surface.Timeline().PlaceMedia(path, path, kind, at, ms, "", false), nullptr);
+    }
+    // Drives the wizard to page 3 with the given type.
+    void Start(CSaveFilmDlg& wizard, const QString& name, int fileType)
+    {
+        wizard.show();
+        wizard.NameEdit()->setText(name);
+        wizard.FolderEdit()->setText(QString::fromStdString(movies));
+        wizard.Next();
+        wizard.FileTypeList()->setCurrentIndex(fileType);
+        wizard.Next();
+    }
+};
+
+TEST_F(SaveFilmProductionTest, ProducesAnAviThatDecodes)
+{
+    QImage picture(320, 240, QImage::Format_RGB888);
+    picture.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(picture.save(QString::fromStdString(media + "/sky.jpg")));
+    PlaceOnVideo(media + "/sky.jpg", MediaKind::Picture, 3000);
+
+    CSaveFilmDlg wizard(surface, prompt, nullptr);
+    Start(wizard, QStringLiteral("sky"), 1);  // "avi file type"
+    ASSERT_EQ(wizard.Page(), 3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (wizard.Page() == 3 && std::chrono::steady_clock::now() < deadline)
+        QTest::qWait(50);  // the wizard's own 100 ms timer ticks
+    ASSERT_EQ(wizard.Page(), 4) << "production did not end";
+    ASSERT_EQ(wizard.Result().state, ProductionState::Done) << wizard.Result().message;
+    EXPECT_EQ(wizard.Title()->text(), QStringLiteral("Success!"));
+    EXPECT_EQ(wizard.ProgressBar()->value(), 100);
+    const std::string movie = movies + "/sky.avi";
+    EXPECT_EQ(wizard.Result().moviePath, movie);
+    std::string errors;
+    EXPECT_TRUE(movieprobe::DecodesCleanly(movie, &errors)) << errors;
+    const movieprobe::MovieInfo info = movieprobe::Probe(movie);
+    EXPECT_TRUE(info.Has("video"));
+    EXPECT_NEAR(info.durationSeconds, 3.0, 0.25);
+    EXPECT_EQ(FilesIn(movies), std::vector<std::string>{"sky.avi"});
+}
+
+TEST_F(SaveFilmProductionTest, CancelOnPageThreeLeavesNoFileAndNoProcess)
+{
+    const std::string clip = media + "/long.mp4";
+    ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "testsrc=size=320x240:rate=25:duration=120", "-c:v", "mpeg4",
+                                                "-q:v", "8", clip}),
+              0);
+    PlaceOnVideo(clip, MediaKind::Video, 120000);
+
+    CSaveFilmDlg wizard(surface, prompt, nullptr);
+    Start(wizard, QStringLiteral("long"), 1);
+    ASSERT_EQ(wizard.Page(), 3);
+    // Wait until production's tool runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HasChildNamed("ffmpeg") && !HasChildNamed("ffmpe") && std::chrono::steady_clock::now() < deadline)
+        QTest::qWait(20);
+    ASSERT_TRUE(HasChildNamed("ffmpeg") || HasChildNamed("ffmpe")) << "the tool did not start";
+    Click(wizard.CancelButton());
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(surface.ProductionOutcome().state, ProductionState::Cancelled);
+    EXPECT_FALSE(HasChildNamed("ffmpeg"));
+    EXPECT_FALSE(HasChildNamed("ffmpe"));
+    EXPECT_TRUE(FilesIn(movies).empty());
+}
+
+}  // namespace
