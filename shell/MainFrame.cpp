@@ -54,8 +54,10 @@ CMainFrame::CMainFrame(CShellParts parts, QWidget* parent) : QMainWindow(parent)
         m_ownPrompt = std::make_unique<CQtShellPrompt>(this);
         m_prompt = m_ownPrompt.get();
     }
-    const std::string recentPath =
+    std::string recentPath =
         m_parts.recentFilePath.empty() ? CRecentFileManager::DefaultFilePath() : m_parts.recentFilePath;
+    if (!m_parts.keepState)
+        recentPath.clear();
     m_project = std::make_unique<CProjectCommands>(*m_parts.surface, *m_prompt, recentPath);
     m_project->SetChangeListener([this] {
         RefreshRecentEntries();
@@ -77,7 +79,8 @@ CMainFrame::CMainFrame(CShellParts parts, QWidget* parent) : QMainWindow(parent)
                                          ? ProgramFolder::WritableFile(AutosaveText::kFileName)
                                          : m_parts.recoveryFilePath;
     m_autosave = std::make_unique<CAutosave>(*m_parts.surface, *m_project, recoveryPath);
-    m_autosave->Start();
+    if (m_parts.keepState)
+        m_autosave->Start();
 
     connect(&m_commandStateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
     m_commandStateTimer.start(kCommandStatePeriodMs);

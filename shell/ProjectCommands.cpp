@@ -17,7 +17,8 @@ bool EndsWith(const std::string& text, const std::string& tail)
 CProjectCommands::CProjectCommands(IEditingSurface& surface, IShellPrompt& prompt, std::string recentFilePath)
     : m_surface(surface), m_prompt(prompt), m_recentFilePath(std::move(recentFilePath))
 {
-    m_recent.Load(m_recentFilePath);
+    if (!m_recentFilePath.empty())
+        m_recent.Load(m_recentFilePath);
 }
 
 std::string CProjectCommands::ProjectPathFromDialog(const std::string& chosen)
@@ -174,7 +175,8 @@ bool CProjectCommands::ConfirmClose()
 
 void CProjectCommands::SaveRecentList()
 {
-    m_recent.Save(m_recentFilePath);
+    if (!m_recentFilePath.empty())
+        m_recent.Save(m_recentFilePath);
 }
 
 std::u16string CProjectCommands::Caption() const

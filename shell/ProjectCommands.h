@@ -17,7 +17,8 @@ inline constexpr char16_t kAppTitle[] = u"Ostrel Vezud Ozuvo";
 
 class CProjectCommands {
 public:
-    // `recentFilePath`: where the recent list is read and kept.
+    // `recentFilePath`: where the recent list is read and kept (empty: the
+    // list lives only in memory).
     CProjectCommands(IEditingSurface& surface, IShellPrompt& prompt, std::string recentFilePath);
 
     // Each returns false when the user cancelled it or it failed.

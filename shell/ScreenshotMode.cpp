@@ -52,7 +52,7 @@ int RunScreenshotMode(int argc, char** argv, const ScreenshotOptions& options)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("oxv+"));
     CConsolePrompt prompt;
-    CShellApplication shell(&prompt);
+    CShellApplication shell(&prompt, false);
     CMainFrame& window = shell.Window();
     window.resize(options.width, options.height);
     window.show();

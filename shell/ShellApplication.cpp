@@ -3,7 +3,7 @@
 #include "shell/QtShellPrompt.h"
 #include "shell/StandInSurface.h"
 
-CShellApplication::CShellApplication(IShellPrompt* prompt)
+CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 {
     if (!prompt) {
         m_ownPrompt = std::make_unique<CQtShellPrompt>();
@@ -15,6 +15,7 @@ CShellApplication::CShellApplication(IShellPrompt* prompt)
     parts.surface = m_surface.get();
     parts.activeArea = &m_activeArea;
     parts.prompt = prompt;
+    parts.keepState = keepState;
     m_window = std::make_unique<CMainFrame>(std::move(parts));
     if (m_ownPrompt)
         m_ownPrompt->SetOwner(m_window.get());

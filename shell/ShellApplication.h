@@ -13,8 +13,9 @@ class IShellPrompt;
 
 class CShellApplication {
 public:
-    // `prompt`: null for real message boxes and dialogs.
-    explicit CShellApplication(IShellPrompt* prompt = nullptr);
+    // `prompt`: null for real message boxes and dialogs. `keepState` false:
+    // a run that leaves no trace (no recent list written).
+    explicit CShellApplication(IShellPrompt* prompt = nullptr, bool keepState = true);
     ~CShellApplication();
 
     CMainFrame& Window() { return *m_window; }

@@ -46,6 +46,9 @@ struct CShellParts {
     std::function<void(const QUrl& url)> openUrl;
     // Where the recent list lives; empty: the program's writable folder.
     std::string recentFilePath;
+    // False for a run that must leave no trace (--screenshot): the recent
+    // list is neither read nor written and nothing is autosaved.
+    bool keepState = true;
     // The autosave's recovery file; empty: in the program's writable folder.
     std::string recoveryFilePath;
 };
