@@ -1,7 +1,7 @@
 #pragma once
-// Fakes of the preview, the active area's listener and the editing surface
-// for the browser, effect list and titles editor tests: each records what it
-// was told, in order.
+// Fakes of the preview, the active area's listener, the editing surface and
+// the title target for the browser, effect list and titles editor tests: each
+// records what it was told, in order.
 #include "editing/EditingInterfaces.h"
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"
@@ -43,6 +43,26 @@ class FakeActiveAreaListener : public IActiveAreaListener {
 public:
     std::vector<int> modes;
     void SetActiveArea(int playerMode) override { modes.push_back(playerMode); }
+};
+
+class FakeTitleTarget : public ITitleTarget {
+public:
+    struct Call {
+        std::string what;  // "Add" or "Modify"
+        int placement;     // Add's placement
+        CMediaPart* title; // Modify's item
+        TitleAttributes attributes;
+    };
+    std::vector<Call> calls;
+
+    void AddTitleAtCursor(int placement, const TitleAttributes& attributes) override
+    {
+        calls.push_back({"Add", placement, nullptr, attributes});
+    }
+    void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) override
+    {
+        calls.push_back({"Modify", 0, title, attributes});
+    }
 };
 
 // The surface occupies a rectangle of the screen; every call is logged as a
