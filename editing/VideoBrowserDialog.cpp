@@ -266,13 +266,13 @@ bool CVideoBrowserDialog::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint global = mouse->globalPosition().toPoint();
         if (m_browser.IsDragging()) {
-            StartDrag(global);
+            DragTo(global);
             return true;
         }
         if (m_pressed && (mouse->buttons() & Qt::LeftButton) && m_pressedPosition >= 0 &&
             (mouse->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance() &&
             m_browser.BeginDrag(m_pressedPosition)) {
-            StartDrag(global);
+            DragTo(global);
             return true;
         }
         return false;
@@ -295,8 +295,8 @@ bool CVideoBrowserDialog::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Moves the drag picture to the cursor and tells the surface where it is;
-// creates the picture at the first move of a drag.
-void CVideoBrowserDialog::StartDrag(QPoint global)
+// the picture appears at the first move of a drag.
+void CVideoBrowserDialog::DragTo(QPoint global)
 {
     if (!m_dragImage) {
         m_dragImage = std::make_unique<QLabel>(

@@ -105,7 +105,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StartDrag(QPoint global);
+    void DragTo(QPoint global);
     void FinishDrag(QPoint global, bool drop);
     void SelectFirst();
 

@@ -207,9 +207,13 @@ TEST_F(TitleEditorTest, KindChangeRefillsTheListWithoutHiddenRows)
     const std::vector<std::string> rows = ListNames(editor.AnimationList());
     EXPECT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows, OfferedNames(2));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Exploding Outline"), 0);
+    EXPECT_EQ(rows[6], "Fly In，Left and Right");
     SelectKind("Titles,One Line");
-    EXPECT_EQ(ListNames(editor.AnimationList()).size(), 20u);
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), "News Banner"), 0);
+    const std::vector<std::string> oneLine = ListNames(editor.AnimationList());
+    EXPECT_EQ(oneLine.size(), 20u);
+    EXPECT_EQ(std::count(oneLine.begin(), oneLine.end(), "News Banner"), 0);
+    EXPECT_EQ(oneLine[4], "Flashing");
     QTreeWidget* list = editor.AnimationList();
     EXPECT_EQ(list->columnWidth(0), list->width() / 3) << "\"Name\" takes a third of the width";
     Inspect("title-editor-animations");

@@ -199,6 +199,18 @@ TEST_P(VideoBrowserTest, HidingDuringADragAbandonsIt)
     EXPECT_EQ(surface.calls, expected);
 }
 
+TEST_P(VideoBrowserTest, MovingTheSelectionActivatesThePane)
+{
+    area.SetQuietly(PlayerMode::Timeline);
+    listener.modes.clear();
+    browser->List()->setFocus();
+    QTest::keyClick(browser->List(), Qt::Key_Right);
+    EXPECT_EQ(browser->List()->currentRow(), 1);
+    EXPECT_EQ(area.Mode(), PlayerMode::Item);
+    EXPECT_EQ(listener.modes, (std::vector<int>{PlayerMode::Item}));
+    EXPECT_EQ(preview.shown.size(), 1u) << "only a click previews";
+}
+
 TEST_P(VideoBrowserTest, PressOffTheItemsStartsNoDrag)
 {
     const QPoint empty(Viewport()->width() - 3, Viewport()->height() - 3);
@@ -220,6 +232,33 @@ TEST_P(VideoBrowserTest, LooksAsDescribed)
 
 INSTANTIATE_TEST_SUITE_P(Browsers, VideoBrowserTest, ::testing::ValuesIn(kBrowsers),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Pictures that cannot be loaded leave their entries listed, without a picture;
+// such an entry still drags.
+TEST(VideoBrowserPictures, MissingPicturesLeaveEmptySlots)
+{
+    VideoBrowserCatalogue catalogue = CVideoPassDialog::PassCatalogue();
+    catalogue.picture = [](int) { return QImage(); };
+    FakeDropTarget surface;
+    CVideoBrowserDialog browser(catalogue, nullptr, nullptr, &surface);
+    browser.resize(600, 400);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    QListWidget* list = browser.List();
+    ASSERT_EQ(list->count(), 39);
+    EXPECT_TRUE(list->item(0)->icon().isNull());
+    EXPECT_EQ(list->item(38)->text(), "Reveal,Right");
+
+    QWidget* viewport = list->viewport();
+    surface.globalRect = QRect(viewport->mapToGlobal(QPoint(0, 500)), QSize(300, 100));
+    const QPoint start = list->visualItemRect(list->item(1)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, QPoint(5, 505));
+    ASSERT_NE(browser.DragImage(), nullptr);
+    EXPECT_EQ(browser.DragImage()->size(), QSize(95, 80));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 505));
+    EXPECT_EQ(surface.calls, (std::vector<std::string>{"DragOver 5 5 4", "DropTransition Split,Horizontal 7"}));
+}
 
 // Without a window: the map from list positions and the drop range.
 TEST(VideoBrowserLogic, PositionsMapToIdentifiersWithoutHiddenRows)
