@@ -94,6 +94,7 @@ TEST_P(VideoBrowserTest, ListsTheOfferedEntriesWithTheirPictures)
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->geometry(), QRect(1, 45, 699, 375));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor ends with the filling";
 }
 
 TEST_P(VideoBrowserTest, ShowingPreviewsTheFirstEntryAndActivatesThePane)
