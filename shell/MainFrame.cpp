@@ -384,6 +384,18 @@ void CMainFrame::OpenTitleEditor(CMediaPart* title)
         m_parts.editTitle(title);
 }
 
+void CMainFrame::TitlePlacementChosen(int placement)
+{
+    ShowLeftPane(LeftPane::TitlesEditor);
+    if (m_parts.startTitle)
+        m_parts.startTitle(placement);
+}
+
+void CMainFrame::TitlePagesDone()
+{
+    ShowLeftPane(LeftPane::Collection);
+}
+
 void CMainFrame::OpenFromOutside(const QString& path)
 {
     if (isMinimized())

@@ -75,6 +75,11 @@ public:
     int ActiveArea() const { return m_activeArea; }
 
     void OpenTitleEditor(CMediaPart* title) override;
+    // The title placement page chose a placement: the titles editor opens.
+    void TitlePlacementChosen(int placement);
+    // The title pages are done (cancelled, or the editor's Done or Cancel):
+    // the task pane and the collection come back.
+    void TitlePagesDone();
 
     // A project handed in from outside (command line, a second start): asks
     // about unsaved work, opens it and raises the window.

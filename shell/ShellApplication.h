@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CCreateHeadTail;
 class CQtShellPrompt;
 class CStandInSurface;
 class IShellPrompt;
@@ -25,5 +26,6 @@ private:
     CActiveArea m_activeArea;
     std::unique_ptr<CQtShellPrompt> m_ownPrompt;
     std::unique_ptr<CStandInSurface> m_surface;
+    CCreateHeadTail* m_titlesEditor = nullptr;  // owned by the window
     std::unique_ptr<CMainFrame> m_window;
 };

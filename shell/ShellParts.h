@@ -40,7 +40,9 @@ struct CShellParts {
 
     // The collection's import of chosen files (MediaKind 1, 2 or 3).
     std::function<void(const std::vector<std::string>& paths, int kind)> importMedia;
-    // The titles editor for an existing title (shown over the upper left).
+    // The titles editor (already shown over the upper left) starts a new
+    // title at a placement, or edits an existing title.
+    std::function<void(int placement)> startTitle;
     std::function<void(CMediaPart* title)> editTitle;
     // Opens a page or a file with the desktop's default handler.
     std::function<void(const QUrl& url)> openUrl;

@@ -1,5 +1,6 @@
 #include "shell/StandInSurface.h"
 
+#include "model/SubTitleMediaPart.h"
 #include "model/SubjectFileManager.h"
 #include "model/TimeLineZonePart.h"
 #include "model/TrackLayout.h"
@@ -114,4 +115,17 @@ void CStandInSurface::CancelProduction()
 {
     m_maker->CancelProduction();
     m_maker->WaitForProduction();
+}
+
+void CStandInSurface::AddTitleAtCursor(int placement, const TitleAttributes& attributes)
+{
+    m_timeline.AddTitle(placement, attributes, 0);
+}
+
+void CStandInSurface::ModifyTitle(CMediaPart* title, const TitleAttributes& attributes)
+{
+    if (auto* subtitle = dynamic_cast<CSubTitleMediaPart*>(title)) {
+        subtitle->SetTitle(attributes.placement, attributes);
+        m_timeline.TakeSnapshot();
+    }
 }

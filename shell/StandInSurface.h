@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class CStandInSurface : public IEditingSurface {
+class CStandInSurface : public IEditingSurface, public ITitleTarget {
 public:
     explicit CStandInSurface(IMessagePrompt* prompt = nullptr, std::unique_ptr<CMediaMaker> maker = nullptr);
     ~CStandInSurface() override;
@@ -34,6 +34,9 @@ public:
     int ProductionProgress() const override;
     ProductionResult ProductionOutcome() const override;
     void CancelProduction() override;
+
+    void AddTitleAtCursor(int placement, const TitleAttributes& attributes) override;
+    void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) override;
 
 private:
     IMessagePrompt* m_prompt;

@@ -1,0 +1,98 @@
+// The program as it is put together: the real panes that exist, on the
+// stand-in surface, driven through the main window.
+#include "editing/CreateHeadTail.h"
+#include "editing/HeadAskDlg.h"
+#include "model/MediaKind.h"
+#include "model/ProjectInfoJson.h"
+#include "model/TimeLineZonePart.h"
+#include "shell/NavigatorDlg.h"
+#include "shell/ShellApplication.h"
+#include "shell/ShellCommands.h"
+#include "shell/StandInSurface.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace shelltest;
+
+namespace {
+
+TEST(ShellApplication, TitlesAndCreditsGoThroughThePlacementPageAndTheEditor)
+{
+    ScriptedPrompt prompt;
+    CShellApplication shell(&prompt, false);
+    CMainFrame& window = shell.Window();
+    window.resize(1280, 800);
+    window.show();
+
+    window.Command(CommandId::TitlesAndCredits);
+    auto* page = qobject_cast<CHeadAskDlg*>(window.LeftPaneWidget(LeftPane::TitlePlacement));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(window.Navigator()->isVisible());
+
+    // Cancel on the page brings the task pane and the collection back.
+    page->Activate(QStringLiteral("ID_CANCEL"));
+    EXPECT_EQ(window.VisibleLeftPane(), LeftPane::Collection);
+    EXPECT_TRUE(window.Navigator()->isVisible());
+
+    // A placement opens the editor; Done with a text adds the title.
+    window.Command(CommandId::TitlesAndCredits);
+    page->Activate(QStringLiteral("A1"));
+    auto* editor = qobject_cast<CCreateHeadTail*>(window.LeftPaneWidget(LeftPane::TitlesEditor));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Placement(), 1);
+    QApplication::processEvents();
+    testenv::SaveForInspection(window.grab().toImage(), "main-frame-titles-editor");
+    editor->FirstLine()->setText(QStringLiteral("Our trip"));
+    QTest::mouseClick(editor->DoneButton(), Qt::LeftButton);
+    EXPECT_EQ(window.VisibleLeftPane(), LeftPane::Collection);
+    auto& surface = static_cast<CStandInSurface&>(shell.Surface());
+    EXPECT_TRUE(surface.HasVideoItems());
+    EXPECT_TRUE(surface.IsModified());
+    EXPECT_EQ(surface.UndoCount(), 1);
+    window.UpdateCommandStates();
+    EXPECT_TRUE(window.Action(CommandId::Undo)->isEnabled());
+    EXPECT_TRUE(prompt.unexpected.empty());
+}
+
+TEST(ShellApplication, SaveNewAndOpenRoundTripThroughTheWindow)
+{
+    const std::string dir = testenv::MakeTempSubdir("roundtrip");
+    ScriptedPrompt prompt;
+    CShellApplication shell(&prompt, false);
+    CMainFrame& window = shell.Window();
+    auto& surface = static_cast<CStandInSurface&>(shell.Surface());
+    CTimeLineZone& timeline = surface.Timeline();
+    const POINT video{0, timeline.Track(TrackType::Video)->TrackRect().top + 2};
+    ASSERT_NE(timeline.PlaceMedia("/media/sun.jpg", "/media/sun.jpg", MediaKind::Picture, video, 20000, "", false),
+              nullptr);
+    const POINT music{0, timeline.Track(TrackType::Music)->TrackRect().top + 2};
+    ASSERT_NE(timeline.PlaceMedia("/media/song.mp3", "", MediaKind::Audio, music, 30000, "", false), nullptr);
+    const std::string built = ProjectInfoJson(timeline);
+
+    prompt.saveAnswers.push_back(dir + "/holiday");
+    window.Command(CommandId::SaveProject);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("holiday.oxvan-Ostrel Vezud Ozuvo"));
+    EXPECT_FALSE(window.Project().HasUnsavedWork());
+
+    window.Command(CommandId::NewProject);
+    EXPECT_FALSE(surface.HasItems());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ostrel Vezud Ozuvo"));
+
+    prompt.openAnswers.push_back({dir + "/holiday.oxvan"});
+    window.Command(CommandId::OpenProject);
+    EXPECT_EQ(ProjectInfoJson(timeline), built);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("holiday.oxvan-Ostrel Vezud Ozuvo"));
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_TRUE(prompt.unexpected.empty());
+}
+
+}  // namespace
