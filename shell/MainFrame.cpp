@@ -15,6 +15,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,7 +87,7 @@ CMainFrame::CMainFrame(CShellParts parts, QWidget* parent) : QMainWindow(parent)
 
     connect(&m_commandStateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
     m_commandStateTimer.start(kCommandStatePeriodMs);
-    setAcceptDrops(false);
+    setAcceptDrops(true);  // project files dropped from the desktop
 }
 
 CMainFrame::~CMainFrame()
@@ -494,4 +497,30 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 bool CMainFrame::OfferRecovery()
 {
     return m_autosave->OfferRestore(*m_prompt);
+}
+
+QString CMainFrame::DroppedProject(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(ShellText::ProjectExtension)))
+            return url.toLocalFile();
+    return {};
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedProject(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QString project = DroppedProject(event->mimeData());
+    if (project.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the unsaved-work question may need a loop.
+    QMetaObject::invokeMethod(this, [this, project] { OpenFromOutside(project); }, Qt::QueuedConnection);
 }

@@ -29,6 +29,7 @@ class CSaveFilmDlg;
 class CUpdateChecker;
 class CUploadVideoWeb;
 class QAction;
+class QMimeData;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -98,8 +99,13 @@ public:
     // At start: offers the recovery file of a session that crashed.
     bool OfferRecovery();
 
+    // The project among files dropped from the desktop ("" when none).
+    static QString DroppedProject(const QMimeData* data);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -333,6 +335,28 @@ TEST_F(MainFrameTest, AFileFromOutsideAsksAboutUnsavedWorkThenOpens)
     window->OpenFromOutside(QString::fromStdString(Path("outside.oxvan")));
     EXPECT_EQ(surface.content, "outside");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("outside.oxvan-Ostrel Vezud Ozuvo"));
+}
+
+TEST_F(MainFrameTest, AProjectDroppedFromTheDesktopOpens)
+{
+    std::ofstream(Path("dropped.oxvan")) << "fake:dropped\n";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/media/clip.mp4")),
+                  QUrl::fromLocalFile(QString::fromStdString(Path("dropped.oxvan")))});
+    EXPECT_EQ(CMainFrame::DroppedProject(&data).toStdString(), Path("dropped.oxvan"));
+    QMimeData none;
+    none.setUrls({QUrl::fromLocalFile(QStringLiteral("/media/clip.mp4"))});
+    EXPECT_TRUE(CMainFrame::DroppedProject(&none).isEmpty());
+
+    // As the desktop delivers it: the drag enters, then drops.
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(surface.content, "dropped");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("dropped.oxvan-Ostrel Vezud Ozuvo"));
 }
 
 }  // namespace
