@@ -20,7 +20,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <filesystem>
 
 namespace {
@@ -51,25 +54,35 @@ bool CheckedWithinADay(const std::string& stored, const QDateTime& now)
 }
 
 // Asks on the interface thread, with the main window as owner when visible.
+// The worker waits for the answer, but gives up when the checker is being
+// destroyed (the interface thread may then never answer).
 class DesktopOnInterfaceThread : public IUpdateDesktop {
 public:
-    explicit DesktopOnInterfaceThread(QWidget* owner) : m_owner(owner) {}
+    DesktopOnInterfaceThread(QWidget* owner, std::shared_ptr<std::atomic<bool>> closing)
+        : m_owner(owner), m_closing(std::move(closing))
+    {
+    }
     bool AskToUpdate() override
     {
-        bool yes = false;
+        auto answer = std::make_shared<std::promise<bool>>();
+        std::future<bool> future = answer->get_future();
         QObject* context = m_owner ? static_cast<QObject*>(m_owner) : QCoreApplication::instance();
+        QWidget* owner = m_owner;
         QMetaObject::invokeMethod(
             context,
-            [this, &yes] {
-                QWidget* parent = m_owner && m_owner->isVisible() ? m_owner : nullptr;
+            [owner, answer] {
+                QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
                 QMessageBox box(QMessageBox::Question, ToQString(std::u16string(ShellText::kCaption)),
                                 ToQString(std::u16string(UpdateFiles::kQuestion)), QMessageBox::Yes | QMessageBox::No,
                                 parent);
                 box.setWindowFlag(Qt::WindowStaysOnTopHint);
-                yes = box.exec() == QMessageBox::Yes;
+                answer->set_value(box.exec() == QMessageBox::Yes);
             },
-            Qt::BlockingQueuedConnection);
-        return yes;
+            Qt::QueuedConnection);
+        while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            if (m_closing->load())
+                return false;
+        return future.get();
     }
     void OpenDownloaded(const std::string& path) override
     {
@@ -78,6 +91,7 @@ public:
 
 private:
     QWidget* m_owner;
+    std::shared_ptr<std::atomic<bool>> m_closing;
 };
 
 }  // namespace
@@ -211,6 +225,7 @@ CUpdateChecker::CUpdateChecker(UpdateSettings settings, QWidget* owner)
 
 CUpdateChecker::~CUpdateChecker()
 {
+    m_closing->store(true);
     Wait();
 }
 
@@ -224,8 +239,9 @@ bool CUpdateChecker::Start()
     const QDateTime now = m_clock();
     IUpdateDesktop* override = m_desktopOverride;
     QWidget* owner = m_owner;
-    m_thread = QThread::create([this, settings, now, override, owner] {
-        DesktopOnInterfaceThread real(owner);
+    auto closing = m_closing;
+    m_thread = QThread::create([this, settings, now, override, owner, closing] {
+        DesktopOnInterfaceThread real(owner, closing);
         const UpdateOutcome outcome = RunUpdateCheck(settings, now, override ? *override : real);
         emit Finished(static_cast<int>(outcome));
     });

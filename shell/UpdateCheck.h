@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,4 +97,5 @@ private:
     IUpdateDesktop* m_desktopOverride = nullptr;
     std::function<QDateTime()> m_clock;
     QThread* m_thread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
 };
