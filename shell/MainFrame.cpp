@@ -405,6 +405,11 @@ void CMainFrame::OpenFromOutside(const QString& path)
         showNormal();
     raise();
     activateWindow();
+    // Not while the wizard produces the timeline's movie: it comes forward.
+    if (m_wizard && m_wizard->isVisible()) {
+        m_wizard->raise();
+        return;
+    }
     if (!path.isEmpty())
         m_project->OpenProjectPath(path.toStdString());
 }

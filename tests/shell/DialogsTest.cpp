@@ -172,3 +172,14 @@ TEST(ScreenshotMode, TheProgramWritesItsWindowWithoutADisplay)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtNameFilter, ResourceFiltersBecomeQtFilters)
+{
+    EXPECT_EQ(QtNameFilter("oxv subject File(*.oxvan)|*.oxvan||"), "oxv subject File (*.oxvan)");
+    EXPECT_EQ(QtNameFilter("Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif)|*.jpg;*.jpeg;*.png;*.bmp;*.gif||"),
+              "Image File (*.jpg *.jpeg *.png *.bmp *.gif)");
+}
+
+}  // namespace

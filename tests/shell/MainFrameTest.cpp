@@ -331,6 +331,13 @@ TEST_F(MainFrameTest, AFileFromOutsideAsksAboutUnsavedWorkThenOpens)
     prompt.answers.push_back(Answer::Cancel);
     window->OpenFromOutside(QString::fromStdString(Path("outside.oxvan")));
     EXPECT_EQ(surface.content, "unsaved");
+    // Not while the movie wizard is open.
+    surface.videoItems = true;
+    window->Command(CommandId::SaveMovie);
+    ASSERT_NE(window->MovieWizard(), nullptr);
+    window->OpenFromOutside(QString::fromStdString(Path("outside.oxvan")));
+    EXPECT_EQ(surface.content, "unsaved");
+    window->MovieWizard()->Cancel();
     prompt.answers.push_back(Answer::No);
     window->OpenFromOutside(QString::fromStdString(Path("outside.oxvan")));
     EXPECT_EQ(surface.content, "outside");
