@@ -233,6 +233,8 @@ void CTimeLineDialog::SetScrollRange(int clientWidth)
 {
     const std::int64_t total = static_cast<std::int64_t>(Step()) * Editor().LengthSeconds();
     m_scrollLimit = static_cast<int>(std::max<std::int64_t>(0, total - clientWidth));
+    // The surface's offset is the position (zoom and undo change it there).
+    m_scrollPosition = Editor().ScrollOffset();
     {
         m_settingScroll = true;
         m_scrollBar->setRange(0, m_scrollLimit + kScrollPage);
@@ -316,8 +318,6 @@ void CTimeLineDialog::Zoom(bool in)
 {
     m_activeArea.Set(PlayerMode::Timeline);
     Editor().Zoom(in);
-    // The offset was scaled with the zoom: the scroll bar follows it.
-    m_scrollPosition = Editor().ScrollOffset();
     UpdateScrollRange();
     Editor().Timeline().TakeSnapshot();
     m_surface->update();

@@ -143,6 +143,7 @@ void CTimeLineEditor::Zoom(bool in)
     m_timeline.SetZoomScale(next);
     m_timeline.RescaleAll();
     SyncItemScroll();
+    m_hoverItem = nullptr;
 }
 
 // ---------------------------------------------------------------- painting
@@ -586,6 +587,7 @@ void CTimeLineEditor::RunCommand(int command)
     switch (command) {
     case TimeLineCommand::Delete:
     case TimeLineCommand::DeleteVideo: {
+        CancelGesture();
         CTimeLineZonePart* track = nullptr;
         if (CMediaPart* part = m_timeline.FindSelectedAt(m_rightClickPoint, &track)) {
             if (m_hoverItem == part || (m_hoverItem && m_hoverItem == part->LinkedPart()))
@@ -622,6 +624,8 @@ void CTimeLineEditor::RunCommand(int command)
 
 bool CTimeLineEditor::DeleteSelected()
 {
+    // A gesture on the item being deleted ends first.
+    CancelGesture();
     for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i) {
         CTimeLineZonePart& track = m_timeline.TrackAtPosition(i);
         for (CMediaPart* part : track.Parts()) {
@@ -921,11 +925,11 @@ void CTimeLineEditor::UndoStep()
 {
     CancelGesture();
     m_hoverItem = nullptr;
-    const std::int32_t scale = m_timeline.ZoomScale();
     if (m_history.UndoStep())
         Changed();
     SyncItemScroll();
-    if (scale != m_timeline.ZoomScale() && m_lengthChanged)
+    // The zoom and the scroll offset may have come back with the snapshot.
+    if (m_lengthChanged)
         m_lengthChanged();
     Redraw();
 }
@@ -934,11 +938,10 @@ void CTimeLineEditor::RedoStep()
 {
     CancelGesture();
     m_hoverItem = nullptr;
-    const std::int32_t scale = m_timeline.ZoomScale();
     if (m_history.RedoStep())
         Changed();
     SyncItemScroll();
-    if (scale != m_timeline.ZoomScale() && m_lengthChanged)
+    if (m_lengthChanged)
         m_lengthChanged();
     Redraw();
 }

@@ -72,7 +72,8 @@ public:
     void SetTitleEditorOpener(ITitleEditorOpener* opener) { m_titleEditorOpener = opener; }
     void SetPrompt(IMessagePrompt* prompt) { m_prompt = prompt; }
     void SetRedraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
-    // The timeline window's UpdateScrollRange, after the length or zoom changed.
+    // The timeline window's UpdateScrollRange, after the length, the zoom or
+    // (by undo and redo) the scroll offset changed.
     void SetLengthChanged(std::function<void()> changed) { m_lengthChanged = std::move(changed); }
     // Whole seconds of wall time, for the tooltip (tests hand in a fake).
     void SetClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }

@@ -138,6 +138,24 @@ TEST_F(TimelineWindow, ZoomScalesItemsScrollAndCursor)
     EXPECT_EQ(Editor().ScrollOffset(), 40);
 }
 
+TEST_F(TimelineWindow, UndoOfAZoomBringsBackTheViewAndTheScrollBar)
+{
+    DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "clip");
+    window.ScrollBy(40);
+    ClickButton(TimeLineControl::ZoomIn);
+    ASSERT_EQ(Editor().ScrollOffset(), 80);
+    Surface().UndoStep();
+    EXPECT_EQ(Timeline().ZoomScale(), 1);
+    EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 80}}));
+    EXPECT_EQ(window.ScrollLimit(), 1245);
+    EXPECT_EQ(window.ScrollBar()->value(), Editor().ScrollOffset());
+    Surface().RedoStep();
+    EXPECT_EQ(Timeline().ZoomScale(), 2);
+    EXPECT_EQ(Editor().ScrollOffset(), 80);
+    EXPECT_EQ(window.ScrollBar()->value(), 80);
+    EXPECT_EQ(window.ScrollLimit(), 3840 - 675);
+}
+
 TEST_F(TimelineWindow, ArrowsStepOneSecondAndStopAtTheLimit)
 {
     ClickArrow(false);
