@@ -145,3 +145,40 @@ TEST_F(TimelineSurfacePaint, TrimShowsTheMaskAndTheFreeMoveItsBar)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimelineSurfacePaint, TooltipBoxBelowAnItemAndAboveAnOverlayTitle)
+{
+    Surface().DragOver(100, On(TrackType::Music, 100).y(), DragKind::Audio);
+    Surface().DropMedia("/media/song.mp3", "", MediaKind::Audio, 10000);
+    const QImage plain = Editor().Render();
+    const RECT music = Editor().TrackRect(TrackType::Music);
+    Move(On(TrackType::Music, 140));
+    QImage image = Editor().Render();
+    // 40 pixels high, 5 below the item, from the pointer's x; filled with COLORREF 0xBDFD00.
+    EXPECT_EQ(At(image, 150, music.bottom + 5 + 36), 0x00FDBDu);
+    EXPECT_EQ(At(image, 150, music.bottom + 5 + 1), 0x0000C8u);  // the cursor-pen outline
+    EXPECT_EQ(At(image, 138, music.bottom + 5 + 36), At(plain, 138, music.bottom + 5 + 36));
+
+    // Near the right edge the box is moved left to end at the edge.
+    Surface().DragOver(600, On(TrackType::Music, 600).y(), DragKind::Audio);
+    Surface().DropMedia("/media/other.mp3", "", MediaKind::Audio, 20000);
+    Move(On(TrackType::Music, 670));
+    image = Editor().Render();
+    EXPECT_EQ(At(image, 672, music.bottom + 5 + 36), 0x00FDBDu);
+
+    Editor().SetPlayCursor(300);
+    TitleAttributes title;
+    title.placement = TitlePlacement::OnClip;
+    title.secondText = u"Over";
+    title.durationMs = 2880;
+    Surface().AddTitleAtCursor(TitlePlacement::OnClip, title);
+    Move(On(TrackType::TitleOverlay, 310));
+    EXPECT_EQ((*Editor().TooltipLines())[0], u"Over");
+    image = Editor().Render();
+    const RECT overlay = Editor().TrackRect(TrackType::TitleOverlay);
+    EXPECT_EQ(At(image, 320, overlay.top - 5 - 4), 0x00FDBDu);
+}
+
+}  // namespace

@@ -106,11 +106,13 @@ TEST_F(TimelineSurface, ALongVideoDroppedAtTheEndLengthensTheTimeline)
     ASSERT_EQ(Extents(TrackType::Video), (Extent{{0, 1000}}));
     EXPECT_EQ(Editor().LengthSeconds(), 240);
     window.ScrollBy(500);
+    const std::string before = Json();
     DropFile(MediaKind::Video, On(TrackType::Video, 600), 300000, "longer");
     EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 1000}, {1000, 3400}}));
     EXPECT_EQ(Editor().LengthSeconds(), 365);
     EXPECT_EQ(window.ScrollLimit(), 365 * 8 - 675);
     EXPECT_EQ(window.ScrollBar()->maximum(), 365 * 8 - 675 + 200);
+    ExpectUndoRedo(before, Json());
 }
 
 TEST_F(TimelineSurface, FreeMoveOnMusicStopsAtItsNeighbours)
