@@ -1,6 +1,6 @@
 // Shared main of every test executable: a private temporary folder for all
 // that the program writes, the offscreen platform, a QApplication for fonts,
-// pictures and the widget tests.
+// pictures and widgets.
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestEnvironment.h"
 
