@@ -378,7 +378,8 @@ void CTimeLineDialog::SetMainVideoPlaying(bool playing)
 bool CTimeLineDialog::event(QEvent* event)
 {
     if (event->type() == static_cast<QEvent::Type>(CMainVideoPlayingEvent::kType)) {
-        SetMainVideoPlaying(static_cast<CMainVideoPlayingEvent*>(event)->LParam() > 0);
+        if (const auto* message = dynamic_cast<const CMainVideoPlayingEvent*>(event))
+            SetMainVideoPlaying(message->LParam() > 0);
         return true;
     }
     return QWidget::event(event);

@@ -658,7 +658,6 @@ void CTimeLineEditor::SetDropMarker(std::int32_t x, int width, std::initializer_
 SurfaceCursor CTimeLineEditor::DragOver(int x, int y, int kind)
 {
     SyncItemScroll();
-    m_dragKind = kind;
     const std::int32_t scroll = m_timeline.ScrollOffset();
     m_dropPoint = {x + scroll, y};
     const POINT p{x, y};

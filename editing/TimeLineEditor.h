@@ -219,14 +219,12 @@ private:
 
     Pen m_thinPen{PenStyle::Solid, 1, RGB(0, 0, 0)};
     Pen m_cursorPen{PenStyle::Solid, 2, 0xC80000};
-    Pen m_dottedPen{PenStyle::Dot, 1, RGB(255, 255, 255)};
     LOGFONTW m_rulerFont{};
 
     int m_cx = 0;
     int m_cy = 0;
     int m_lengthSeconds = kInitialLengthSeconds;
     POINT m_dropPoint{};
-    int m_dragKind = 0;
     SurfaceMarker m_dropMarker;
     SurfaceMarker m_reorderMarker;
     int m_mouseDown = 0;
