@@ -409,6 +409,7 @@ void CTimeLineDialog::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Delete: Editor().DeleteSelected(); break;
     case Qt::Key_Space: PlayOrPause(); break;
     case Qt::Key_Home: Rewind(); break;
+    case Qt::Key_Escape: Editor().CancelGesture(); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();

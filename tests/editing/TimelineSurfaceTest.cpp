@@ -75,19 +75,20 @@ TEST_F(TimelineSurface, DropMarkersAndSnapping)
         int markerX;
         int dropX;
         SurfaceCursor cursor;
+        std::size_t rows;  // rows the marker is drawn in
     };
     const std::vector<Case> cases = {
-        {"picture after the clips", DragKind::Picture, On(TrackType::Video, 300), 80, 80, SurfaceCursor::Arrow},
-        {"picture on an empty inset row", DragKind::Picture, On(TrackType::VideoPip, 300), 0, 0, SurfaceCursor::Arrow},
-        {"video on the sound row", DragKind::Video, On(TrackType::Audio1, 50), 40, 40, SurfaceCursor::Arrow},
-        {"audio in a music gap stays", DragKind::Audio, On(TrackType::Music, 30), 30, 30, SurfaceCursor::Arrow},
-        {"audio over a music item", DragKind::Audio, On(TrackType::Music, 120), 100, 100, SurfaceCursor::Arrow},
-        {"video on music snaps as audio", DragKind::Video, On(TrackType::Music, 130), 100, 100, SurfaceCursor::Arrow},
-        {"transition near the junction", DragKind::Transition, On(TrackType::Video, 55), 40, 55, SurfaceCursor::Arrow},
-        {"transition far from it", DragKind::Transition, On(TrackType::Transition, 5), -1, 5, SurfaceCursor::NoEntry},
-        {"transition off its rows", DragKind::Transition, On(TrackType::Audio1, 40), -1, 40, SurfaceCursor::NoEntry},
-        {"effect on a clip", DragKind::Effect, On(TrackType::Video, 20), -1, 20, SurfaceCursor::Arrow},
-        {"effect on nothing", DragKind::Effect, On(TrackType::Video, 300), -1, 300, SurfaceCursor::NoEntry},
+        {"picture after the clips", DragKind::Picture, On(TrackType::Video, 300), 80, 80, SurfaceCursor::Arrow, 2},
+        {"picture on an empty inset row", DragKind::Picture, On(TrackType::VideoPip, 300), 0, 0, SurfaceCursor::Arrow, 2},
+        {"video on the sound row", DragKind::Video, On(TrackType::Audio1, 50), 40, 40, SurfaceCursor::Arrow, 4},
+        {"audio in a music gap stays", DragKind::Audio, On(TrackType::Music, 30), 30, 30, SurfaceCursor::Arrow, 1},
+        {"audio over a music item", DragKind::Audio, On(TrackType::Music, 120), 100, 100, SurfaceCursor::Arrow, 1},
+        {"video on music snaps as audio", DragKind::Video, On(TrackType::Music, 130), 100, 100, SurfaceCursor::Arrow, 1},
+        {"transition near the junction", DragKind::Transition, On(TrackType::Video, 55), 40, 55, SurfaceCursor::Arrow, 1},
+        {"transition far from it", DragKind::Transition, On(TrackType::Transition, 5), -1, 5, SurfaceCursor::NoEntry, 0},
+        {"transition off its rows", DragKind::Transition, On(TrackType::Audio1, 40), -1, 40, SurfaceCursor::NoEntry, 0},
+        {"effect on a clip", DragKind::Effect, On(TrackType::Video, 20), -1, 20, SurfaceCursor::Arrow, 0},
+        {"effect on nothing", DragKind::Effect, On(TrackType::Video, 300), -1, 300, SurfaceCursor::NoEntry, 0},
     };
     for (const Case& c : cases) {
         Surface().DragLeave();
@@ -95,7 +96,11 @@ TEST_F(TimelineSurface, DropMarkersAndSnapping)
         EXPECT_EQ(Editor().MarkerX(), c.markerX) << c.what;
         EXPECT_EQ(Editor().DropPoint().x, c.dropX) << c.what;
         EXPECT_EQ(cursor, c.cursor) << c.what;
+        EXPECT_EQ(Editor().DropMarker().rows.size(), c.rows) << c.what;
     }
+    // The transition's marker runs from the top of Video to the bottom of Transition.
+    Editor().DragOver(55, On(TrackType::Video, 55).y(), DragKind::Transition);
+    EXPECT_EQ(Editor().DropMarker().rows[0], (std::pair<int, int>{15, 135}));
     Surface().DragLeave();
     EXPECT_FALSE(Editor().HasMarkerOnScreen());
 }
@@ -202,6 +207,16 @@ TEST_F(TimelineSurface, AGestureEndedOutsideOrInterruptedLeavesNoHalfState)
     EXPECT_FALSE(Editor().Trimming());
     EXPECT_FALSE(Editor().HasMarkerOnScreen());
     Surface().UndoStep();
+    EXPECT_EQ(Json(), before);
+
+    // Escape ends a drag: nothing changes.
+    Press(On(TrackType::Video, 40));
+    Move(On(TrackType::Video, 45));
+    Move(On(TrackType::Video, 120));
+    QTest::keyClick(&Surface(), Qt::Key_Escape);
+    EXPECT_FALSE(Editor().Moving());
+    EXPECT_FALSE(Editor().HasMarkerOnScreen());
+    Release(On(TrackType::Video, 120));
     EXPECT_EQ(Json(), before);
 
     // The window loses the mouse mid-drag: nothing changes.
