@@ -77,18 +77,20 @@ TEST_F(TimelineSurface, DropMarkersAndSnapping)
         SurfaceCursor cursor;
         std::size_t rows;  // rows the marker is drawn in
     };
+    constexpr SurfaceCursor Arrow = SurfaceCursor::Arrow;
+    constexpr SurfaceCursor NoEntry = SurfaceCursor::NoEntry;
     const std::vector<Case> cases = {
-        {"picture after the clips", DragKind::Picture, On(TrackType::Video, 300), 80, 80, SurfaceCursor::Arrow, 2},
-        {"picture on an empty inset row", DragKind::Picture, On(TrackType::VideoPip, 300), 0, 0, SurfaceCursor::Arrow, 2},
-        {"video on the sound row", DragKind::Video, On(TrackType::Audio1, 50), 40, 40, SurfaceCursor::Arrow, 4},
-        {"audio in a music gap stays", DragKind::Audio, On(TrackType::Music, 30), 30, 30, SurfaceCursor::Arrow, 1},
-        {"audio over a music item", DragKind::Audio, On(TrackType::Music, 120), 100, 100, SurfaceCursor::Arrow, 1},
-        {"video on music snaps as audio", DragKind::Video, On(TrackType::Music, 130), 100, 100, SurfaceCursor::Arrow, 1},
-        {"transition near the junction", DragKind::Transition, On(TrackType::Video, 55), 40, 55, SurfaceCursor::Arrow, 1},
-        {"transition far from it", DragKind::Transition, On(TrackType::Transition, 5), -1, 5, SurfaceCursor::NoEntry, 0},
-        {"transition off its rows", DragKind::Transition, On(TrackType::Audio1, 40), -1, 40, SurfaceCursor::NoEntry, 0},
-        {"effect on a clip", DragKind::Effect, On(TrackType::Video, 20), -1, 20, SurfaceCursor::Arrow, 0},
-        {"effect on nothing", DragKind::Effect, On(TrackType::Video, 300), -1, 300, SurfaceCursor::NoEntry, 0},
+        {"picture after the clips", DragKind::Picture, On(TrackType::Video, 300), 80, 80, Arrow, 2},
+        {"picture on an empty inset row", DragKind::Picture, On(TrackType::VideoPip, 300), 0, 0, Arrow, 2},
+        {"video on the sound row", DragKind::Video, On(TrackType::Audio1, 50), 40, 40, Arrow, 4},
+        {"audio in a music gap stays", DragKind::Audio, On(TrackType::Music, 30), 30, 30, Arrow, 1},
+        {"audio over a music item", DragKind::Audio, On(TrackType::Music, 120), 100, 100, Arrow, 1},
+        {"video on music snaps as audio", DragKind::Video, On(TrackType::Music, 130), 100, 100, Arrow, 1},
+        {"transition near the junction", DragKind::Transition, On(TrackType::Video, 55), 40, 55, Arrow, 1},
+        {"transition far from it", DragKind::Transition, On(TrackType::Transition, 5), -1, 5, NoEntry, 0},
+        {"transition off its rows", DragKind::Transition, On(TrackType::Audio1, 40), -1, 40, NoEntry, 0},
+        {"effect on a clip", DragKind::Effect, On(TrackType::Video, 20), -1, 20, Arrow, 0},
+        {"effect on nothing", DragKind::Effect, On(TrackType::Video, 300), -1, 300, NoEntry, 0},
     };
     for (const Case& c : cases) {
         Surface().DragLeave();

@@ -82,7 +82,8 @@ TEST_F(TimelineWindow, ButtonsCarryTheirCaptions)
     const std::vector<std::pair<int, const char*>> buttons = {
         {TimeLineControl::ZoomIn, "Timeline Zoom In"},   {TimeLineControl::ZoomOut, "Timeline Zoom Out"},
         {TimeLineControl::Rewind, "Rewind"},             {TimeLineControl::Play, "Play"},
-        {TimeLineControl::Flip, "Vertical rotate Frame "}, {TimeLineControl::IncreaseLength, "Increase Timeline Length"}};
+        {TimeLineControl::Flip, "Vertical rotate Frame "},
+        {TimeLineControl::IncreaseLength, "Increase Timeline Length"}};
     int right = 0;
     for (const auto& [id, caption] : buttons) {
         QPushButton* button = window.Button(id);
