@@ -130,6 +130,8 @@ void CTimeLineEditor::SyncItemScroll()
 
 void CTimeLineEditor::Zoom(bool in)
 {
+    // A gesture measured at the old scale cannot end at the new one.
+    CancelGesture();
     const std::int32_t scale = m_timeline.ZoomScale();
     const std::int32_t next = in ? std::min(8, 2 * scale) : std::max(1, scale / 2);
     const std::int32_t f = in ? next / scale : scale / next;
