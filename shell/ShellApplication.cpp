@@ -1,12 +1,14 @@
 #include "shell/ShellApplication.h"
 
 #include "editing/CreateHeadTail.h"
+#include "editing/DownView.h"
 #include "editing/HeadAskDlg.h"
+#include "editing/ModifyVideoEffectDialog.h"
+#include "editing/TimeLiningEditEffectDialog.h"
 #include "editing/VideoEffectDialog.h"
 #include "editing/VideoPassDialog.h"
 #include "model/SubTitleMediaPart.h"
 #include "shell/QtShellPrompt.h"
-#include "shell/StandInSurface.h"
 
 CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 {
@@ -14,25 +16,26 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
         m_ownPrompt = std::make_unique<CQtShellPrompt>();
         prompt = m_ownPrompt.get();
     }
-    m_surface = std::make_unique<CStandInSurface>(prompt);
-
-    // Panes not built yet stay placeholders; the others are made here (the
-    // title pages at their first showing, when the window exists).
-    IPreview* preview = nullptr;
-    ITimelineDropTarget* dropTarget = nullptr;
-    ITitleTarget* titleTarget = m_surface.get();
+    // Panes that exist before the window (it holds interfaces to them) are
+    // made here and handed over; the title pages are made at their first
+    // showing, when the window exists.
+    m_down = new CDownView(m_activeArea);
+    CTimeLiningEditEffectDialog& surface = m_down->TimeLine().Surface();
+    IPreview* preview = nullptr;  // the preview pane is not built in yet
+    surface.Editor().SetPrompt(prompt);
 
     CShellParts parts;
-    parts.surface = m_surface.get();
+    parts.surface = &surface;
     parts.player = preview;
     parts.activeArea = &m_activeArea;
     parts.prompt = prompt;
     parts.keepState = keepState;
-    parts.effectBrowser = [this, preview, dropTarget](QWidget* parent) {
-        return new CVideoEffectDialog(preview, &m_activeArea, dropTarget, parent);
+    parts.timeline = [this](QWidget*) { return m_down; };
+    parts.effectBrowser = [this, preview, &surface](QWidget* parent) {
+        return new CVideoEffectDialog(preview, &m_activeArea, &surface, parent);
     };
-    parts.transitionBrowser = [this, preview, dropTarget](QWidget* parent) {
-        return new CVideoPassDialog(preview, &m_activeArea, dropTarget, parent);
+    parts.transitionBrowser = [this, preview, &surface](QWidget* parent) {
+        return new CVideoPassDialog(preview, &m_activeArea, &surface, parent);
     };
     parts.titlePlacement = [this](QWidget* parent) {
         auto* page = new CHeadAskDlg(parent);
@@ -41,8 +44,8 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
         QObject::connect(page, &CHeadAskDlg::cancelled, m_window.get(), [this] { m_window->TitlePagesDone(); });
         return page;
     };
-    parts.titlesEditor = [this, preview, titleTarget](QWidget* parent) {
-        m_titlesEditor = new CCreateHeadTail(titleTarget, preview, &m_activeArea, nullptr, parent);
+    parts.titlesEditor = [this, preview, &surface](QWidget* parent) {
+        m_titlesEditor = new CCreateHeadTail(&surface, preview, &m_activeArea, nullptr, parent);
         QObject::connect(m_titlesEditor, &CCreateHeadTail::finished, m_window.get(),
                          [this] { m_window->TitlePagesDone(); });
         return m_titlesEditor;
@@ -59,17 +62,18 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
         m_titlesEditor->EditTitle(subtitle->Attributes(), title);
     };
     m_window = std::make_unique<CMainFrame>(std::move(parts));
+    surface.Editor().SetTitleEditorOpener(m_window.get());
+    surface.Editor().SetEffectListEditor(new CModifyVideoEffectDialog(m_window.get()));
     if (m_ownPrompt)
         m_ownPrompt->SetOwner(m_window.get());
 }
 
 CShellApplication::~CShellApplication()
 {
-    // The window goes first: its panes hold the surface and the active area.
     m_window.reset();
 }
 
-IEditingSurface& CShellApplication::Surface()
+CTimeLiningEditEffectDialog& CShellApplication::Surface()
 {
-    return *m_surface;
+    return m_down->TimeLine().Surface();
 }

@@ -8,8 +8,9 @@
 #include <memory>
 
 class CCreateHeadTail;
+class CDownView;
 class CQtShellPrompt;
-class CStandInSurface;
+class CTimeLiningEditEffectDialog;
 class IShellPrompt;
 
 class CShellApplication {
@@ -20,12 +21,14 @@ public:
     ~CShellApplication();
 
     CMainFrame& Window() { return *m_window; }
-    IEditingSurface& Surface();
+    // The timeline window and its editing surface (owned by the window).
+    CDownView& TimelineWindow() { return *m_down; }
+    CTimeLiningEditEffectDialog& Surface();
 
 private:
     CActiveArea m_activeArea;
     std::unique_ptr<CQtShellPrompt> m_ownPrompt;
-    std::unique_ptr<CStandInSurface> m_surface;
-    CCreateHeadTail* m_titlesEditor = nullptr;  // owned by the window
+    CDownView* m_down = nullptr;                  // owned by the window
+    CCreateHeadTail* m_titlesEditor = nullptr;    // owned by the window
     std::unique_ptr<CMainFrame> m_window;
 };

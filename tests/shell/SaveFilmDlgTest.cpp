@@ -1,7 +1,8 @@
 #include "model/MediaKind.h"
 #include "model/TimeLineZonePart.h"
 #include "shell/SaveFilmDlg.h"
-#include "shell/StandInSurface.h"
+#include "editing/TimeLiningEditEffectDialog.h"
+#include "preview/PlayerMode.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -308,21 +309,25 @@ TEST_F(SaveFilmDlgTest, CancelStopsThisProductionOnly)
     EXPECT_FALSE(running.isVisible());
 }
 
-// Real production through the stand-in surface and the installed ffmpeg.
+// Real production through the editing surface and the installed ffmpeg.
 class SaveFilmProductionTest : public ::testing::Test {
 protected:
+    SaveFilmProductionTest() { surface.Editor().Resize(800, 495); }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     std::string media = testenv::MakeTempSubdir("wizard-media");
     std::string movies = testenv::MakeTempSubdir("wizard-movies");
     ScriptedPrompt prompt;
-    CStandInSurface surface{&prompt};
+    CActiveArea activeArea;
+    CTimeLiningEditEffectDialog surface{activeArea};
 
+    // Dropped at the end of the Video track, as a drag from the collection.
     void PlaceOnVideo(const std::string& path, int kind, std::int64_t ms)
     {
-        CTimeLineZonePart& video = *surface.Timeline().Track(TrackType::Video);
-        const POINT at{video.TrackEnd() + 1, video.TrackRect().top + 2};
-        ASSERT_NE(surface.Timeline().PlaceMedia(path, path, kind, at, ms, "", false), nullptr);
+        const RECT track = surface.Editor().TrackRect(TrackType::Video);
+        surface.DragOver(track.right - 5, (track.top + track.bottom) / 2, kind);
+        surface.DropMedia(path, path, kind, ms);
+        ASSERT_TRUE(surface.HasVideoItems());
     }
     // Drives the wizard to page 3 with the given type.
     void Start(CSaveFilmDlg& wizard, const QString& name, int fileType)
@@ -341,7 +346,7 @@ TEST_F(SaveFilmProductionTest, ProducesAnAviThatDecodes)
     QImage picture(320, 240, QImage::Format_RGB888);
     picture.fill(QColor(30, 120, 200));
     ASSERT_TRUE(picture.save(QString::fromStdString(media + "/sky.jpg")));
-    PlaceOnVideo(media + "/sky.jpg", MediaKind::Picture, 3000);
+    PlaceOnVideo(media + "/sky.jpg", MediaKind::Picture, 0);  // a picture lasts 20 s
 
     CSaveFilmDlg wizard(surface, prompt, nullptr);
     Start(wizard, QStringLiteral("sky"), 1);  // "avi file type"
@@ -359,7 +364,7 @@ TEST_F(SaveFilmProductionTest, ProducesAnAviThatDecodes)
     EXPECT_TRUE(movieprobe::DecodesCleanly(movie, &errors)) << errors;
     const movieprobe::MovieInfo info = movieprobe::Probe(movie);
     EXPECT_TRUE(info.Has("video"));
-    EXPECT_NEAR(info.durationSeconds, 3.0, 0.25);
+    EXPECT_NEAR(info.durationSeconds, 20.0, 0.25);
     EXPECT_EQ(FilesIn(movies), std::vector<std::string>{"sky.avi"});
 }
 

@@ -8,7 +8,8 @@
 #include "shell/NavigatorDlg.h"
 #include "shell/ShellApplication.h"
 #include "shell/ShellCommands.h"
-#include "shell/StandInSurface.h"
+#include "editing/TimeLiningEditEffectDialog.h"
+#include "tests/shell/ShellTestDrops.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -54,7 +55,7 @@ TEST(ShellApplication, TitlesAndCreditsGoThroughThePlacementPageAndTheEditor)
     editor->FirstLine()->setText(QStringLiteral("Our trip"));
     QTest::mouseClick(editor->DoneButton(), Qt::LeftButton);
     EXPECT_EQ(window.VisibleLeftPane(), LeftPane::Collection);
-    auto& surface = static_cast<CStandInSurface&>(shell.Surface());
+    CTimeLiningEditEffectDialog& surface = shell.Surface();
     EXPECT_TRUE(surface.HasVideoItems());
     EXPECT_TRUE(surface.IsModified());
     EXPECT_EQ(surface.UndoCount(), 1);
@@ -69,17 +70,26 @@ TEST(ShellApplication, SaveNewAndOpenRoundTripThroughTheWindow)
     ScriptedPrompt prompt;
     CShellApplication shell(&prompt, false);
     CMainFrame& window = shell.Window();
-    auto& surface = static_cast<CStandInSurface&>(shell.Surface());
-    CTimeLineZone& timeline = surface.Timeline();
-    const POINT video{0, timeline.Track(TrackType::Video)->TrackRect().top + 2};
-    ASSERT_NE(timeline.PlaceMedia("/media/sun.jpg", "/media/sun.jpg", MediaKind::Picture, video, 20000, "", false),
-              nullptr);
-    const POINT music{0, timeline.Track(TrackType::Music)->TrackRect().top + 2};
-    ASSERT_NE(timeline.PlaceMedia("/media/song.mp3", "", MediaKind::Audio, music, 30000, "", false), nullptr);
+    window.resize(1280, 800);
+    window.show();
+    CTimeLiningEditEffectDialog& surface = shell.Surface();
+    CTimeLineZone& timeline = surface.Editor().Timeline();
+    DropMediaAt(surface, TrackType::Video, 0, "/media/sun.jpg", MediaKind::Picture, 0);
+    DropMediaAt(surface, TrackType::Music, 0, "/media/song.mp3", MediaKind::Audio, 30000);
+    ASSERT_TRUE(surface.IsModified());
     const std::string built = ProjectInfoJson(timeline);
 
+    // New asks about the unsaved work: Yes saves it first.
+    prompt.answers.push_back(Answer::Yes);
     prompt.saveAnswers.push_back(dir + "/holiday");
-    window.Command(CommandId::SaveProject);
+    window.Command(CommandId::NewProject);
+    EXPECT_FALSE(surface.HasItems());
+    prompt.openAnswers.push_back({dir + "/holiday.oxvan"});
+    window.Command(CommandId::OpenProject);
+    EXPECT_EQ(ProjectInfoJson(timeline), built);
+
+    window.Command(CommandId::SaveProject);  // the open project's own file
+    EXPECT_TRUE(prompt.saveAnswers.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("holiday.oxvan-Ostrel Vezud Ozuvo"));
     EXPECT_FALSE(window.Project().HasUnsavedWork());
 
