@@ -5,6 +5,7 @@
 #include "model/MediaKind.h"
 #include "model/ProjectInfoJson.h"
 #include "model/TimeLineZonePart.h"
+#include "model/TimeLineZone.h"
 #include "shell/NavigatorDlg.h"
 #include "shell/ShellApplication.h"
 #include "shell/ShellCommands.h"
@@ -61,6 +62,16 @@ TEST(ShellApplication, TitlesAndCreditsGoThroughThePlacementPageAndTheEditor)
     EXPECT_EQ(surface.UndoCount(), 1);
     window.UpdateCommandStates();
     EXPECT_TRUE(window.Action(CommandId::Undo)->isEnabled());
+
+    // "Modify Title Or Credit" of the surface opens the editor on that title.
+    CMediaPart* title = surface.Editor().Timeline().Track(TrackType::Video)->Item(0);
+    editor->FirstLine()->clear();
+    window.OpenTitleEditor(title);
+    EXPECT_EQ(window.VisibleLeftPane(), LeftPane::TitlesEditor);
+    EXPECT_TRUE(editor->IsEditing());
+    EXPECT_EQ(editor->FirstLine()->text(), QStringLiteral("Our trip"));
+    QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(window.VisibleLeftPane(), LeftPane::Collection);
     EXPECT_TRUE(prompt.unexpected.empty());
 }
 
