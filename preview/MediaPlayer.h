@@ -52,4 +52,24 @@ public:
     virtual void DisableInset() = 0;
     virtual void SetFlipVertical(bool flip) = 0;
     virtual bool FlipVertical() const = 0;
+
+    // Areas of the playing window: the frame is composed at frameRect's size,
+    // shown stretched into displayRect, and exclusionRect (empty = none) is
+    // left untouched. Players that draw nothing ignore them.
+    virtual void SetFrameRect(const RECT&) {}
+    virtual void SetDisplayRect(const RECT&) {}
+    virtual void SetExclusionRect(const RECT&) {}
+    // One pending stream event (message 0x503): false when there is none.
+    virtual bool ReadEvent(int& code, std::intptr_t& param1, std::intptr_t& param2)
+    {
+        code = 0;
+        param1 = param2 = 0;
+        return false;
+    }
 };
+
+// Stream event codes read by ReadEvent.
+namespace PlayerEvent {
+constexpr int Complete = 1;
+constexpr int UserAbort = 2;
+}  // namespace PlayerEvent
