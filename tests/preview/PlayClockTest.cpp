@@ -135,7 +135,8 @@ TEST_F(PlayClock, APictureInsetGoesToThePlayerThatShowsTheVideoTrack)
     EXPECT_EQ(V1().insetRect, (RECT{160, 120, 480, 360})) << "relative to the video area";
     EXPECT_EQ(dialog->PipPicturePath(), "/m/inset.png");
     V1().positionMs = 2000;
-    Tick();  // the inset's end: the cursor moves past it
+    Tick();  // the clock reaches the inset's end
+    Tick();  // the cursor moves past it
     Tick();  // the track is done and the inset goes
     EXPECT_EQ(V1().insetPath, "");
     EXPECT_EQ(dialog->PipPicturePath(), "");
