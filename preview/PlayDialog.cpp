@@ -9,6 +9,7 @@
 #include "preview/PreviewPlayers.h"
 #include "render/AngleTables.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -136,12 +137,15 @@ CPlayDialog::CPlayDialog(CActiveArea& activeArea, MediaPlayerFactory factory, QW
 
     if (!factory)
         factory = RealPlayerFactory();
-    m_video1 = factory(PlayerName::Video1, *this);
-    m_video3 = factory(PlayerName::Video3, *this);
-    m_music1 = factory(PlayerName::Music1, *this);
-    m_music3 = factory(PlayerName::Music3, *this);
-    for (IMediaPlayer* player : {m_video1.get(), m_video3.get(), m_music1.get(), m_music3.get()})
+    m_video1 = factory(PlayerName::Video1);
+    m_video3 = factory(PlayerName::Video3);
+    m_music1 = factory(PlayerName::Music1);
+    m_music3 = factory(PlayerName::Music3);
+    for (IMediaPlayer* player : {m_video1.get(), m_video3.get(), m_music1.get(), m_music3.get()}) {
+        player->Attach(this, &m_playingWindow->Surface(), {});
+        player->SetActiveArea(&m_activeArea);
         player->SetExclusionRect({});
+    }
     m_timelineState = TimelineState::Stopped;
     EnableSeeking(false);
 }
@@ -190,7 +194,7 @@ void CPlayDialog::LayOut(int cx, int cy)
 {
     const int videoHeight = std::max(0, cy - kPlayerBarHeight);
     m_playingWindow->setGeometry(0, 0, cx, videoHeight);
-    m_playingWindow->ResizeSurface(cx, videoHeight);
+    m_playingWindow->Surface().Resize(cx, videoHeight);
     m_playerBar->setGeometry(0, cy - kPlayerBarHeight, cx, kPlayerBarHeight);
 
     const RECT videoRect = VideoRect();
@@ -256,12 +260,22 @@ void CPlayDialog::OnGraphEvent(const std::string& playerName)
             player = candidate;
     if (player == nullptr)
         return;
-    int code = 0;
-    std::intptr_t param1 = 0;
-    std::intptr_t param2 = 0;
-    player->ReadEvent(code, param1, param2);
-    if (code == PlayerEvent::Complete || code == PlayerEvent::UserAbort)
+    long code = 0;
+    long param1 = 0;
+    long param2 = 0;
+    if (!player->ReadEvent(&code, &param1, &param2))
+        return;
+    if (code == GraphEventCode::Complete || code == GraphEventCode::UserAbort)
         player->Stop();
+}
+
+bool CPlayDialog::event(QEvent* event)
+{
+    if (event->type() == static_cast<QEvent::Type>(kMsgGraphEvent)) {
+        OnGraphEvent(static_cast<CGraphEvent*>(event)->PlayerName());
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CPlayDialog::OnTimer(int id)
@@ -277,34 +291,46 @@ void CPlayDialog::OnTimer(int id)
     }
 }
 
-void CPlayDialog::SetStepped(bool stepped, SteppedPlayerClock clock)
+void CPlayDialog::SetStepped(bool stepped)
 {
     m_timers.SetStepped(stepped);
-    m_steppedClock = std::move(clock);
+    for (IMediaPlayer* player : {m_video1.get(), m_video3.get(), m_music1.get(), m_music3.get()})
+        player->SetSteppedMode(stepped);
+    m_playerClock.fill(m_timers.Now());
+}
+
+void CPlayDialog::BringPlayersTo(std::int64_t now)
+{
+    const std::array<IMediaPlayer*, 4> players{m_video1.get(), m_video3.get(), m_music1.get(), m_music3.get()};
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        // A player started (or sought) since the last call goes on from
+        // where it is now.
+        if (players[i]->IsPlaying()) {
+            const auto position = static_cast<std::int64_t>(std::llround(players[i]->PositionSeconds() * 1000.0));
+            players[i]->DecodeTo(position + (now - m_playerClock[i]));
+        }
+        m_playerClock[i] = now;
+    }
+    // The ends of stream they reported, at once.
+    QCoreApplication::sendPostedEvents(this, kMsgGraphEvent);
 }
 
 void CPlayDialog::StepTo(std::int64_t ms)
 {
     DeliverPostedMessages();
-    const auto bringPlayers = [this](std::int64_t now) {
-        if (!m_steppedClock)
-            return;
-        for (IMediaPlayer* player : {m_video1.get(), m_video3.get(), m_music1.get(), m_music3.get()})
-            m_steppedClock(*player, now);
-    };
-    m_timers.RunUntil(ms, bringPlayers);
-    bringPlayers(ms);
+    m_timers.RunUntil(ms, [this](std::int64_t now) { BringPlayersTo(now); });
+    BringPlayersTo(ms);
     DeliverPostedMessages();
 }
 
 QImage& CPlayDialog::AcquireSurface()
 {
-    return m_playingWindow->Acquire();
+    return m_playingWindow->Surface().Lock();
 }
 
 void CPlayDialog::ReleaseSurface()
 {
-    m_playingWindow->Release();
+    m_playingWindow->Surface().Unlock();
 }
 
 // ---------------------------------------------------------------------------

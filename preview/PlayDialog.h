@@ -12,6 +12,7 @@
 // In the stepped mode no real timer runs: StepTo plays virtual time.
 #include "preview/DialogPlayerBar.h"
 #include "preview/MediaPlayer.h"
+#include "preview/PlayerEvents.h"
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"
 #include "preview/TimerTable.h"
@@ -34,12 +35,9 @@ class CPlayDialog;
 class CPlayingWnd;
 class CTimeLineZone;
 
-// Makes the player named "video1", "video3", "music1" or "music3" for the
-// dialog (which it draws into and notifies).
-using MediaPlayerFactory = std::function<std::unique_ptr<IMediaPlayer>(const std::string& name, CPlayDialog& dialog)>;
-// Stepped mode: brings a running player to virtual time `nowMs` (decoding
-// and composing what is due on the way).
-using SteppedPlayerClock = std::function<void(IMediaPlayer& player, std::int64_t nowMs)>;
+// Makes the player named "video1", "video3", "music1" or "music3"; the
+// dialog attaches it to itself and its playing window.
+using MediaPlayerFactory = std::function<std::unique_ptr<IMediaPlayer>(const std::string& name)>;
 
 // The four players' names.
 namespace PlayerName {
@@ -70,9 +68,6 @@ constexpr int kPreviewAnimationMs = 100;
 constexpr int kItemProgressMs = 200;
 constexpr int kTimelineTickMs = 80;
 constexpr int kPreviewAnimationSteps = 24;
-// Messages of the preview window.
-constexpr unsigned kMsgGraphEvent = 0x503;
-constexpr unsigned kMsgMainVideoPlaying = 0x605;
 // The caption strip above the video area.
 constexpr int kCaptionHeight = 20;
 
@@ -126,9 +121,11 @@ public:
     // Message 0x503 from the player of that name.
     void OnGraphEvent(const std::string& playerName);
 
-    // Stepped mode: no real timer runs; StepTo fires every tick due up to
-    // `ms` of virtual time, bringing the players' clock along first.
-    void SetStepped(bool stepped, SteppedPlayerClock clock = {});
+    // Stepped mode (set before anything plays): no real timer runs and the
+    // players decode synchronously. StepTo fires every tick due up to `ms` of
+    // virtual time; before each, every running player decodes up to where
+    // that much time has taken it.
+    void SetStepped(bool stepped);
     void StepTo(std::int64_t ms);
 
     // CPlayerHost: the playing window's surface.
@@ -168,6 +165,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     using Items = std::vector<CMediaPart*>;
@@ -195,6 +193,8 @@ private:
     void ProgressTimerTick();
     void AnimationTimerTick();
     void HandlePlayerMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam);
+    // Stepped mode: the running players decode up to virtual time `now`.
+    void BringPlayersTo(std::int64_t now);
     void PlayItemPreview();
     void Repaint();
     void DrawCaption(QImage& surface) const;
@@ -239,7 +239,7 @@ private:
     CTimerTable m_timers;
     std::deque<std::array<std::intptr_t, 3>> m_posted;
     bool m_deliveryQueued = false;
-    SteppedPlayerClock m_steppedClock;
+    std::array<std::int64_t, 4> m_playerClock{};  // virtual time each player was last brought to
     IPreviewTimelineHost* m_timelineHost = nullptr;
     ITitlePreviewSource* m_titleSource = nullptr;
 };

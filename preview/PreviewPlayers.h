@@ -5,5 +5,3 @@
 
 // Makes the media players on the FFmpeg libraries.
 MediaPlayerFactory RealPlayerFactory();
-// The stepped clock of those players (`oxv+ --preview`).
-SteppedPlayerClock RealSteppedClock();

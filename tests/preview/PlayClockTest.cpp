@@ -201,7 +201,7 @@ TEST_F(PlayClock, AMusicFileThatEndsEarlyStartsAgainWhileItsFirstItemLasts)
     music.positionMs = 3000;
     V1().positionMs = 3000;
     Tick();
-    music.pendingEvent = PlayerEvent::Complete;  // the file ends
+    music.pendingEvent = GraphEventCode::Complete;  // the file ends
     dialog->OnGraphEvent("music1");
     EXPECT_FALSE(music.IsPlaying());
     dialog->OnGraphEvent("nobody");  // an unknown name is ignored
@@ -473,17 +473,8 @@ TEST_F(PlayClock, SteppedModeRunsTheTicksOnVirtualTime)
     b.Picture(0, 1000, "/m/p.jpg");
     b.Video(1000, 3000, "/m/v.mp4");
     dialog = std::make_unique<CPlayDialog>(area, players.Factory());
-    std::vector<std::int64_t> clockCalls;
-    std::int64_t last = 0;
-    dialog->SetStepped(true, [&](IMediaPlayer& player, std::int64_t now) {
-        auto& fake = static_cast<FakePlayer&>(player);
-        if (player.Name() == "video1") {
-            clockCalls.push_back(now);
-            if (fake.IsPlaying())
-                fake.positionMs += now - last;
-            last = now;
-        }
-    });
+    dialog->SetStepped(true);
+    EXPECT_TRUE(V1().stepped);
     dialog->SetTimelineHost(&host);
     dialog->LayOut(640, 560);
     area.Set(PlayerMode::Timeline);
@@ -496,7 +487,13 @@ TEST_F(PlayClock, SteppedModeRunsTheTicksOnVirtualTime)
     EXPECT_TRUE(V1().IsPlaying());
     dialog->StepTo(2000);
     EXPECT_EQ(dialog->PlayPosition(), 1000 + 960) << "the video started at 1040 of virtual time";
-    EXPECT_EQ(clockCalls.back(), 2000);
+    // Started by the clock's tick at 1040, brought to 0 before the picture
+    // player's tick of the same instant, then along with virtual time.
+    ASSERT_GE(V1().decodedTo.size(), 3u);
+    EXPECT_EQ(V1().decodedTo[0], 0);
+    EXPECT_EQ(V1().decodedTo[1], 40);
+    EXPECT_EQ(V1().decodedTo[2], 80);
+    EXPECT_EQ(V1().decodedTo.back(), 960);
     dialog->StepTo(4000);
     EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
 }

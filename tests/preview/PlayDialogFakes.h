@@ -120,12 +120,19 @@ public:
     void SetFrameRect(const RECT& r) override { frameRect = r; }
     void SetDisplayRect(const RECT& r) override { displayRect = r; }
     void SetExclusionRect(const RECT& r) override { exclusionRect = r; }
-    bool ReadEvent(int& code, std::intptr_t& p1, std::intptr_t& p2) override
+    bool ReadEvent(long* code, long* p1, long* p2) override
     {
-        p1 = p2 = 0;
-        code = pendingEvent;
+        *p1 = *p2 = 0;
+        *code = pendingEvent;
         pendingEvent = 0;
-        return code != 0;
+        return *code != 0;
+    }
+    void SetSteppedMode(bool s) override { stepped = s; }
+    int DecodeTo(std::int64_t ms) override
+    {
+        decodedTo.push_back(ms);
+        positionMs = ms;
+        return 1;
     }
 
     // The file ends: the stream reports completion and the host stops us.
@@ -156,7 +163,9 @@ public:
     RECT frameRect{};
     RECT displayRect{};
     RECT exclusionRect{};
-    int pendingEvent = 0;
+    long pendingEvent = 0;
+    bool stepped = false;
+    std::vector<std::int64_t> decodedTo;
 };
 
 // The four fakes, reachable by name after the dialog made them.
@@ -165,7 +174,7 @@ struct FakePlayers {
     FakePlayer& operator[](const std::string& name) { return *byName.at(name); }
     MediaPlayerFactory Factory()
     {
-        return [this](const std::string& name, CPlayDialog&) {
+        return [this](const std::string& name) {
             auto player = std::make_unique<FakePlayer>(name);
             byName[name] = player.get();
             return std::unique_ptr<IMediaPlayer>(std::move(player));
