@@ -136,6 +136,11 @@ public:
     // Layout for a dialog of cx x cy (also done on every resize).
     void LayOut(int cx, int cy);
 
+    // Whether the bar's slider and Pause may be enabled now: for a video or
+    // audio file in an item preview, and in every mode but the item preview
+    // and the start (the main window asks after each change of mode).
+    bool SeekingAllowed() const;
+
     // What the window shows and knows, for the windows around it and tests.
     int TimelineStateValue() const { return m_timelineState; }
     std::int64_t PlayPosition() const { return m_playPosition; }
@@ -207,6 +212,10 @@ private:
     CActiveArea& m_activeArea;
     CPlayingWnd* m_playingWindow = nullptr;
     CDialogPlayerBar* m_playerBar = nullptr;
+    // Before the players: their destructors still post to us.
+    CTimerTable m_timers;
+    std::deque<std::array<std::intptr_t, 3>> m_posted;
+    bool m_deliveryQueued = false;
 
     std::unique_ptr<CTimeLineZone> m_timeline;  // the copy that plays
     Items m_videoItems;
@@ -236,9 +245,6 @@ private:
     std::int64_t m_playPosition = 0;
     std::int64_t m_timelineLength = 0;
 
-    CTimerTable m_timers;
-    std::deque<std::array<std::intptr_t, 3>> m_posted;
-    bool m_deliveryQueued = false;
     std::array<std::int64_t, 4> m_playerClock{};  // virtual time each player was last brought to
     IPreviewTimelineHost* m_timelineHost = nullptr;
     ITitlePreviewSource* m_titleSource = nullptr;

@@ -59,6 +59,15 @@ std::u16string CPlayDialog::CaptionText() const
     }
 }
 
+bool CPlayDialog::SeekingAllowed() const
+{
+    const int mode = m_activeArea.Mode();
+    if (mode == PlayerMode::Item)
+        return m_previewKind == PreviewKind::MediaFile &&
+               (m_previewItem == MediaKind::Video || m_previewItem == MediaKind::Audio);
+    return mode != PlayerMode::Start;
+}
+
 void CPlayDialog::DrawCaption(QImage& surface) const
 {
     CDC dc(surface);

@@ -219,3 +219,31 @@ TEST_F(ItemPreview, ATransitionEndsOnTheSecondSample)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemPreview, SeekingIsAllowedForPlayableFilesAndOutsideItemPreviews)
+{
+    EXPECT_FALSE(dialog->SeekingAllowed()) << "at start";
+    const struct {
+        int a;
+        int b;
+        bool allowed;
+    } items[] = {
+        {MediaKind::Picture, PreviewSource::Navigator, false},
+        {MediaKind::Video, PreviewSource::Navigator, true},
+        {MediaKind::Audio, PreviewSource::Collection, true},
+        {2, PreviewSource::EffectBrowser, false},
+        {3, PreviewSource::TransitionBrowser, false},
+    };
+    for (const auto& item : items) {
+        Show("/t.png|/m/file", item.a, item.b);
+        EXPECT_EQ(dialog->SeekingAllowed(), item.allowed) << item.a << " " << item.b;
+    }
+    area.Set(PlayerMode::Timeline);
+    EXPECT_TRUE(dialog->SeekingAllowed());
+    area.Set(PlayerMode::Title);
+    EXPECT_TRUE(dialog->SeekingAllowed());
+}
+
+}  // namespace
