@@ -339,6 +339,7 @@ void CPlayDialog::ReleaseSurface()
 void CPlayDialog::LoadTimeline()
 {
     m_activeArea.Set(PlayerMode::Timeline);
+    RedrawCaption();
     if (m_timelineHost)
         LoadTimelineCopy(m_timelineHost->TrackItemsForPlayback());
 }

@@ -222,6 +222,7 @@ void CPlayDialog::AnimationTimerTick()
 void CPlayDialog::PreviewTitle(const TitleAttributes& title)
 {
     m_activeArea.Set(PlayerMode::Title);
+    RedrawCaption();
     const RECT window = WindowRect();
     const RECT videoRect = VideoRect();
     m_titleClipPlayer.Open(MakeTitleArgs(this, title, window, videoRect, {}, 0, 0));
