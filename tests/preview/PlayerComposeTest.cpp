@@ -34,9 +34,9 @@ CxImage DecodedFrame(const std::string& path, int n)
 {
     CMediaDecoder decoder;
     EXPECT_TRUE(decoder.Open(path));
-    while (decoder.Next() != CMediaDecoder::Item::End)
-        if (decoder.HasVideo() && std::abs(decoder.PictureSeconds() - n * 0.040) < 0.001)
-            return decoder.Picture();
+    for (auto item = decoder.Next(); item != CMediaDecoder::Item::End; item = decoder.Next())
+        if (item == CMediaDecoder::Item::Video && std::abs(decoder.PictureSeconds() - n * 0.040) < 0.001)
+            return *decoder.Picture();
     ADD_FAILURE() << "no frame " << n;
     return {};
 }
