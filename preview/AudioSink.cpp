@@ -44,7 +44,8 @@ void CWallClockAudioSink::Update()
         return;
     }
     const double elapsed = std::max(0.0, now - m_mark);
-    const auto playable = static_cast<std::int64_t>(std::floor(elapsed * m_rate));
+    // (a hair over, so that clock steps of whole frames count whole frames)
+    const auto playable = static_cast<std::int64_t>(std::floor(elapsed * m_rate + 1e-6));
     const std::int64_t queued = m_written - m_played;
     if (playable <= queued) {
         m_played += playable;
@@ -116,7 +117,11 @@ std::unique_ptr<IAudioSink> MakeAudioSink(AudioSinkChoice choice)
 {
     if (choice == AudioSinkChoice::Automatic) {
         const char* asked = std::getenv("OXV_AUDIO_SINK");
-        const bool wallClock = asked != nullptr && std::strcmp(asked, "wallclock") == 0;
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        // Headless runs (the offscreen platform of tests and --preview) never
+        // touch the sound server.
+        const bool wallClock = (asked != nullptr && std::strcmp(asked, "wallclock") == 0) ||
+                               (platform != nullptr && std::strcmp(platform, "offscreen") == 0);
         if (!wallClock && !QMediaDevices::defaultAudioOutput().isNull())
             return std::make_unique<CQtAudioSink>(QMediaDevices::defaultAudioOutput());
     }

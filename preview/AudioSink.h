@@ -71,6 +71,6 @@ enum class AudioSinkChoice {
 };
 
 // The sink for a choice. Automatic also picks the wall clock when the
-// environment variable OXV_AUDIO_SINK is "wallclock" or no output device
-// exists.
+// environment variable OXV_AUDIO_SINK is "wallclock", when the program runs
+// headless (QT_QPA_PLATFORM=offscreen) or when no output device exists.
 std::unique_ptr<IAudioSink> MakeAudioSink(AudioSinkChoice choice);

@@ -309,27 +309,76 @@ bool CDshowPlayer::FetchOne(bool keepSound)
         return false;
     switch (m_decoder->Next()) {
     case CMediaDecoder::Item::Video:
-        m_frames.push_back({m_decoder->Picture(), m_decoder->PictureSeconds()});
+        if (const CxImage* picture = m_decoder->Picture())
+            m_frames.push_back({*picture, m_decoder->PictureSeconds()});
         return true;
-    case CMediaDecoder::Item::Audio: {
-        m_lastSoundSeconds = m_decoder->SamplesSeconds();
-        if (!keepSound)
-            return true;
-        SoundChunk chunk{std::move(m_decoder->Samples()), m_decoder->SamplesSeconds(), 0};
-        const std::size_t frames = chunk.samples.size() / kChannels;
-        const double end = chunk.seconds + double(frames) / kSampleRate;
-        if (end <= m_soundFrom)
-            return true;  // before the place sought
-        if (chunk.seconds < m_soundFrom)
-            chunk.offset = std::min(frames, static_cast<std::size_t>((m_soundFrom - chunk.seconds) * kSampleRate));
-        m_sound.push_back(std::move(chunk));
+    case CMediaDecoder::Item::Audio:
+        TakeSound(keepSound);
         return true;
-    }
     case CMediaDecoder::Item::End:
         m_endOfFile = true;
         return false;
     }
     return false;
+}
+
+void CDshowPlayer::TakeSound(bool keep)
+{
+    m_lastSoundSeconds = m_decoder->SamplesSeconds();
+    if (!keep)
+        return;
+    SoundChunk chunk{std::move(m_decoder->Samples()), m_decoder->SamplesSeconds(), 0};
+    const std::size_t frames = chunk.samples.size() / kChannels;
+    const double end = chunk.seconds + double(frames) / kSampleRate;
+    if (end <= m_soundFrom)
+        return;  // before the place sought
+    if (chunk.seconds < m_soundFrom)
+        chunk.offset = std::min(frames, static_cast<std::size_t>((m_soundFrom - chunk.seconds) * kSampleRate));
+    m_sound.push_back(std::move(chunk));
+}
+
+void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
+{
+    if (m_audioOnly) {
+        while (NeedsMore(target))
+            FetchOne(keepSound);
+        return;
+    }
+    while (m_frames.size() >= 2 && m_frames[1].seconds <= target)
+        m_frames.pop_front();
+    if (!m_frames.empty() && m_frames.back().seconds > target)
+        return;
+    // Frames up to the target are only kept by reference until the next one
+    // shows which of them covers it; only that one is converted.
+    bool kept = false;
+    auto takeKept = [&] {
+        if (!kept)
+            return;
+        m_frames.clear();
+        if (const CxImage* picture = m_decoder->KeptPicture())
+            m_frames.push_back({*picture, m_decoder->KeptSeconds()});
+    };
+    while (!m_endOfFile) {
+        switch (m_decoder->Next()) {
+        case CMediaDecoder::Item::Video:
+            if (m_decoder->PictureSeconds() <= target) {
+                m_decoder->Keep();
+                kept = true;
+                break;
+            }
+            takeKept();
+            if (const CxImage* picture = m_decoder->Picture())
+                m_frames.push_back({*picture, m_decoder->PictureSeconds()});
+            return;
+        case CMediaDecoder::Item::Audio:
+            TakeSound(keepSound);
+            break;
+        case CMediaDecoder::Item::End:
+            m_endOfFile = true;
+            break;
+        }
+    }
+    takeKept();
 }
 
 void CDshowPlayer::FeedSound()
@@ -478,15 +527,8 @@ void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
             target = m_frames.front().seconds;
     }
     m_soundFrom = target;
-    // Decode from the key frame up to the frame whose time covers the target;
-    // earlier frames are dropped on the way.
-    while (NeedsMore(target)) {
-        FetchOne(true);
-        while (m_frames.size() >= 2 && m_frames[1].seconds <= target)
-            m_frames.pop_front();
-    }
-    while (m_frames.size() >= 2 && m_frames[1].seconds <= target)
-        m_frames.pop_front();
+    // Decode from the key frame up to the frame whose time covers the target.
+    DecodeToFrame(target, true);
     const bool running = m_state.load() == PlayerState::Running;
     ResetClock(target, running);
     if (!m_frames.empty()) {
@@ -580,11 +622,7 @@ int CDshowPlayer::DecodeTo(std::int64_t positionMs)
             m_lastSoundSeconds = -1;
         }
     }
-    while (NeedsMore(target)) {
-        FetchOne(false);
-        while (m_frames.size() >= 2 && m_frames[1].seconds <= target)
-            m_frames.pop_front();
-    }
+    DecodeToFrame(target, false);
     {
         std::lock_guard clockLock(m_clockMutex);
         m_anchorSeconds = m_lastClock = target;

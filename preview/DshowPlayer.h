@@ -115,6 +115,10 @@ private:
 
     // Decoder side (m_mutex held).
     bool FetchOne(bool keepSound);
+    void TakeSound(bool keep);
+    // Decodes on until the first queued frame is the one whose time covers
+    // `target` (or the last one, at the end), converting no frame before it.
+    void DecodeToFrame(double target, bool keepSound);
     // Whether decoding must go on to reach the frame (or sound) at `target`.
     bool NeedsMore(double target) const;
     void FeedSound();

@@ -71,6 +71,8 @@ struct CMediaDecoder::Impl {
     int audioIndex = -1;
     reelcast::PacketPtr packet{av_packet_alloc()};
     reelcast::FramePtr frame{av_frame_alloc()};
+    reelcast::FramePtr kept{av_frame_alloc()};
+    bool pictureFresh = false;  // `frame` holds the picture Next gave last
     SwsContext* scaler = nullptr;  // sws_getCachedContext reuses it
     ResamplerPtr resampler;
     AVChannelLayout resamplerInLayout{};
@@ -107,7 +109,7 @@ bool CMediaDecoder::Open(const std::string& path, int sampleRate, int channels)
     m_sampleRate = sampleRate;
     m_channels = channels;
     auto impl = std::make_unique<Impl>();
-    if (!impl->packet || !impl->frame)
+    if (!impl->packet || !impl->frame || !impl->kept)
         return false;
     impl->format = OpenInput(path);
     if (!impl->format)
@@ -177,19 +179,29 @@ CMediaDecoder::Item CMediaDecoder::Next()
     for (;;) {
         // Whatever the decoders hold goes out first.
         if (d.video && !d.videoDrained) {
+            d.pictureFresh = false;
             const int got = avcodec_receive_frame(d.video.get(), d.frame.get());
             if (got == 0) {
-                const bool ok = ConvertPicture();
-                av_frame_unref(d.frame.get());
-                if (ok)
-                    return Item::Video;
-                continue;
+                AVFrame* frame = d.frame.get();
+                if (frame->width <= 0 || frame->height <= 0 || frame->format < 0 || !frame->data[0])
+                    continue;
+                std::int64_t timestamp = frame->best_effort_timestamp;
+                if (timestamp == AV_NOPTS_VALUE)
+                    timestamp = frame->pts;
+                const AVStream* stream = d.format->streams[d.videoIndex];
+                if (timestamp != AV_NOPTS_VALUE)
+                    m_pictureSeconds = d.Seconds(timestamp, stream->time_base);
+                else
+                    m_pictureSeconds += d.framePeriod > 0 ? d.framePeriod : 0.04;
+                d.pictureFresh = true;
+                return Item::Video;
             }
             // Wants another packet, has given everything, or failed on
             // this one: either way nothing more until the next packet.
             d.videoDrained = true;
         }
         if (d.audio && !d.audioDrained) {
+            d.pictureFresh = false;
             const int got = avcodec_receive_frame(d.audio.get(), d.frame.get());
             if (got == 0) {
                 const bool ok = ConvertSound();
@@ -229,30 +241,41 @@ CMediaDecoder::Item CMediaDecoder::Next()
     }
 }
 
-bool CMediaDecoder::ConvertPicture()
+bool CMediaDecoder::ConvertPicture(AVFrame* frame)
 {
     Impl& d = *m_impl;
-    AVFrame* frame = d.frame.get();
-    if (frame->width <= 0 || frame->height <= 0 || frame->format < 0 || !frame->data[0])
-        return false;
     d.scaler = sws_getCachedContext(d.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                     d.width, d.height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler)
-        return false;  // a format the scaler cannot read: skipped, never drawn from old pixels
+        return false;  // a format the scaler cannot read
     // The picture lies bottom-up: write its top row first with a negative stride.
     std::uint8_t* top[4] = {m_picture.GetBits(m_picture.GetHeight() - 1), nullptr, nullptr, nullptr};
     int stride[4] = {-m_picture.GetEffWidth(), 0, 0, 0};
-    if (sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, top, stride) != d.height)
-        return false;
-    std::int64_t timestamp = frame->best_effort_timestamp;
-    if (timestamp == AV_NOPTS_VALUE)
-        timestamp = frame->pts;
-    const AVStream* stream = d.format->streams[d.videoIndex];
-    if (timestamp != AV_NOPTS_VALUE)
-        m_pictureSeconds = d.Seconds(timestamp, stream->time_base);
-    else
-        m_pictureSeconds += d.framePeriod > 0 ? d.framePeriod : 0.04;
-    return true;
+    return sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, top, stride) == d.height;
+}
+
+const CxImage* CMediaDecoder::Picture()
+{
+    if (!m_impl || !m_impl->pictureFresh || !m_impl->frame->data[0])
+        return nullptr;
+    return ConvertPicture(m_impl->frame.get()) ? &m_picture : nullptr;
+}
+
+void CMediaDecoder::Keep()
+{
+    if (!m_impl || !m_impl->pictureFresh)
+        return;
+    av_frame_unref(m_impl->kept.get());
+    av_frame_move_ref(m_impl->kept.get(), m_impl->frame.get());
+    m_impl->pictureFresh = false;
+    m_keptSeconds = m_pictureSeconds;
+}
+
+const CxImage* CMediaDecoder::KeptPicture()
+{
+    if (!m_impl || !m_impl->kept->data[0])
+        return nullptr;
+    return ConvertPicture(m_impl->kept.get()) ? &m_picture : nullptr;
 }
 
 bool CMediaDecoder::ConvertSound()
@@ -315,7 +338,10 @@ bool CMediaDecoder::SeekKeyFrame(double seconds)
     if (d.audio)
         avcodec_flush_buffers(d.audio.get());
     if (d.resampler)
-        d.resampler.reset();  // its delayed samples belong to the old place
+        d.resampler.reset();
+    av_frame_unref(d.frame.get());
+    av_frame_unref(d.kept.get());
+    d.pictureFresh = false;  // its delayed samples belong to the old place
     d.endOfFile = false;
     d.videoDrained = !d.video;
     d.audioDrained = !d.audio;

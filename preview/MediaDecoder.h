@@ -41,9 +41,18 @@ public:
     // Decodes on to the next picture or sound chunk, in file order. Damaged
     // packets are skipped; a read error counts as the end.
     Item Next();
-    // The last picture (bottom-up B, G, R) and its time.
-    CxImage& Picture() { return m_picture; }
+    // The time of the last picture Next gave.
     double PictureSeconds() const { return m_pictureSeconds; }
+    // That picture converted (bottom-up B, G, R); converting is left until it
+    // is asked for, so frames skipped on the way to a seek target cost only
+    // their decoding. Null when its pixel format cannot be converted: such a
+    // frame is never shown from older pixels.
+    const CxImage* Picture();
+    // Keeps the last picture (a reference, not a copy) while decoding goes
+    // on, and converts it when asked; the kept one replaces any kept before.
+    void Keep();
+    double KeptSeconds() const { return m_keptSeconds; }
+    const CxImage* KeptPicture();
     // The last sound chunk (interleaved) and the time of its first sample.
     std::vector<std::int16_t>& Samples() { return m_samples; }
     double SamplesSeconds() const { return m_samplesSeconds; }
@@ -58,12 +67,13 @@ public:
 
 private:
     struct Impl;
-    bool ConvertPicture();
+    bool ConvertPicture(struct AVFrame* frame);
     bool ConvertSound();
 
     std::unique_ptr<Impl> m_impl;
     CxImage m_picture;
     double m_pictureSeconds = 0;
+    double m_keptSeconds = 0;
     std::vector<std::int16_t> m_samples;
     double m_samplesSeconds = 0;
     int m_sampleRate = 48000;
