@@ -588,7 +588,9 @@ bool CPlayDialog::PipTrackTick(std::int64_t pos, std::int64_t& proposal)
         m_video3->Stop();
     const auto start = [&](CMediaPart& c) {
         StartPipItem(c);
-        return c.Kind() == MediaKind::Video ? ProposalFrom(c, *m_video3) : pos + kTimelineTickMs;
+        // A clip that cannot be opened does not hold the clock back.
+        return c.Kind() == MediaKind::Video && m_video3->IsPlaying() ? ProposalFrom(c, *m_video3)
+                                                                      : pos + kTimelineTickMs;
     };
     if (m_video3->IsPlaying()) {
         proposal = ProposalFrom(*item, *m_video3);
@@ -665,7 +667,7 @@ bool CPlayDialog::MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& 
         } else if (CMediaPart* next = items[static_cast<std::size_t>(cursor)]; pos >= next->StartMs()) {
             player.Open(next->MediaPath(), 0);
             player.Play();
-            proposal = ProposalFrom(*next, player);
+            proposal = player.IsPlaying() ? ProposalFrom(*next, player) : pos + kTimelineTickMs;
         } else {
             --cursor;  // waiting in a gap
             proposal = pos + kTimelineTickMs;
@@ -674,7 +676,7 @@ bool CPlayDialog::MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& 
         // The first item starts again whenever its file ended before it does.
         player.Open(item->MediaPath(), 0);
         player.Play();
-        proposal = ProposalFrom(*item, player);
+        proposal = player.IsPlaying() ? ProposalFrom(*item, player) : pos + kTimelineTickMs;
     } else {
         proposal = pos + kTimelineTickMs;
     }

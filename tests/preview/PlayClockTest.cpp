@@ -401,11 +401,22 @@ TEST_F(PlayClock, AnEmptyTimelineStopsAtOnce)
     EXPECT_EQ(host.cursor, (std::vector<std::int64_t>{0}));
 }
 
-TEST_F(PlayClock, AClipThatCannotBeOpenedDoesNotHoldTheClock)
+// A file that cannot be opened, alone on its track, must not keep the clock
+// at 0 for ever: the track waits for the item's end instead.
+struct BrokenCase {
+    std::int32_t track;
+    std::int32_t kind;
+    const char* player;
+};
+
+class PlayClockBroken : public PlayClock, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(PlayClockBroken, AFileThatCannotBeOpenedDoesNotHoldTheClock)
 {
-    b.Video(0, 1000, "/m/broken.mp4");
+    const BrokenCase c = GetParam();
+    b.Add(c.track, c.kind, "/m/broken", 0, 1000);
     Make();
-    V1().unopenable["/m/broken.mp4"] = 1;
+    players[c.player].unopenable["/m/broken"] = 1;
     Play();
     EXPECT_EQ(dialog->PlayPosition(), 80);
     TickUntil(1000);
@@ -413,6 +424,12 @@ TEST_F(PlayClock, AClipThatCannotBeOpenedDoesNotHoldTheClock)
     Tick();
     EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPlayedTrack, PlayClockBroken,
+                         ::testing::Values(BrokenCase{TrackType::Video, MediaKind::Video, "video1"},
+                                           BrokenCase{TrackType::VideoPip, MediaKind::Video, "video3"},
+                                           BrokenCase{TrackType::Music, MediaKind::Audio, "music1"},
+                                           BrokenCase{TrackType::HiddenMusic, MediaKind::Audio, "music3"}));
 
 TEST_F(PlayClock, EditingTheTimelineWhileItPlaysDoesNotTouchWhatPlays)
 {
