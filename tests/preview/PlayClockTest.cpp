@@ -446,6 +446,22 @@ TEST_F(PlayClock, EditingTheTimelineWhileItPlaysDoesNotTouchWhatPlays)
     EXPECT_EQ(V1().transitions->ItemCount(), 1u);
 }
 
+TEST_F(PlayClock, LoadingWhilePlayingStopsFirstSoNoPlayerReadsAnOldCopy)
+{
+    b.Video(0, 4000, "/m/v.mp4");
+    Play();
+    EXPECT_TRUE(dialog->IsTimelinePlaying());
+    dialog->LoadTimeline();
+    EXPECT_EQ(host.copies, 2);
+    EXPECT_FALSE(V1().IsPlaying());
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
+    EXPECT_FALSE(dialog->IsTimelinePlaying());
+    EXPECT_NE(V1().transitions, nullptr);
+    area.Set(PlayerMode::Item);
+    Play();
+    EXPECT_FALSE(dialog->IsTimelinePlaying()) << "only in the timeline mode";
+}
+
 TEST_F(PlayClock, TransitionsAreHandedToThePictureAndTitlePlayersAsValues)
 {
     CMediaPart* video = b.Video(0, 4000, "/m/v.mp4");
