@@ -405,6 +405,7 @@ std::int64_t CPlayDialog::ComputeTimelineLength() const
 void CPlayDialog::ResetTimelineCursors()
 {
     m_trackCursor = {0, 0, 0, 0, -1};
+    m_musicPlay = {};
     m_playPosition = 0;
     m_timelineLength = 0;
 }
@@ -649,17 +650,20 @@ bool CPlayDialog::TitleTrackTick(std::int64_t pos, std::int64_t& proposal)
     return true;
 }
 
-bool CPlayDialog::MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& player, std::int64_t pos,
-                                 std::int64_t& proposal)
+bool CPlayDialog::MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& player, MusicTrackPlay& play,
+                                 std::int64_t pos, std::int64_t& proposal)
 {
     const int count = static_cast<int>(items.size());
     if (cursor < 0 || cursor >= count)
         return false;
     CMediaPart* item = items[static_cast<std::size_t>(cursor)];
+    const auto fromPlayer = [&] {
+        return play.anchor + static_cast<std::int64_t>(player.PositionSeconds() * 1000.0);
+    };
     if (player.Play() == 1 && pos >= item->EndMs())
         player.Stop();
     if (player.IsPlaying()) {
-        proposal = ProposalFrom(*item, player);
+        proposal = fromPlayer();
     } else if (pos >= item->EndMs()) {
         ++cursor;
         if (cursor >= count) {
@@ -667,16 +671,22 @@ bool CPlayDialog::MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& 
         } else if (CMediaPart* next = items[static_cast<std::size_t>(cursor)]; pos >= next->StartMs()) {
             player.Open(next->MediaPath(), 0);
             player.Play();
-            proposal = player.IsPlaying() ? ProposalFrom(*next, player) : pos + kTimelineTickMs;
+            play.anchor = next->StartMs();
+            proposal = player.IsPlaying() ? fromPlayer() : pos + kTimelineTickMs;
         } else {
             --cursor;  // waiting in a gap
             proposal = pos + kTimelineTickMs;
         }
     } else if (cursor == 0 && pos >= item->StartMs()) {
         // The first item starts again whenever its file ended before it does.
+        // Started again, its file's time counts from now: measured from the
+        // item's start, a music track alone would hold the clock where the
+        // file first ended, and play that file for ever.
         player.Open(item->MediaPath(), 0);
         player.Play();
-        proposal = player.IsPlaying() ? ProposalFrom(*item, player) : pos + kTimelineTickMs;
+        play.anchor = play.firstItemStarted ? pos : item->StartMs();
+        play.firstItemStarted = true;
+        proposal = player.IsPlaying() ? fromPlayer() : pos + kTimelineTickMs;
     } else {
         proposal = pos + kTimelineTickMs;
     }
@@ -691,8 +701,9 @@ void CPlayDialog::ComposeTick()
     anyActive |= VideoTrackTick(pos, proposals[0]);
     anyActive |= PipTrackTick(pos, proposals[1]);
     anyActive |= TitleTrackTick(pos, proposals[2]);
-    anyActive |= MusicTrackTick(m_musicItems, m_trackCursor[MusicTrack], *m_music1, pos, proposals[3]);
-    anyActive |= MusicTrackTick(m_music2Items, m_trackCursor[Music2Track], *m_music3, pos, proposals[4]);
+    anyActive |= MusicTrackTick(m_musicItems, m_trackCursor[MusicTrack], *m_music1, m_musicPlay[0], pos, proposals[3]);
+    anyActive |= MusicTrackTick(m_music2Items, m_trackCursor[Music2Track], *m_music3, m_musicPlay[1], pos,
+                                proposals[4]);
     if (!anyActive) {
         StopTimeline();
         return;
@@ -821,6 +832,7 @@ void CPlayDialog::SeekTimeline(float fraction)
         int& cursor = m_trackCursor[MusicTrack];
         if (currentCovers(m_musicItems, cursor)) {
             m_music1->SeekMs(target - m_musicItems[static_cast<std::size_t>(cursor)]->StartMs());
+            m_musicPlay[0].anchor = m_musicItems[static_cast<std::size_t>(cursor)]->StartMs();
         } else {
             m_music1->Stop();
             const int index = ItemOrGap(m_musicItems, target);
@@ -834,6 +846,8 @@ void CPlayDialog::SeekTimeline(float fraction)
                 m_music1->Open(item.MediaPath(), 0);
                 m_music1->Play();
                 m_music1->SeekMs(target - item.StartMs());
+                m_musicPlay[0].anchor = item.StartMs();
+                m_musicPlay[0].firstItemStarted = true;
             }
         }
     }

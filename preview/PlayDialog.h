@@ -181,8 +181,14 @@ private:
     bool VideoTrackTick(std::int64_t pos, std::int64_t& proposal);
     bool PipTrackTick(std::int64_t pos, std::int64_t& proposal);
     bool TitleTrackTick(std::int64_t pos, std::int64_t& proposal);
-    bool MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& player, std::int64_t pos,
-                        std::int64_t& proposal);
+    // A music track's file position 0 lies at `anchor` on the timeline: the
+    // item's start, or the time the first item's file was started again.
+    struct MusicTrackPlay {
+        std::int64_t anchor = 0;
+        bool firstItemStarted = false;
+    };
+    bool MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& player, MusicTrackPlay& play,
+                        std::int64_t pos, std::int64_t& proposal);
     // Starts the Video-track item at the cursor; returns its proposal.
     std::int64_t StartVideoItem(CMediaPart& item, std::int64_t clipStart, std::int64_t pos);
     void StartPipItem(CMediaPart& item);
@@ -242,6 +248,7 @@ private:
     std::unique_ptr<IMediaPlayer> m_music1;
     std::unique_ptr<IMediaPlayer> m_music3;
     std::array<int, 5> m_trackCursor{0, 0, 0, 0, -1};
+    std::array<MusicTrackPlay, 2> m_musicPlay{};
     std::int64_t m_playPosition = 0;
     std::int64_t m_timelineLength = 0;
 

@@ -212,6 +212,29 @@ TEST_F(PlayClock, AMusicFileThatEndsEarlyStartsAgainWhileItsFirstItemLasts)
     EXPECT_EQ(dialog->PlayPosition(), 3080) << "the restarted file does not pull the clock back";
 }
 
+TEST_F(PlayClock, AMusicTrackAloneGoesOnThroughItsRestartsAndEnds)
+{
+    b.Music(0, 10000, "/m/short.mp3");
+    Play();
+    FakePlayer& music = players["music1"];
+    for (int round = 0; round < 3; ++round) {
+        music.positionMs = 3000;  // the file plays to its end ...
+        Tick();
+        music.pendingEvent = GraphEventCode::Complete;
+        dialog->OnGraphEvent("music1");
+        Tick();  // ... and starts again, counting from now
+        EXPECT_TRUE(music.IsPlaying());
+    }
+    EXPECT_EQ(dialog->PlayPosition(), 9000);
+    music.positionMs = 1000;
+    Tick();
+    EXPECT_EQ(dialog->PlayPosition(), 10000);
+    Tick();
+    Tick();
+    Tick();
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped) << "the item's end ends the timeline";
+}
+
 TEST_F(PlayClock, AMusicItemShorterThanTheVideoEndsBeforeTheTimelineDoes)
 {
     b.Video(0, 5000);
