@@ -8,7 +8,8 @@
 //   3. the largest gap between a shown frame's time and the clock;
 //   4. seek latency to points 3 s after a key frame (key frames every 10 s).
 //
-//   build/bin/bench_preview [seconds of play, default 60]   (run by `make bench`)
+//   build/bin/bench_preview [seconds of play, default 60] [picture.png]   (run by `make bench`)
+// With a picture name, the last composed frame is saved there to look at.
 #include "preview/DshowPlayer.h"
 #include "preview/FrameSurface.h"
 #include "preview/PlayerMode.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     args.pictureRect = videoRect;
     args.lengthMs = 60000;
     args.kind = 1;
-    args.animation = 1;
+    args.animation = 0;  // "Basic Title"
     args.secondText = u"Overlay title over the whole clip";
     args.font.lfHeight = -28;
     args.placementMode = kTitleOverClip;
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     video.Pause();
     musicPlayer.Stop();
+    if (argc > 2)
+        surface.Snapshot().save(QString::fromLocal8Bit(argv[2]));
     const CDshowPlayer::Statistics stats = video.GetStatistics();
 
     // Seek latency: points 3 s after the key frames at 10, 20, ... 50 s.
@@ -143,7 +146,8 @@ int main(int argc, char** argv)
                 processCapacity);
     std::printf("2. frames dropped               %lld  (goal 0 on a quiet machine)\n",
                 static_cast<long long>(stats.framesDropped));
-    std::printf("3. largest frame-to-clock gap   %.1f ms  (goal < 40 ms)\n", stats.largestLagSeconds * 1000);
+    std::printf("3. largest frame-to-clock gap   %.1f ms  (goal < 40 ms; mean %.1f ms)\n", stats.largestLagSeconds * 1000,
+                stats.meanLagSeconds * 1000);
     std::printf("4. seek latency, 3 s after key  worst %.1f ms, mean %.1f ms over %d seeks  (goal < 150 ms)\n",
                 worstSeek * 1000, totalSeek / seeks * 1000, seeks);
     return 0;

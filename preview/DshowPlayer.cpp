@@ -133,6 +133,8 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
     m_framesDropped = 0;
     m_composeCpu = 0;
     m_largestLag = 0;
+    m_totalLag = 0;
+    m_lagCount = 0;
     m_state = PlayerState::Opened;
     if (!m_stepped)
         m_thread = std::thread([this] { Run(); });
@@ -446,12 +448,21 @@ void CDshowPlayer::Run()
 {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
-        if (m_state.load() != PlayerState::Running || !m_decoder) {
+        if (!m_decoder) {
             m_wake.wait(lock);
             continue;
         }
         FeedSound();
-        if (!m_endOfFile && m_sound.empty() && m_frames.size() < kFramesAhead) {
+        const bool roomAhead = !m_endOfFile && m_sound.empty() && m_frames.size() < kFramesAhead;
+        if (m_state.load() != PlayerState::Running) {
+            // Opened or paused: decode ahead, so that Play starts at once.
+            if (roomAhead)
+                FetchOne(true);
+            else
+                m_wake.wait(lock);
+            continue;
+        }
+        if (roomAhead) {
             FetchOne(true);
             continue;
         }
@@ -477,7 +488,10 @@ void CDshowPlayer::Run()
             m_frames.pop_front();
             Show(frame);
             std::lock_guard clockLock(m_clockMutex);
-            AtomicMax(m_largestLag, Clock() - frame.seconds);
+            const double lag = Clock() - frame.seconds;
+            AtomicMax(m_largestLag, lag);
+            AtomicAdd(m_totalLag, lag);
+            ++m_lagCount;
             continue;
         }
         if (m_endOfFile) {
@@ -528,7 +542,9 @@ void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
     }
     m_soundFrom = target;
     // Decode from the key frame up to the frame whose time covers the target.
+    m_decoder->SkipUnreferencedBefore(target);
     DecodeToFrame(target, true);
+    m_decoder->SkipUnreferencedBefore(-1);
     const bool running = m_state.load() == PlayerState::Running;
     ResetClock(target, running);
     if (!m_frames.empty()) {
@@ -622,7 +638,9 @@ int CDshowPlayer::DecodeTo(std::int64_t positionMs)
             m_lastSoundSeconds = -1;
         }
     }
+    m_decoder->SkipUnreferencedBefore(target);
     DecodeToFrame(target, false);
+    m_decoder->SkipUnreferencedBefore(-1);
     {
         std::lock_guard clockLock(m_clockMutex);
         m_anchorSeconds = m_lastClock = target;
@@ -739,5 +757,7 @@ CDshowPlayer::Statistics CDshowPlayer::GetStatistics() const
     s.framesDropped = m_framesDropped.load();
     s.composeCpuSeconds = m_composeCpu.load();
     s.largestLagSeconds = m_largestLag.load();
+    const std::int64_t lags = m_lagCount.load();
+    s.meanLagSeconds = lags > 0 ? m_totalLag.load() / double(lags) : 0.0;
     return s;
 }

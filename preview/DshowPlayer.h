@@ -91,6 +91,7 @@ public:
         std::int64_t framesDropped = 0;
         double composeCpuSeconds = 0;   // thread CPU time spent in OnFrame
         double largestLagSeconds = 0;   // clock minus frame time, once shown
+        double meanLagSeconds = 0;
     };
     Statistics GetStatistics() const;
 
@@ -180,4 +181,6 @@ private:
     std::atomic<std::int64_t> m_framesDropped{0};
     std::atomic<double> m_composeCpu{0};
     std::atomic<double> m_largestLag{0};
+    std::atomic<double> m_totalLag{0};
+    std::atomic<std::int64_t> m_lagCount{0};
 };

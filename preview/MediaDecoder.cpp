@@ -72,7 +72,8 @@ struct CMediaDecoder::Impl {
     reelcast::PacketPtr packet{av_packet_alloc()};
     reelcast::FramePtr frame{av_frame_alloc()};
     reelcast::FramePtr kept{av_frame_alloc()};
-    bool pictureFresh = false;  // `frame` holds the picture Next gave last
+    bool pictureFresh = false;
+    double skipBefore = -1;  // `frame` holds the picture Next gave last
     SwsContext* scaler = nullptr;  // sws_getCachedContext reuses it
     ResamplerPtr resampler;
     AVChannelLayout resamplerInLayout{};
@@ -230,6 +231,14 @@ CMediaDecoder::Item CMediaDecoder::Next()
             continue;
         }
         if (d.packet->stream_index == d.videoIndex && d.video) {
+            if (d.skipBefore >= 0) {
+                const AVStream* stream = d.format->streams[d.videoIndex];
+                const bool early = d.packet->pts != AV_NOPTS_VALUE &&
+                                   d.Seconds(d.packet->pts, stream->time_base) < d.skipBefore - 0.5;
+                d.video->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+                if (!early)
+                    d.skipBefore = -1;
+            }
             // A damaged packet is dropped; decoding goes on with the next.
             if (avcodec_send_packet(d.video.get(), d.packet.get()) == 0)
                 d.videoDrained = false;
@@ -347,6 +356,15 @@ bool CMediaDecoder::SeekKeyFrame(double seconds)
     d.audioDrained = !d.audio;
     d.nextAudioSeconds = seconds;
     return true;
+}
+
+void CMediaDecoder::SkipUnreferencedBefore(double seconds)
+{
+    if (!m_impl || !m_impl->video)
+        return;
+    m_impl->skipBefore = seconds;
+    if (seconds < 0)
+        m_impl->video->skip_frame = AVDISCARD_DEFAULT;
 }
 
 int CMediaDecoder::ProbeHasVideo(const std::string& path)

@@ -61,6 +61,11 @@ public:
     // there is one) and empties the decoders. False when the file cannot seek.
     bool SeekKeyFrame(double seconds);
 
+    // On the way to a seek target: frames that no other frame refers to are
+    // not decoded while they lie more than half a second before `seconds`
+    // (none of them can be the one shown). A negative time decodes all.
+    void SkipUnreferencedBefore(double seconds);
+
     // 1 when the file has a video stream, 0 when it has none, -1 when it
     // cannot be read.
     static int ProbeHasVideo(const std::string& path);
