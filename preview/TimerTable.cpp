@@ -17,6 +17,7 @@ void CTimerTable::SetStepped(bool stepped)
 
 void CTimerTable::Start(int id, int periodMs)
 {
+    Kill(id);
     Entry entry;
     entry.periodMs = periodMs;
     entry.dueMs = m_now + periodMs;
