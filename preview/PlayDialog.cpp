@@ -908,6 +908,12 @@ void CPlayDialog::Stop()
             m_video1->Stop();
             m_timers.Kill(kItemProgressTimerId);
         }
+        // The animation ends with Stop too, back on the plain picture.
+        if (m_timers.IsRunning(kPreviewAnimationTimerId)) {
+            m_timers.Kill(kPreviewAnimationTimerId);
+            m_previewStep = 0;
+            Repaint();
+        }
         break;
     case PlayerMode::Timeline: StopTimeline(); break;
     case PlayerMode::Title: m_titleClipPlayer.Stop(); break;

@@ -193,6 +193,19 @@ TEST_F(ItemPreview, AnEffectAnimatesTwentyFourStepsAndEndsOnThePlainPicture)
     EXPECT_EQ(VideoArea(), plain);
 }
 
+TEST_F(ItemPreview, StopEndsTheAnimationOnThePlainPicture)
+{
+    const std::string sample = ProgramFolder::DataFile("sample1.dll");
+    Show(sample, 2, PreviewSource::EffectBrowser);
+    dialog->Play();
+    dialog->StepTo(1200);
+    ASSERT_NE(VideoArea(), Expected(sample));
+    dialog->Stop();
+    EXPECT_FALSE(dialog->Timers().IsRunning(kPreviewAnimationTimerId));
+    EXPECT_EQ(dialog->PreviewStep(), 0);
+    EXPECT_EQ(VideoArea(), Expected(sample));
+}
+
 TEST_F(ItemPreview, EffectsThatChangeNothingKeepTheFirstPicture)
 {
     const std::string sample = ProgramFolder::DataFile("sample1.dll");
