@@ -498,12 +498,14 @@ std::int64_t CPlayDialog::StartVideoItem(CMediaPart& item, std::int64_t clipStar
         // A clip that cannot be opened does not hold the clock back.
         if (m_video1->Play() != 1)
             return pos + kTimelineTickMs;
+        HandOverPipPicture();
         return ProposalFrom(item, *m_video1);
     case MediaKind::Picture:
         m_stillPath = item.MediaPath();
         m_picturePlayer.Open(this, item.MediaPath(), window, VideoRect(), EffectIds(item),
                              static_cast<int>(LengthOf(item)), clipStart);
         m_picturePlayer.Play();
+        HandOverPipPicture();
         return pos + kTimelineTickMs;
     case MediaKind::Title:
         OpenTitleClip(item, clipStart);
@@ -565,6 +567,20 @@ void CPlayDialog::StartPipItem(CMediaPart& item)
         m_picturePlayer.SetInset(PipRect(), item.MediaPath());
     }
     m_pipPicturePath = item.MediaPath();
+}
+
+void CPlayDialog::HandOverPipPicture()
+{
+    // An inset picture shown while the Video track goes on to its next item
+    // stays: the player of the new item takes it over.
+    if (m_pipPicturePath.empty())
+        return;
+    if (m_video1->IsPlaying()) {
+        m_video1->SetInset(m_pipPicturePath, m_pipRectInVideo);
+        m_video1->EnableInset();
+    } else if (m_picturePlayer.IsPlaying()) {
+        m_picturePlayer.SetInset(PipRect(), m_pipPicturePath);
+    }
 }
 
 void CPlayDialog::ClearPipPicture()

@@ -196,6 +196,7 @@ private:
     void OpenTitleClip(CMediaPart& item, std::int64_t clipStart);
     void SetExclusionRects();
     void ClearPipPicture();
+    void HandOverPipPicture();
     // s(c) + trunc(position x 1000).
     static std::int64_t ProposalFrom(const CMediaPart& item, const IMediaPlayer& player);
     void ResetTimelineCursors();

@@ -2,8 +2,11 @@
 // driven tick by tick with fake players whose position the test sets.
 #include "preview/DialogPlayerBar.h"
 #include "preview/PlayDialog.h"
+#include "preview/PlayingWnd.h"
 #include "tests/preview/PlayDialogFakes.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QSlider>
 
@@ -140,6 +143,32 @@ TEST_F(PlayClock, APictureInsetGoesToThePlayerThatShowsTheVideoTrack)
     Tick();  // the track is done and the inset goes
     EXPECT_EQ(V1().insetPath, "");
     EXPECT_EQ(dialog->PipPicturePath(), "");
+}
+
+TEST_F(PlayClock, AnInsetPictureStaysWhenTheVideoTrackGoesOnToAPicture)
+{
+    const std::string inset = testenv::TempDir() + "/inset-green.png";
+    const std::string still = testenv::TempDir() + "/still-grey.png";
+    QImage green(64, 48, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    green.save(QString::fromStdString(inset));
+    QImage grey(64, 48, QImage::Format_RGB32);
+    grey.fill(QColor(90, 90, 90));
+    grey.save(QString::fromStdString(still));
+    b.Video(0, 2000, "/m/v.mp4");
+    b.Picture(2000, 4000, still);
+    b.Pip(MediaKind::Picture, 0, 4000, inset);
+    Play();
+    EXPECT_EQ(V1().insetPath, inset);
+    V1().positionMs = 2000;
+    Tick();
+    Tick();  // the video ends, the picture starts
+    ASSERT_TRUE(dialog->PicturePlayer().IsPlaying());
+    dialog->OnTimer(kPictureTimerId);
+    const QImage surface = dialog->PlayingWindow().Snapshot();
+    const RECT pip = dialog->PipRect();
+    EXPECT_EQ(surface.pixel(pip.left + 10, pip.top + 10) & 0xFFFFFF, 0x00FF00u) << "the inset";
+    EXPECT_EQ(surface.pixel(pip.left - 10, pip.top - 10) & 0xFFFFFF, 0x5A5A5Au) << "the picture";
 }
 
 struct MusicCase {
