@@ -54,8 +54,13 @@ reelcast::CodecContextPtr OpenDecoder(AVStream* stream)
         return {};
     context->pkt_timebase = stream->time_base;
     // Two threads at most: the machine is shared with the interface and the
-    // other players.
+    // other players. Under ThreadSanitizer one: the library's own threads
+    // hand frames over through atomics the sanitizer cannot see.
+#if defined(__SANITIZE_THREAD__)
+    context->thread_count = 1;
+#else
     context->thread_count = 2;
+#endif
     if (avcodec_open2(context.get(), codec, nullptr) < 0)
         return {};
     return context;

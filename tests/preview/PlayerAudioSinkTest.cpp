@@ -2,6 +2,7 @@
 // played at the sample rate on its clock; a dry sink loses the time it had
 // nothing to play, as a device does.
 #include "preview/AudioSink.h"
+#include "preview/QtAudioSink.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,25 @@ TEST(AudioSinkChoice, HeadlessRunsUseTheWallClock)
     // The test main runs on the offscreen platform.
     EXPECT_NE(dynamic_cast<CWallClockAudioSink*>(MakeAudioSink(AudioSinkChoice::Automatic).get()), nullptr);
     EXPECT_NE(dynamic_cast<CWallClockAudioSink*>(MakeAudioSink(AudioSinkChoice::WallClock).get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A device that cannot play the format: the sink refuses to start and takes
+// nothing, and the player then paces itself by the wall clock.
+TEST(QtAudioSink, WithoutAUsableDeviceTakesNothing)
+{
+    CQtAudioSink sink{QAudioDevice()};
+    EXPECT_FALSE(sink.Start(48000, 2));
+    const std::vector<std::int16_t> samples(200, 0);
+    EXPECT_EQ(sink.Write(samples.data(), 100), 0u);
+    EXPECT_EQ(sink.Room(), 0u);
+    EXPECT_EQ(sink.PlayedFrames(), 0);
+    sink.Suspend();
+    sink.Resume();
+    sink.Stop();
 }
 
 }  // namespace

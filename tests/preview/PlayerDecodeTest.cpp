@@ -57,6 +57,21 @@ TEST_F(PlayerDecodeTest, SeekIsFrameAccurateInAnAviWithoutSound)
     }
 }
 
+// Whatever pixel format the decoder gives is converted: each frame shows its
+// own number, never the pixels of an earlier one.
+TEST_F(PlayerDecodeTest, EveryPixelFormatIsConverted)
+{
+    for (const auto& [format, path] : Media().pixelFormats) {
+        ASSERT_EQ(player.Open(path, 0), 1) << format;
+        for (const SeekCase c : {SeekCase{1234, 30}, SeekCase{0, 0}, SeekCase{1960, 49}}) {
+            player.SeekMs(c.ms);
+            EXPECT_EQ(Shown(), c.frame) << format << " at " << c.ms;
+        }
+        EXPECT_EQ(player.StepForward(), 1);
+        EXPECT_EQ(Shown(), 49) << format;  // the last frame stays
+    }
+}
+
 TEST_F(PlayerDecodeTest, NegativeSeekIsIgnored)
 {
     ASSERT_EQ(player.Open(Media().numbered, 0), 1);

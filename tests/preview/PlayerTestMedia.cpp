@@ -3,10 +3,14 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QColor>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,17 +18,25 @@
 
 namespace playertest {
 
+// Started with posix_spawn rather than QProcess: QProcess starts its child
+// in the parent's memory, which upsets ThreadSanitizer's view of the test's
+// main thread (its later locks go unseen).
 bool RunFfmpeg(const std::vector<std::string>& args)
 {
-    QStringList list{"-v", "error", "-y"};
-    for (const std::string& a : args)
-        list << QString::fromStdString(a);
-    QProcess process;
-    process.start("ffmpeg", list);
-    if (!process.waitForStarted(10000))
+    std::vector<std::string> all{"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0)
         return false;
-    process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 namespace {
@@ -78,6 +90,22 @@ const PlayerMedia& Media()
         EXPECT_TRUE(RunFfmpeg({"-i", m.numberedAvi, "-c:v", "libx264", m.videoInMp3Folder}));
         EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(4), "-c:v", "libx264", "-g", "25", "-movflags",
                                "+faststart", indexedFull}));
+        const struct {
+            const char* format;
+            const char* codec;
+            const char* extension;
+        } formats[] = {
+            {"yuv444p", "ffv1", "mkv"}, {"gray", "ffv1", "mkv"}, {"rgb24", "png", "mov"},
+            {"yuyv422", "rawvideo", "avi"}, {"bgr0", "ffv1", "mkv"}, {"yuv422p", "mpeg2video", "mkv"},
+            {"yuv422p10le", "prores", "mov"},
+        };
+        for (const auto& f : formats) {
+            const std::string path = m.folder + "/numbered-" + f.format + "." + f.extension;
+            EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(2), "-c:v", f.codec, "-pix_fmt", f.format,
+                                   path}))
+                << f.format;
+            m.pixelFormats.emplace_back(f.format, path);
+        }
         std::ofstream(m.zeroBytes, std::ios::binary).flush();
         {
             std::mt19937 random(7);

@@ -6,6 +6,8 @@
 #include <QImage>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace playertest {
 
@@ -21,6 +23,9 @@ struct PlayerMedia {
     std::string randomBytes;    // "noise.avi"
     std::string truncated;      // the first 40% of an MP4 whose index lies at its end
     std::string truncatedIndexed;  // the first 60% of an MP4 whose index lies at its start
+    // The numbered picture, 2 s, in other pixel formats: each name is the
+    // format the decoder gives.
+    std::vector<std::pair<std::string, std::string>> pixelFormats;
     std::string red;            // 32 x 24 red PNG
     std::string blue;           // 32 x 24 blue PNG
 };
