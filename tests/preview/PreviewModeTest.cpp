@@ -10,18 +10,26 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Utf16.h"
 #include "preview/PreviewFrames.h"
+#include "tests/preview/PlayerTestMedia.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+
+extern char** environ;
 
 namespace {
 
@@ -31,30 +39,58 @@ struct RunResult {
     std::string err;
 };
 
-// The real executable, with no display in its environment.
-RunResult RunOxv(const QStringList& args, int timeoutMs = 300000)
+// The real executable, with no display in its environment; its output is
+// collected in files. Started with posix_spawn, as the player tests start
+// their tools (the suite also runs under ThreadSanitizer).
+RunResult RunOxv(const QStringList& args)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString(ProgramFolder::DataFile("oxv+")), args);
-    RunResult run;
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
+    static int runs = 0;
+    const std::string folder = testenv::MakeTempSubdir("oxv-run-" + std::to_string(++runs));
+    const std::string outPath = folder + "/out";
+    const std::string errPath = folder + "/err";
+    std::vector<std::string> all{ProgramFolder::DataFile("oxv+")};
+    for (const QString& arg : args)
+        all.push_back(arg.toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
-bool Ffmpeg(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    RunResult run;
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return run;
+    if (!WIFEXITED(status))
+        return run;
+    run.status = WEXITSTATUS(status);
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    run.out = read(outPath);
+    run.err = read(errPath);
+    return run;
 }
 
 // Media made once: a 4 s clip, red above blue, with a tone; two pictures.
@@ -73,10 +109,11 @@ const Media& TestMedia()
         m.clip = m.folder + "/red over blue.mp4";
         m.picture = m.folder + "/halves.png";
         m.inset = m.folder + "/inset.png";
-        Ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=320x120:r=25:d=4", "-f", "lavfi", "-i",
-                "color=c=blue:s=320x120:r=25:d=4", "-f", "lavfi", "-i", "sine=frequency=440:duration=4",
-                "-filter_complex", "[0:v][1:v]vstack,format=yuv420p[v]", "-map", "[v]", "-map", "2:a", "-c:v",
-                "libx264", "-crf", "10", "-c:a", "aac", "-shortest", QString::fromStdString(m.clip)});
+        EXPECT_TRUE(playertest::RunFfmpeg(
+            {"-f", "lavfi", "-i", "color=c=red:s=320x120:r=25:d=4", "-f", "lavfi", "-i",
+             "color=c=blue:s=320x120:r=25:d=4", "-f", "lavfi", "-i", "sine=frequency=440:duration=4",
+             "-filter_complex", "[0:v][1:v]vstack,format=yuv420p[v]", "-map", "[v]", "-map", "2:a", "-c:v", "libx264",
+             "-crf", "10", "-c:a", "aac", "-shortest", m.clip}));
         QImage halves(400, 300, QImage::Format_RGB32);
         halves.fill(QColor(0, 200, 0));
         QPainter(&halves).fillRect(200, 0, 200, 300, QColor(240, 240, 0));
@@ -160,8 +197,7 @@ QImage MovieFrame(const std::string& movie, std::int64_t ms, const std::string& 
 {
     std::ostringstream at;
     at << ms / 1000 << "." << (ms % 1000 < 100 ? (ms % 1000 < 10 ? "00" : "0") : "") << ms % 1000;
-    if (!Ffmpeg({"-ss", QString::fromStdString(at.str()), "-i", QString::fromStdString(movie), "-frames:v", "1",
-                 QString::fromStdString(png)}))
+    if (!playertest::RunFfmpeg({"-ss", at.str(), "-i", movie, "-frames:v", "1", png}))
         return {};
     return QImage(QString::fromStdString(png));
 }
