@@ -618,6 +618,34 @@ int CDshowPlayer::StepBack()
     return 1;
 }
 
+void CDshowPlayer::SetSteppedMode(bool stepped)
+{
+    if (stepped == m_stepped)
+        return;
+    if (stepped) {
+        StopThread();
+        std::lock_guard lock(m_clockMutex);
+        m_lastClock = Clock();
+        m_stepped = true;
+        return;
+    }
+    double position = 0;
+    {
+        std::lock_guard lock(m_clockMutex);
+        position = m_lastClock;
+        m_stepped = false;
+    }
+    if (!m_decoder)
+        return;
+    ResetClock(position, m_state.load() == PlayerState::Running);
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = false;
+        m_soundFrom = position;
+    }
+    m_thread = std::thread([this] { Run(); });
+}
+
 int CDshowPlayer::DecodeTo(std::int64_t positionMs)
 {
     if (!m_decoder || !m_stepped || positionMs < 0)
@@ -642,8 +670,9 @@ int CDshowPlayer::DecodeTo(std::int64_t positionMs)
     DecodeToFrame(target, false);
     m_decoder->SkipUnreferencedBefore(-1);
     {
+        // As in real time, the position stops at the end.
         std::lock_guard clockLock(m_clockMutex);
-        m_anchorSeconds = m_lastClock = target;
+        m_anchorSeconds = m_lastClock = m_duration > 0 ? std::min(target, m_duration) : target;
     }
     if (!m_frames.empty() && m_frames.front().seconds <= target + 1e-9) {
         Frame frame = std::move(m_frames.front());
