@@ -610,7 +610,9 @@ int CDshowPlayer::StepBack()
     if (m_state.load() != PlayerState::Paused)
         Pause();
     m_state = PlayerState::Paused;
-    const double position = PositionSeconds() - double(m_frameMs) / 1000.0;
+    // The stream's frame period, else the one the first frames showed.
+    const int frameMs = m_frameMs > 0 ? m_frameMs : m_composer.FrameMs();
+    const double position = PositionSeconds() - double(frameMs) / 1000.0;
     if (position > 0 && !m_audioOnly) {
         std::lock_guard lock(m_mutex);
         SeekLocked(position, false);
