@@ -610,12 +610,42 @@ int CDshowPlayer::StepBack()
     if (m_state.load() != PlayerState::Paused)
         Pause();
     m_state = PlayerState::Paused;
-    const double position = PositionSeconds() - double(m_frameMs) / 1000.0;
+    // The stream's frame period, else the one the first frames showed.
+    const int frameMs = m_frameMs > 0 ? m_frameMs : m_composer.FrameMs();
+    const double position = PositionSeconds() - double(frameMs) / 1000.0;
     if (position > 0 && !m_audioOnly) {
         std::lock_guard lock(m_mutex);
         SeekLocked(position, false);
     }
     return 1;
+}
+
+void CDshowPlayer::SetSteppedMode(bool stepped)
+{
+    if (stepped == m_stepped)
+        return;
+    if (stepped) {
+        StopThread();
+        std::lock_guard lock(m_clockMutex);
+        m_lastClock = Clock();
+        m_stepped = true;
+        return;
+    }
+    double position = 0;
+    {
+        std::lock_guard lock(m_clockMutex);
+        position = m_lastClock;
+        m_stepped = false;
+    }
+    if (!m_decoder)
+        return;
+    ResetClock(position, m_state.load() == PlayerState::Running);
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = false;
+        m_soundFrom = position;
+    }
+    m_thread = std::thread([this] { Run(); });
 }
 
 int CDshowPlayer::DecodeTo(std::int64_t positionMs)
@@ -642,8 +672,9 @@ int CDshowPlayer::DecodeTo(std::int64_t positionMs)
     DecodeToFrame(target, false);
     m_decoder->SkipUnreferencedBefore(-1);
     {
+        // As in real time, the position stops at the end.
         std::lock_guard clockLock(m_clockMutex);
-        m_anchorSeconds = m_lastClock = target;
+        m_anchorSeconds = m_lastClock = m_duration > 0 ? std::min(target, m_duration) : target;
     }
     if (!m_frames.empty() && m_frames.front().seconds <= target + 1e-9) {
         Frame frame = std::move(m_frames.front());

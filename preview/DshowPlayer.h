@@ -11,8 +11,8 @@
 // under its lock. The end of the stream posts a CGraphEvent (0x503) to the
 // notify object; the host reads the code with ReadEvent.
 //
-// Stepped mode (SetSteppedMode(true) before Open) runs no thread and keeps no
-// real-time pace: DecodeTo(ms) decodes synchronously up to that media time
+// Stepped mode (SetSteppedMode(true)) runs no thread and keeps no real-time
+// pace: DecodeTo(ms) decodes synchronously up to that media time
 // and shows exactly the frame whose time covers it, so tests and
 // `oxv+ --preview` get the same picture at the same time on every run.
 //
@@ -68,7 +68,9 @@ public:
     void SetFrameRect(const RECT& rect) override { m_composer.SetFrameRect(rect); }
     void SetExclusionRect(const RECT& rect) override { m_composer.SetExclusionRect(rect); }
     bool ReadEvent(long* code, long* param1, long* param2) override;
-    void SetSteppedMode(bool stepped) override { m_stepped = stepped; }
+    // May also be changed on an open player: its thread stops (or starts) and
+    // the position stays where it was.
+    void SetSteppedMode(bool stepped) override;
     int DecodeTo(std::int64_t positionMs) override;
 
     // The frame callback: draws one decoded frame at `sampleSeconds` from the

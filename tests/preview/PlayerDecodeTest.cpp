@@ -134,6 +134,24 @@ TEST_F(PlayerDecodeTest, SteppedModeShowsExactlyTheFrameAtEachTime)
     }
 }
 
+TEST_F(PlayerDecodeTest, SteppedModeCanBeTakenUpAndLeftOnAnOpenPlayer)
+{
+    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    player.SeekMs(1000);
+    ASSERT_EQ(player.Play(), 1);
+    player.SetSteppedMode(true);
+    const double position = player.PositionSeconds();
+    EXPECT_GE(position, 1.0);
+    const auto target = static_cast<std::int64_t>(position * 1000) + 200;
+    EXPECT_EQ(player.DecodeTo(target), 1);
+    EXPECT_EQ(Shown(), static_cast<int>(target / 40));
+    EXPECT_NEAR(player.PositionSeconds(), target / 1000.0, 1e-9);
+    player.SetSteppedMode(false);
+    EXPECT_GE(player.PositionSeconds(), target / 1000.0);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.Stop(), 1);
+}
+
 TEST_F(PlayerDecodeTest, SteppedModeReportsTheEndOnce)
 {
     QObject receiver;
@@ -150,6 +168,7 @@ TEST_F(PlayerDecodeTest, SteppedModeReportsTheEndOnce)
     EXPECT_EQ(code, GraphEventCode::Complete);
     EXPECT_FALSE(player.ReadEvent(&code, nullptr, nullptr));
     EXPECT_EQ(Shown(), 24);  // the last frame stays
+    EXPECT_NEAR(player.PositionSeconds(), player.DurationSeconds(), 1e-9);
 }
 
 TEST_F(PlayerDecodeTest, SteppedSoundFileDecodesToTheEnd)

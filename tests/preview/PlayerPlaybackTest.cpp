@@ -122,6 +122,23 @@ TEST(PlayerPlayback, SoundFilePostsTheEndOfItsSound)
     EXPECT_NEAR(player.PositionSeconds(), 2.0, 1e-9);
 }
 
+// A file whose data stops before its index says: it plays what it has and
+// ends there.
+TEST(PlayerPlayback, TruncatedFileEndsWhereItsDataEnds)
+{
+    EventCounter receiver;
+    CFrameSurface surface(64, 48);
+    CDshowPlayer player("video1", AudioSinkChoice::WallClock);
+    player.Attach(&receiver, &surface, RECT{0, 0, 64, 48});
+    ASSERT_EQ(player.Open(Media().truncatedIndexed, 0), 1);
+    player.SeekMs(200);
+    ASSERT_EQ(player.Play(), 1);
+    ASSERT_TRUE(Await([&] { return !receiver.names.empty(); }));
+    EXPECT_GT(player.GetStatistics().framesShown, 2);
+    EXPECT_NEAR(player.PositionSeconds(), player.DurationSeconds(), 1e-9);
+    EXPECT_EQ(player.Stop(), 1);
+}
+
 TEST(PlayerPlayback, PositionAdvancesWhilePlayingAndHoldsWhilePaused)
 {
     CDshowPlayer player("video1", AudioSinkChoice::WallClock);
