@@ -96,6 +96,7 @@ void CCollectionImporter::Next()
     m_current.item.kind = request.kind != 0 ? request.kind : ImportPlan::KindForPath(request.path);
     m_current.item.mediaPath = request.path;
     m_current.item.name = ImportPlan::NameOf(request.path);
+    m_current.stem = DerivedStem();
     if (m_listener)
         m_listener->ImportProgress(m_number, m_total, m_current.item.name);
 
@@ -111,6 +112,26 @@ void CCollectionImporter::Next()
     case MediaKind::Picture: ImportPicture(); break;
     case MediaKind::Video: ImportVideo(); break;
     default: ImportSound(); break;
+    }
+}
+
+std::string CCollectionImporter::DerivedStem() const
+{
+    const std::string& name = m_current.item.name;
+    if (!m_listener)
+        return name;
+    const std::size_t dot = name.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = base.size() == name.size() ? std::string() : name.substr(base.size());
+    std::string stem = name;
+    for (int k = 2;; ++k) {
+        bool taken = false;
+        for (const std::string& path :
+             {ImportPlan::ThumbnailPathFor(stem), ImportPlan::Mpeg2PathFor(stem), ImportPlan::WavPathFor(stem)})
+            taken = taken || m_listener->IsPathInUse(path, m_current.source);
+        if (!taken)
+            return stem;
+        stem = base + "(" + std::to_string(k) + ")" + extension;
     }
 }
 
@@ -159,7 +180,7 @@ void CCollectionImporter::ImportPicture()
 
 void CCollectionImporter::ImportVideo()
 {
-    m_current.item.thumbPath = ImportPlan::ThumbnailPathFor(m_current.item.name);
+    m_current.item.thumbPath = ImportPlan::ThumbnailPathFor(m_current.stem);
     auto ran = std::make_shared<int>(0);
     InBackground(
         [ran, tool = m_tools.makeThumbnail, source = m_current.source, thumb = m_current.item.thumbPath,
@@ -193,7 +214,7 @@ void CCollectionImporter::ProbeVideo()
 
 void CCollectionImporter::ConvertVideo()
 {
-    const std::string target = ImportPlan::Mpeg2PathFor(m_current.item.name);
+    const std::string target = ImportPlan::Mpeg2PathFor(m_current.stem);
     auto ran = std::make_shared<int>(0);
     auto made = std::make_shared<bool>(false);
     InBackground(
@@ -226,7 +247,7 @@ void CCollectionImporter::ExtractVideoSound()
     // The item is in the collection now; its sound follows in the
     // background, written beside its final name and renamed when whole, so
     // the timeline never reads half a file. A video without sound gets none.
-    m_current.item.soundPath = ImportPlan::WavPathFor(m_current.item.name);
+    m_current.item.soundPath = ImportPlan::WavPathFor(m_current.stem);
     Add();
     InBackground(
         [tool = m_tools.convertToWav, source = m_current.source, wav = m_current.item.soundPath, options = Options(),
@@ -250,7 +271,7 @@ void CCollectionImporter::ImportSound()
         ProbeSound();
         return;
     }
-    const std::string wav = ImportPlan::WavPathFor(m_current.item.name);
+    const std::string wav = ImportPlan::WavPathFor(m_current.stem);
     auto ran = std::make_shared<int>(0);
     auto made = std::make_shared<bool>(false);
     InBackground(

@@ -53,6 +53,9 @@ public:
     virtual void ImportAdded(const CollectionItem& item) = 0;
     // The import ended (all files done, or cancelled): the files left out.
     virtual void ImportFinished(const std::vector<ImportFailure>& leftOut, bool cancelled) = 0;
+    // Whether an item of the collection made from another file than `source`
+    // uses `path` (a thumbnail, converted copy or sound the import would make).
+    virtual bool IsPathInUse(const std::string& path, const std::string& source) const = 0;
 };
 
 class CCollectionImporter {
@@ -79,9 +82,13 @@ private:
     struct Current {
         CollectionItem item;
         std::string source;  // the file chosen
+        std::string stem;    // what the derived files are named after
     };
 
     void Next();
+    // The name the derived files of the current file take: its own, or, when
+    // an item of another file of the same name has them, "clip(2).avi", ...
+    std::string DerivedStem() const;
     void Fail(const std::string& reason);
     void Finish();
     // Runs `work` in the background, then `then` here unless cancelled.

@@ -419,6 +419,18 @@ void CDialogEffect::ImportFinished(const std::vector<ImportFailure>& leftOut, bo
     m_prompt->ShowMessage(ProjectMessages::kCaption, QString::fromStdString(text).toStdU16String());
 }
 
+bool CDialogEffect::IsPathInUse(const std::string& path, const std::string& source) const
+{
+    for (const CollectionItem& item : m_items) {
+        // An item of the same file is made again the same way.
+        if (item.mediaPath == source)
+            continue;
+        if (item.thumbPath == path || item.mediaPath == path || item.soundPath == path)
+            return true;
+    }
+    return false;
+}
+
 void CDialogEffect::paintEvent(QPaintEvent*)
 {
     QImage surface(size(), QImage::Format_RGB32);

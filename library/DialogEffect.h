@@ -120,6 +120,7 @@ private:
     void ImportProgress(int number, int total, const std::string& name) override;
     void ImportAdded(const CollectionItem& item) override;
     void ImportFinished(const std::vector<ImportFailure>& leftOut, bool cancelled) override;
+    bool IsPathInUse(const std::string& path, const std::string& source) const override;
 
     IPreview* m_preview;
     CActiveArea* m_activeArea;

@@ -175,6 +175,31 @@ TEST_F(CollectionImportTest, AVideoThePlayerCannotOpenIsConvertedToMpeg2)
     EXPECT_TRUE(prompt.messages.empty());
 }
 
+TEST_F(CollectionImportTest, TwoVideosOfTheSameNameKeepTheirOwnThumbnailsAndSound)
+{
+    const Media& m = TestMedia();
+    const std::string other = testenv::MakeTempSubdir("other-folder") + "/clip.avi";
+    std::filesystem::copy_file(m.bars, other);
+    CDialogEffect panel(&preview, &activeArea, &prompt);
+    Import(panel, {m.clip}, MediaKind::Video);
+    Import(panel, {other}, MediaKind::Video);
+    ASSERT_EQ(panel.Items().size(), 2u);
+    const CollectionItem first = panel.Items()[0];
+    const CollectionItem second = panel.Items()[1];
+    EXPECT_EQ(second.name, "clip.avi");
+    EXPECT_EQ(second.thumbPath, Writable("videothumb/clip(2).avi.jpg"));
+    EXPECT_EQ(second.soundPath, Writable("tempmedia/clip(2).avi.wav"));
+    EXPECT_EQ(first.thumbPath, Writable("videothumb/clip.avi.jpg"));
+    EXPECT_NE(QImage(QString::fromStdString(first.thumbPath)), QImage(QString::fromStdString(second.thumbPath)));
+    EXPECT_TRUE(std::filesystem::exists(first.soundPath));
+    EXPECT_TRUE(std::filesystem::exists(second.soundPath));
+
+    // The same file again is made again under its own names.
+    Import(panel, {m.clip}, MediaKind::Video);
+    ASSERT_EQ(panel.Items().size(), 3u);
+    EXPECT_EQ(panel.Items()[2].thumbPath, first.thumbPath);
+}
+
 TEST_F(CollectionImportTest, AVideoWithoutSoundGetsNoSoundFileAndNothingFails)
 {
     const Media& m = TestMedia();
