@@ -295,3 +295,16 @@ TEST(CollectionInfo, TheCollectionKeyListsEveryItemInOrder)
               std::string::npos);
     EXPECT_NE(json.find("\"name\": \"假期 song.mp3\", \"lengthMs\": 200}]}\n"), std::string::npos);
 }
+
+TEST_F(CollectionProjectFileTest, TheFuzzSeedWithACollectionLoadsIt)
+{
+    LaidOutTimeline loaded;
+    std::vector<CollectionItem> collection;
+    const std::string seed = testenv::SourceDir() + "/tests/fuzz/seeds/collection.oxvan";
+    ASSERT_EQ(CSubjectFileManager(&prompt).LoadProject(seed, loaded.timeline, &collection), 1);
+    ASSERT_EQ(collection.size(), 3u);
+    EXPECT_EQ(collection[0], (CollectionItem{MediaKind::Video, "/home/me/clip.avi", "/prog/videothumb/clip.avi.jpg",
+                                             "/prog/tempmedia/clip.avi.wav", "clip.avi", 4000}));
+    EXPECT_EQ(collection[2].kind, MediaKind::Audio);
+    EXPECT_EQ(loaded.Track(TrackType::Video).ItemCount(), 1u);
+}
