@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -54,11 +55,13 @@ LOGFONTW SubheadingFont()
 // picture); white when the file is no picture.
 QPixmap ThumbnailOf(const std::string& path)
 {
-    QImage image(QString::fromStdString(path));
+    // Decoded straight at the list's size: a huge picture costs no more.
+    QImageReader reader(QString::fromStdString(path));
+    reader.setScaledSize(QSize(CDialogEffect::kThumbWidth, CDialogEffect::kThumbHeight));
+    QImage image = reader.read();
     if (image.isNull()) {
-        QImage blank(CDialogEffect::kThumbWidth, CDialogEffect::kThumbHeight, QImage::Format_RGB888);
-        blank.fill(Qt::white);
-        return QPixmap::fromImage(blank);
+        image = QImage(CDialogEffect::kThumbWidth, CDialogEffect::kThumbHeight, QImage::Format_RGB888);
+        image.fill(Qt::white);
     }
     return QPixmap::fromImage(image
                                   .scaled(CDialogEffect::kThumbWidth, CDialogEffect::kThumbHeight,
