@@ -263,8 +263,10 @@ void CDialogEffect::SetItems(const std::vector<CollectionItem>& items)
     m_items.clear();
     m_images.clear();
     for (const CollectionItem& item : items) {
-        // A project may come back after the thumbnails were cleared away.
-        if (item.kind == MediaKind::Video)
+        // A project may come back after the thumbnails were cleared away;
+        // only the import's own thumbnails are replaced, never a file the
+        // project merely names.
+        if (item.kind == MediaKind::Video && ImportPlan::IsOwnThumbnail(item.thumbPath))
             ImportPlan::EnsureThumbnail(item.thumbPath);
         m_items.push_back(item);
         AppendEntry(item);

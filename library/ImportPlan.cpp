@@ -134,6 +134,13 @@ bool HasContent(const std::string& path)
     return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
 }
 
+bool IsOwnThumbnail(const std::string& path)
+{
+    const fs::path folder = fs::path(ProgramFolder::WritablePath() + "/videothumb").lexically_normal();
+    const fs::path file = fs::path(path).lexically_normal();
+    return file.has_filename() && file.parent_path() == folder;
+}
+
 bool IsReadablePicture(const std::string& path)
 {
     if (!HasContent(path))

@@ -41,6 +41,9 @@ bool HasContent(const std::string& path);
 // A thumbnail that cannot be read as a picture, or is empty, is replaced by a
 // copy of the program folder's "videoThumb.dll".
 void EnsureThumbnail(const std::string& path);
+// Whether a path names a file directly inside the "videothumb" folder: only
+// those are the import's own to replace (a project file may name any path).
+bool IsOwnThumbnail(const std::string& path);
 // Whether a picture file can be read (its header gives a size).
 bool IsReadablePicture(const std::string& path);
 

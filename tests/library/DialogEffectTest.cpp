@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace librarytest;
 
 namespace {
@@ -317,10 +320,27 @@ TEST_F(DialogEffectTest, TheCollectionComesBackFromTheProjectAsItWas)
         EXPECT_EQ(panel.ImageIndexOf(row), row);
     // A video whose thumbnail was cleared away shows the default picture.
     std::vector<CollectionItem> items = {SampleItems()[3]};
-    items[0].thumbPath = testenv::MakeTempSubdir("cleared") + "/gone.jpg";
+    items[0].thumbPath = ProgramFolder::WritablePath() + "/videothumb/gone.avi.jpg";
+    std::filesystem::remove(items[0].thumbPath);
     panel.SetItems(items);
     EXPECT_EQ(QImage(QString::fromStdString(items[0].thumbPath)),
               QImage(QString::fromStdString(ProgramFolder::DataFile("videoThumb.dll"))));
+
+    // A project naming some other file as a thumbnail never has it replaced
+    // (not even through ".." out of the thumbnail folder).
+    const std::string dir = testenv::MakeTempSubdir("not-thumbnails");
+    for (const std::string& path :
+         {dir + "/notes.txt", ProgramFolder::WritablePath() + "/videothumb/../notes.txt"}) {
+        SCOPED_TRACE(path);
+        std::ofstream(path) << "my notes";
+        items[0].thumbPath = path;
+        panel.SetItems(items);
+        std::ifstream in(path);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "my notes");
+        EXPECT_EQ(panel.List()->count(), 1);
+    }
 }
 
 TEST_F(DialogEffectTest, ThePanelAndItsNoticeLookAsDesigned)
