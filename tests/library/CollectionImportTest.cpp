@@ -360,7 +360,7 @@ TEST_F(CollectionImportTest, TheRealToolIsCancelledToo)
     const std::string longClip = TestMedia().folder + "/long.avi";
     if (!std::filesystem::exists(longClip)) {
         ASSERT_EQ(RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                        "testsrc=size=640x480:rate=25:duration=120", "-c:v", "mpeg4", "-q:v", "2",
+                                        "testsrc=size=320x240:rate=25:duration=60", "-c:v", "mpeg4",
                                         longClip}),
                   0);
     }
