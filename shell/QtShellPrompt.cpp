@@ -9,6 +9,8 @@ std::string QtNameFilter(const std::string& filter)
 {
     // "Desc(*.a;*.b)|*.a;*.b||": the description shows the patterns already.
     const auto bar = filter.find('|');
+    if (bar == std::string::npos)
+        return filter;  // written for Qt already
     std::string description = filter.substr(0, bar);
     std::string patterns = bar == std::string::npos ? "" : filter.substr(bar + 1);
     patterns = patterns.substr(0, patterns.find('|'));

@@ -1,14 +1,41 @@
 #include "shell/ShellApplication.h"
 
-#include "editing/CreateHeadTail.h"
 #include "editing/DownView.h"
-#include "editing/HeadAskDlg.h"
 #include "editing/ModifyVideoEffectDialog.h"
 #include "editing/TimeLiningEditEffectDialog.h"
 #include "editing/VideoEffectDialog.h"
 #include "editing/VideoPassDialog.h"
-#include "model/SubTitleMediaPart.h"
+#include "library/DialogEffect.h"
+#include "preview/PlayDialog.h"
 #include "shell/QtShellPrompt.h"
+#include "shell/TitlePanes.h"
+
+namespace {
+
+// The timeline window's "Vertical rotate Frame " turns the preview's picture.
+class PreviewFlip : public IPreviewFlip {
+public:
+    explicit PreviewFlip(CPlayDialog& play) : m_play(play) {}
+    void ToggleFlip() override { m_play.ToggleFlip(); }
+
+private:
+    CPlayDialog& m_play;
+};
+
+// The collection's own import commands ask through the shell's prompt.
+class CollectionFiles : public IFileDialogPrompt {
+public:
+    explicit CollectionFiles(IShellPrompt& prompt) : m_prompt(prompt) {}
+    std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override
+    {
+        return m_prompt.OpenFileNames(filter, true);
+    }
+
+private:
+    IShellPrompt& m_prompt;
+};
+
+}  // namespace
 
 CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 {
@@ -21,8 +48,17 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     // showing, when the window exists.
     m_down = new CDownView(m_activeArea);
     CTimeLiningEditEffectDialog& surface = m_down->TimeLine().Surface();
-    IPreview* preview = nullptr;  // the preview pane is not built in yet
+    m_play = new CPlayDialog(m_activeArea);
+    IPreview* preview = m_play;
+    m_play->SetTimelineHost(&m_down->TimeLine());
+    m_down->TimeLine().SetPreview(m_play);
+    m_flip = std::make_unique<PreviewFlip>(*m_play);
+    m_down->TimeLine().SetFlip(m_flip.get());
     surface.Editor().SetPrompt(prompt);
+    m_collection = new CDialogEffect(m_play, &m_activeArea, prompt);
+    m_collection->SetDropTarget(&surface);
+    m_collectionFiles = std::make_unique<CollectionFiles>(*prompt);
+    m_collection->SetFileDialogPrompt(m_collectionFiles.get());
 
     CShellParts parts;
     parts.surface = &surface;
@@ -31,36 +67,30 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     parts.prompt = prompt;
     parts.keepState = keepState;
     parts.timeline = [this](QWidget*) { return m_down; };
+    parts.preview = [this](QWidget*) { return m_play; };
+    parts.collection = [this](QWidget*) { return m_collection; };
+    parts.importMedia = [this](const std::vector<std::string>& paths, int kind) {
+        m_collection->ImportFiles(paths, kind);
+    };
     parts.effectBrowser = [this, preview, &surface](QWidget* parent) {
         return new CVideoEffectDialog(preview, &m_activeArea, &surface, parent);
     };
     parts.transitionBrowser = [this, preview, &surface](QWidget* parent) {
         return new CVideoPassDialog(preview, &m_activeArea, &surface, parent);
     };
+    m_titles = std::make_unique<CTitlePanes>(surface, preview, m_activeArea);
     parts.titlePlacement = [this](QWidget* parent) {
-        auto* page = new CHeadAskDlg(parent);
-        QObject::connect(page, &CHeadAskDlg::placementChosen, m_window.get(),
-                         [this](int placement) { m_window->TitlePlacementChosen(placement); });
-        QObject::connect(page, &CHeadAskDlg::cancelled, m_window.get(), [this] { m_window->TitlePagesDone(); });
-        return page;
+        return m_titles->MakePlacementPage(
+            parent, [this](int placement) { m_window->TitlePlacementChosen(placement); },
+            [this] { m_window->TitlePagesDone(); });
     };
-    parts.titlesEditor = [this, preview, &surface](QWidget* parent) {
-        m_titlesEditor = new CCreateHeadTail(&surface, preview, &m_activeArea, nullptr, parent);
-        QObject::connect(m_titlesEditor, &CCreateHeadTail::finished, m_window.get(),
-                         [this] { m_window->TitlePagesDone(); });
-        return m_titlesEditor;
+    parts.titlesEditor = [this](QWidget* parent) {
+        QWidget* editor = m_titles->MakeEditor(parent, [this] { m_window->TitlePagesDone(); });
+        m_play->SetTitlePreviewSource(m_titles->PreviewSource());
+        return editor;
     };
-    parts.startTitle = [this](int placement) {
-        if (m_titlesEditor)
-            m_titlesEditor->OpenTitleEditor(placement);
-    };
-    parts.editTitle = [this](CMediaPart* title) {
-        auto* subtitle = dynamic_cast<CSubTitleMediaPart*>(title);
-        if (!m_titlesEditor || !subtitle)
-            return;
-        m_titlesEditor->OpenTitleEditor(subtitle->Attributes().placement);
-        m_titlesEditor->EditTitle(subtitle->Attributes(), title);
-    };
+    parts.startTitle = [this](int placement) { m_titles->Start(placement); };
+    parts.editTitle = [this](CMediaPart* title) { m_titles->Edit(title); };
     m_window = std::make_unique<CMainFrame>(std::move(parts));
     surface.Editor().SetTitleEditorOpener(m_window.get());
     surface.Editor().SetEffectListEditor(new CModifyVideoEffectDialog(m_window.get()));
@@ -70,6 +100,10 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 
 CShellApplication::~CShellApplication()
 {
+    // Before the panes go: nothing may still import or play into them.
+    if (m_collection)
+        m_collection->CancelImport();
+    m_play->SetTitlePreviewSource(nullptr);
     m_window.reset();
 }
 

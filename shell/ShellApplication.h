@@ -2,14 +2,18 @@
 // The program's pieces put together: the panes, the editing surface, the
 // active area and the prompt, handed to the main window. This is the one
 // place where the real windows are chosen.
+#include "editing/EditingInterfaces.h"
+#include "library/FileDialogPrompt.h"
 #include "preview/PlayerMode.h"
 #include "shell/MainFrame.h"
 
 #include <memory>
 
-class CCreateHeadTail;
+class CDialogEffect;
 class CDownView;
+class CPlayDialog;
 class CQtShellPrompt;
+class CTitlePanes;
 class CTimeLiningEditEffectDialog;
 class IShellPrompt;
 
@@ -24,11 +28,17 @@ public:
     // The timeline window and its editing surface (owned by the window).
     CDownView& TimelineWindow() { return *m_down; }
     CTimeLiningEditEffectDialog& Surface();
+    CPlayDialog& Preview() { return *m_play; }
+    CDialogEffect& Collection() { return *m_collection; }
 
 private:
     CActiveArea m_activeArea;
     std::unique_ptr<CQtShellPrompt> m_ownPrompt;
     CDownView* m_down = nullptr;                  // owned by the window
-    CCreateHeadTail* m_titlesEditor = nullptr;    // owned by the window
+    CPlayDialog* m_play = nullptr;                // owned by the window
+    CDialogEffect* m_collection = nullptr;        // owned by the window
+    std::unique_ptr<IPreviewFlip> m_flip;
+    std::unique_ptr<IFileDialogPrompt> m_collectionFiles;
+    std::unique_ptr<CTitlePanes> m_titles;
     std::unique_ptr<CMainFrame> m_window;
 };
