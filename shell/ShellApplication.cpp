@@ -111,3 +111,8 @@ CTimeLiningEditEffectDialog& CShellApplication::Surface()
 {
     return m_down->TimeLine().Surface();
 }
+
+IPreview& CShellApplication::Preview()
+{
+    return *m_play;
+}

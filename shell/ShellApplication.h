@@ -28,7 +28,9 @@ public:
     // The timeline window and its editing surface (owned by the window).
     CDownView& TimelineWindow() { return *m_down; }
     CTimeLiningEditEffectDialog& Surface();
-    CPlayDialog& Preview() { return *m_play; }
+    // The preview (the player's own class keeps out of the callers that
+    // include the titles editor).
+    IPreview& Preview();
     CDialogEffect& Collection() { return *m_collection; }
 
 private:

@@ -1,14 +1,19 @@
-// A whole session through the main window as the program puts it together.
-// The collection and the preview are not built in yet: the media are dropped
-// on the editing surface as a drag from the collection drops them, and
-// nothing is played.
+// A whole session through the main window as the program puts it together:
+// import, drags from the collection and the browsers onto the timeline, a
+// title, a moment of play, save, new, open, and a movie through the wizard.
 #include "editing/CreateHeadTail.h"
 #include "editing/HeadAskDlg.h"
+#include "editing/TimeLineDialog.h"
+#include "editing/DownView.h"
 #include "editing/TimeLiningEditEffectDialog.h"
+#include "editing/VideoBrowserDialog.h"
+#include "library/DialogEffect.h"
+#include "shell/NavigatorDlg.h"
 #include "model/MediaKind.h"
 #include "model/ProjectInfoJson.h"
 #include "model/TimeLineZonePart.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Utf16.h"
 #include "production/MediaMaker.h"
 #include "render/Catalogues.h"
 #include "shell/SaveFilmDlg.h"
@@ -33,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace shelltest;
 
@@ -60,6 +66,28 @@ QJsonDocument WithoutRows(const std::string& json)
     return QJsonDocument(root);
 }
 
+// Drags with the mouse from a list's entry to a point of the editing surface
+// (window coordinates), as the user does.
+void DragToSurface(QListWidget* list, int row, CTimeLiningEditEffectDialog& surface, POINT at)
+{
+    QWidget* viewport = list->viewport();
+    const QPoint start = list->visualItemRect(list->item(row)).center();
+    const QPoint target = viewport->mapFromGlobal(surface.mapToGlobal(QPoint(at.x, at.y)));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(12, 0));
+    QTest::mouseMove(viewport, target + QPoint(-4, 0));
+    QTest::mouseMove(viewport, target);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, target);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        QTest::qWait(20);
+    return done();
+}
+
 std::string InfoOf(const std::string& project)
 {
     QProcess info;
@@ -79,7 +107,9 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     ASSERT_TRUE(picture.save(QString::fromStdString(media + "/field.jpg")));
     const std::string clip = media + "/waves.mp4";
     ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                "testsrc=size=320x240:rate=25:duration=3", "-c:v", "mpeg4", clip}),
+                                                "testsrc=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                                                "sine=frequency=440:duration=3", "-shortest", "-c:v", "mpeg4",
+                                                "-c:a", "aac", clip}),
               0);
     const std::string song = media + "/song.wav";
     ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=4", song}),
@@ -90,26 +120,49 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     CMainFrame& window = shell.Window();
     window.resize(1280, 800);
     window.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     CTimeLiningEditEffectDialog& surface = shell.Surface();
     CTimeLineZone& timeline = surface.Editor().Timeline();
     CTimeLineZonePart& video = *timeline.Track(TrackType::Video);
+    CDialogEffect& collection = shell.Collection();
 
-    // A picture and a video on the Video track, a sound on Music/Audio.
-    DropMediaAt(surface, TrackType::Video, 0, media + "/field.jpg", MediaKind::Picture, 0);
-    DropMediaAt(surface, TrackType::Video, video.TrackEnd() + 2, clip, MediaKind::Video, 3000);
-    DropMediaAt(surface, TrackType::Music, 0, song, MediaKind::Audio, 4000);
+    // Import a picture, a video and a sound through the task pane's links.
+    const std::pair<const char*, std::string> imports[] = {
+        {NavigatorLink::ImportImage, media + "/field.jpg"},
+        {NavigatorLink::ImportVideo, clip},
+        {NavigatorLink::ImportAudio, song},
+    };
+    for (const auto& [link, path] : imports) {
+        prompt.openAnswers.push_back({path});
+        window.NavigatorLink(QLatin1String(link));
+        ASSERT_TRUE(WaitUntil([&] { return !collection.IsImporting(); }, 120)) << path;
+    }
+    ASSERT_EQ(collection.Items().size(), 3u) << (prompt.messages.empty() ? "" : ToUtf8(prompt.messages[0].second));
+    QApplication::processEvents();
+
+    // Drag them onto the timeline: the picture and the video onto Video, the
+    // sound onto Music/Audio.
+    DragToSurface(collection.List(), 0, surface, OnTrack(surface, TrackType::Video, 2));
+    DragToSurface(collection.List(), 1, surface, OnTrack(surface, TrackType::Video, video.TrackEnd() + 4));
+    DragToSurface(collection.List(), 2, surface, OnTrack(surface, TrackType::Music, 2));
     ASSERT_EQ(video.ItemCount(), 2u);
-    // A transition on their junction, an effect on the video.
-    const std::int32_t junction = video.Item(0)->Rect().right;
-    POINT at = OnTrack(surface, TrackType::Transition, junction);
-    surface.DragOver(at.x, at.y, DragKind::Transition);
-    surface.DropTransition(catalogue::VideoPassNames[1], 1);
+    EXPECT_EQ(timeline.Track(TrackType::Audio1)->ItemCount(), 1u);  // the video's sound
+    EXPECT_EQ(timeline.Track(TrackType::Music)->ItemCount(), 1u);
+
+    // A transition on their junction and an effect on the video, from the browsers.
+    window.Command(CommandId::VideoTransitions);
+    auto* transitions = qobject_cast<CVideoBrowserDialog*>(window.LeftPaneWidget(LeftPane::Transitions));
+    ASSERT_NE(transitions, nullptr);
+    QApplication::processEvents();
+    DragToSurface(transitions->List(), 1, surface, OnTrack(surface, TrackType::Transition, video.Item(0)->Rect().right));
     EXPECT_EQ(timeline.Track(TrackType::Transition)->ItemCount(), 1u);
-    at = OnTrack(surface, TrackType::Video, video.Item(1)->Rect().left + 5);
-    surface.DragOver(at.x, at.y, DragKind::Effect);
-    surface.DropEffect(catalogue::VideoEffectNames[7], 7);
+    window.Command(CommandId::VideoEffects);
+    auto* effects = qobject_cast<CVideoBrowserDialog*>(window.LeftPaneWidget(LeftPane::Effects));
+    ASSERT_NE(effects, nullptr);
+    QApplication::processEvents();
+    DragToSurface(effects->List(), 1, surface, OnTrack(surface, TrackType::Video, video.Item(1)->Rect().left + 6));
     EXPECT_EQ(video.Item(1)->Effects().Size(), 1u);
+
     // A title at the beginning, through the menu, the placement page and the editor.
     window.Command(CommandId::TitlesAndCredits);
     qobject_cast<CHeadAskDlg*>(window.LeftPaneWidget(LeftPane::TitlePlacement))->Activate(QStringLiteral("A1"));
@@ -119,6 +172,14 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     QTest::mouseClick(editor->DoneButton(), Qt::LeftButton);
     ASSERT_EQ(video.ItemCount(), 3u);
     const std::string built = ProjectInfoJson(timeline);
+
+    // Play a moment from the timeline window.
+    CTimeLineDialog& timelineWindow = shell.TimelineWindow().TimeLine();
+    QTest::mouseClick(timelineWindow.Button(TimeLineControl::Play), Qt::LeftButton);
+    EXPECT_TRUE(shell.Preview().IsTimelinePlaying());
+    EXPECT_EQ(window.ActiveArea(), PlayerMode::Timeline);
+    EXPECT_TRUE(WaitUntil([&] { return surface.Editor().PlayCursor() > 0; }, 10));
+    shell.Preview().StopTimeline();
     testenv::SaveForInspection(window.grab().toImage(), "session");
 
     // Save (Ctrl+S asks for a name), New, Open: the same timeline, also for --info.
