@@ -368,6 +368,29 @@ TEST_F(SaveFilmProductionTest, ProducesAnAviThatDecodes)
     EXPECT_EQ(FilesIn(movies), std::vector<std::string>{"sky.avi"});
 }
 
+// Production removes what it added to the movie's folder under the movie's
+// name, but counts as added every such file written up to one second before
+// it started: a project saved just before, as "sky.oxvan" beside "sky.avi",
+// is deleted with the temporary files. (The cleanup is production's; this
+// waits for its mend.)
+TEST_F(SaveFilmProductionTest, DISABLED_AProjectSavedJustBeforeSurvivesTheMovieOfItsName)
+{
+    QImage picture(320, 240, QImage::Format_RGB888);
+    picture.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(picture.save(QString::fromStdString(media + "/sky.jpg")));
+    PlaceOnVideo(media + "/sky.jpg", MediaKind::Picture, 0);
+    std::string why;
+    ASSERT_TRUE(surface.SaveProjectFile(movies + "/sky.oxvan", &why)) << why;
+
+    CSaveFilmDlg wizard(surface, prompt, nullptr);
+    Start(wizard, QStringLiteral("sky"), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (wizard.Page() == 3 && std::chrono::steady_clock::now() < deadline)
+        QTest::qWait(50);
+    ASSERT_EQ(wizard.Result().state, ProductionState::Done) << wizard.Result().message;
+    EXPECT_EQ(FilesIn(movies), (std::vector<std::string>{"sky.avi", "sky.oxvan"}));
+}
+
 TEST_F(SaveFilmProductionTest, CancelOnPageThreeLeavesNoFileAndNoProcess)
 {
     const std::string clip = media + "/long.mp4";

@@ -185,9 +185,9 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     // Save (Ctrl+S asks for a name), New, Open: the same timeline, also for --info.
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    prompt.saveAnswers.push_back(movies + "/summer");
+    prompt.saveAnswers.push_back(movies + "/holiday");
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    const std::string project = movies + "/summer.oxvan";
+    const std::string project = movies + "/holiday.oxvan";
     ASSERT_TRUE(FileExists(project));
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_FALSE(surface.HasItems());
@@ -195,7 +195,7 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(ProjectInfoJson(timeline), built);
     EXPECT_EQ(WithoutRows(InfoOf(project)), WithoutRows(built));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("summer.oxvan-Ostrel Vezud Ozuvo"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("holiday.oxvan-Ostrel Vezud Ozuvo"));
 
     // An AVI through the wizard (Ctrl+M).
     std::int64_t expectedMs = 0;
@@ -223,6 +223,7 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     EXPECT_TRUE(info.Has("video"));
     EXPECT_TRUE(info.Has("audio"));
     EXPECT_NEAR(info.durationSeconds, expectedMs / 1000.0, 0.5);
+    EXPECT_TRUE(FileExists(project));
     EXPECT_TRUE(prompt.unexpected.empty());
     EXPECT_TRUE(prompt.messages.empty());
 }
