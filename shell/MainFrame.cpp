@@ -364,6 +364,15 @@ void CMainFrame::Import(int kind)
         ShowLeftPane(LeftPane::Collection);
 }
 
+void CMainFrame::SetActiveArea(int playerMode)
+{
+    // The shared mode names no item: the pane that showed one says its kind.
+    std::optional<int> kind;
+    if (playerMode == PlayerMode::Item && m_parts.previewedItemKind)
+        kind = m_parts.previewedItemKind();
+    SetActiveArea(playerMode, kind);
+}
+
 void CMainFrame::SetActiveArea(int playerMode, std::optional<int> itemKind)
 {
     if (playerMode != m_activeArea) {

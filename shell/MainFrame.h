@@ -71,7 +71,7 @@ public:
     static std::pair<int, int> ColumnWidths(int width);
 
     // The active area; `itemKind` is the kind of a previewed collection item.
-    void SetActiveArea(int playerMode) override { SetActiveArea(playerMode, std::nullopt); }
+    void SetActiveArea(int playerMode) override;
     void SetActiveArea(int playerMode, std::optional<int> itemKind);
     int ActiveArea() const { return m_activeArea; }
 

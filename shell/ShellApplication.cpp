@@ -10,6 +10,9 @@
 #include "shell/QtShellPrompt.h"
 #include "shell/TitlePanes.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 
 // The timeline window's "Vertical rotate Frame " turns the preview's picture.
@@ -36,6 +39,15 @@ private:
 };
 
 }  // namespace
+
+bool CLastInputWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress)
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            m_widget = widget;
+    return false;
+}
 
 CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 {
@@ -69,6 +81,18 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     parts.timeline = [this](QWidget*) { return m_down; };
     parts.preview = [this](QWidget*) { return m_play; };
     parts.collection = [this](QWidget*) { return m_collection; };
+    m_lastInput = std::make_unique<CLastInputWidget>();
+    QCoreApplication::instance()->installEventFilter(m_lastInput.get());
+    parts.previewedItemKind = [this]() -> std::optional<int> {
+        // The collection tells the active area while it handles the click or
+        // key that chose its entry; a browser's entry was chosen elsewhere.
+        QWidget* input = m_lastInput->Widget();
+        const int row = m_collection->List()->currentRow();
+        if (!input || !m_collection->isAncestorOf(input) || row < 0 ||
+            row >= static_cast<int>(m_collection->Items().size()))
+            return std::nullopt;
+        return m_collection->Items()[static_cast<std::size_t>(row)].kind;
+    };
     parts.importMedia = [this](const std::vector<std::string>& paths, int kind) {
         m_collection->ImportFiles(paths, kind);
     };
@@ -100,6 +124,7 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 
 CShellApplication::~CShellApplication()
 {
+    QCoreApplication::instance()->removeEventFilter(m_lastInput.get());
     // Before the panes go: nothing may still import or play into them.
     if (m_collection)
         m_collection->CancelImport();

@@ -7,6 +7,8 @@
 #include "preview/PlayerMode.h"
 #include "shell/MainFrame.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class CDialogEffect;
@@ -16,6 +18,16 @@ class CQtShellPrompt;
 class CTitlePanes;
 class CTimeLiningEditEffectDialog;
 class IShellPrompt;
+
+// The widget that took the last click or key press.
+class CLastInputWidget : public QObject {
+public:
+    QWidget* Widget() const { return m_widget; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_widget;
+};
 
 class CShellApplication {
 public:
@@ -42,5 +54,6 @@ private:
     std::unique_ptr<IPreviewFlip> m_flip;
     std::unique_ptr<IFileDialogPrompt> m_collectionFiles;
     std::unique_ptr<CTitlePanes> m_titles;
+    std::unique_ptr<CLastInputWidget> m_lastInput;
     std::unique_ptr<CMainFrame> m_window;
 };

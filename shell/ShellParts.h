@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct CShellParts {
     // Null: the main window shows real message boxes and file dialogs.
     IShellPrompt* prompt = nullptr;
 
+    // When a pane makes the preview show an item: the kind of the collection
+    // item it shows (nothing when the item is an effect or a transition of
+    // a browser). Seeking follows it.
+    std::function<std::optional<int>()> previewedItemKind;
     // The collection's import of chosen files (MediaKind 1, 2 or 3).
     std::function<void(const std::vector<std::string>& paths, int kind)> importMedia;
     // The titles editor (already shown over the upper left) starts a new

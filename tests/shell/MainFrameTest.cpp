@@ -272,6 +272,10 @@ TEST_F(MainFrameTest, ActiveAreaRedrawsTheCaptionAndDecidesSeeking)
     // A pane changing the shared mode reaches the main window.
     activeArea.Set(PlayerMode::Timeline);
     EXPECT_EQ(window->ActiveArea(), 3);
+    // Without a hook for the item's kind, an item disables seeking.
+    preview.seeking.clear();
+    activeArea.Set(PlayerMode::Item);
+    EXPECT_EQ(preview.seeking, std::vector<bool>{false});
 }
 
 TEST_F(MainFrameTest, SplitterRowsAndColumnsFollowTheirRules)
@@ -364,6 +368,33 @@ TEST_F(MainFrameTest, AProjectDroppedFromTheDesktopOpens)
     QApplication::processEvents();
     EXPECT_EQ(surface.content, "dropped");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("dropped.oxvan-Ostrel Vezud Ozuvo"));
+}
+
+TEST(MainFrameItemKind, TheCollectionItemShownDecidesSeeking)
+{
+    FakeSurface surface;
+    FakePreview preview;
+    CActiveArea activeArea;
+    ScriptedPrompt prompt;
+    std::optional<int> shownKind;
+    CShellParts parts;
+    parts.surface = &surface;
+    parts.player = &preview;
+    parts.activeArea = &activeArea;
+    parts.prompt = &prompt;
+    parts.keepState = false;
+    parts.previewedItemKind = [&] { return shownKind; };
+    CMainFrame window(std::move(parts));
+    struct Case {
+        std::optional<int> kind;
+        bool seeking;
+    } cases[] = {{2, true}, {3, true}, {1, false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        shownKind = c.kind;
+        preview.seeking.clear();
+        activeArea.Set(PlayerMode::Item);
+        EXPECT_EQ(preview.seeking, std::vector<bool>{c.seeking});
+    }
 }
 
 }  // namespace
