@@ -11,10 +11,15 @@
 // under its lock. The end of the stream posts a CGraphEvent (0x503) to the
 // notify object; the host reads the code with ReadEvent.
 //
+// While opened or paused the thread decodes a few frames ahead, so Play
+// starts at once. Seeks are frame-accurate (SeekFraction goes to the key
+// frame before, as the slider always did): decoding starts at the key frame
+// before the target and only the frame that covers it is converted and shown.
+//
 // Stepped mode (SetSteppedMode(true)) runs no thread and keeps no real-time
-// pace: DecodeTo(ms) decodes synchronously up to that media time
-// and shows exactly the frame whose time covers it, so tests and
-// `oxv+ --preview` get the same picture at the same time on every run.
+// pace: DecodeTo(ms) decodes synchronously up to that media time and shows
+// exactly the frame whose time covers it, so tests and `oxv+ --preview` get
+// the same picture at the same time on every run.
 //
 // All operations but OnFrame are called on the interface thread.
 #include "preview/AudioSink.h"

@@ -82,11 +82,12 @@ public:
         (void)code, (void)param1, (void)param2;
         return false;
     }
-    // Stepped mode, for tests and reproducible runs: no thread and no pacing.
-    // Set before Open. Play/Pause/Stop only change the state; DecodeTo(ms)
-    // decodes synchronously up to media time `ms` (from the file's start),
-    // composes and shows the frame whose time covers it, and makes `ms` the
-    // position. Past the end it posts the end of stream once and returns 0.
+    // Stepped mode, for tests and reproducible runs: no thread and no pacing
+    // (it may be changed on an open player; the position stays). Play and
+    // Pause only change the state. DecodeTo(ms) decodes synchronously up to
+    // media time `ms` (from the file's start), composes and shows the frame
+    // whose time covers it, and makes `ms` the position (at most the
+    // duration). Past the end it posts the end of stream once and returns 0.
     virtual void SetSteppedMode(bool stepped) { (void)stepped; }
     virtual int DecodeTo(std::int64_t positionMs)
     {

@@ -88,7 +88,7 @@ protected:
         CSurfaceLock lock(surface);
         lock.Image().fill(ToQColor(kWindow));
     }
-    void OpenNumbered(std::int64_t offset = 0, const std::string& path = Media().numbered)
+    void OpenNumbered(std::int64_t offset = 0, const std::string& path = Media().numbered())
     {
         ASSERT_EQ(player.Open(path, offset), 1);
         ASSERT_TRUE(player.TimelineMode());
@@ -104,19 +104,19 @@ TEST_F(PlayerComposeTest, PlainFrameFillsTheDisplayRectangleOnly)
 {
     OpenNumbered();
     ASSERT_EQ(player.DecodeTo(400), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 10)));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 10)));
 }
 
 TEST_F(PlayerComposeTest, OutsideTheTimelineTheFrameIsDrawnPlainly)
 {
     area.SetQuietly(PlayerMode::Item);
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     EXPECT_FALSE(player.TimelineMode());
     CVideoEffectAttribute effects;
     effects.Add("Mirror,Horizontal", 11);
     player.SetEffects(effects, 6000);
     ASSERT_EQ(player.DecodeTo(400), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 10)));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 10)));
 }
 
 TEST_F(PlayerComposeTest, EffectWindowsFollowTheVideoRules)
@@ -152,7 +152,7 @@ TEST_F(PlayerComposeTest, EffectIsAppliedWithItsFrameCounter)
     for (int n = 25; n <= 27; ++n) {
         ClearWindow();
         ASSERT_EQ(player.DecodeTo(n * 40), 1);
-        frame = DecodedFrame(Media().numbered, n);
+        frame = DecodedFrame(Media().numbered(), n);
         const int counter = n - 24;  // frames shown inside the last second
         ApplyVideoEffect(frame, 1, counter, 25);
         ApplyVideoEffect(frame, 11, n + 1, 50);
@@ -163,13 +163,13 @@ TEST_F(PlayerComposeTest, EffectIsAppliedWithItsFrameCounter)
 TEST_F(PlayerComposeTest, InsetIsPastedInTheCentreOfTheFrame)
 {
     OpenNumbered();
-    player.SetInset(Media().red, RECT{});
+    player.SetInset(Media().red(), RECT{});
     ASSERT_EQ(player.DecodeTo(80), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 2)));  // not enabled yet
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 2)));  // not enabled yet
 
     player.EnableInset();
     ASSERT_EQ(player.DecodeTo(120), 1);
-    CxImage frame = DecodedFrame(Media().numbered, 3);
+    CxImage frame = DecodedFrame(Media().numbered(), 3);
     for (int y = 12; y < 36; ++y)
         for (int x = 16; x < 48; ++x)
             frame.SetPixelColor(x, y, RGB(255, 0, 0));
@@ -177,7 +177,7 @@ TEST_F(PlayerComposeTest, InsetIsPastedInTheCentreOfTheFrame)
 
     player.DisableInset();
     ASSERT_EQ(player.DecodeTo(160), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 4)));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 4)));
 }
 
 TEST_F(PlayerComposeTest, OverlayTitleIsDrawnWhileItsClipLasts)
@@ -201,10 +201,10 @@ TEST_F(PlayerComposeTest, OverlayTitleIsDrawnWhileItsClipLasts)
     title.reset();  // the player drew from its own copy
 
     ASSERT_EQ(player.DecodeTo(120), 1);  // 2120: before the title
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 3)));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 3)));
 
     ASSERT_EQ(player.DecodeTo(600), 1);  // 2600: 400 ms into the title
-    QImage expected = Expected(DecodedFrame(Media().numbered, 15));
+    QImage expected = Expected(DecodedFrame(Media().numbered(), 15));
     {
         CDC dc(expected);
         CRgn area;
@@ -212,13 +212,13 @@ TEST_F(PlayerComposeTest, OverlayTitleIsDrawnWhileItsClipLasts)
         dc.SelectClipRgn(&area);
         DrawSubtitleEffect(dc, u"Hi", kFrameRect, kDisplayRect, 1, 1, 400 / 80, 1000 / 80, look);
     }
-    EXPECT_NE(expected, Expected(DecodedFrame(Media().numbered, 15)));  // the title shows
+    EXPECT_NE(expected, Expected(DecodedFrame(Media().numbered(), 15)));  // the title shows
     EXPECT_EQ(surface.Snapshot(), expected);
 
     // A new clip in the player clears its overlay title.
     OpenNumbered(2000);
     ASSERT_EQ(player.DecodeTo(600), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 15)));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 15)));
 }
 
 TEST_F(PlayerComposeTest, ExclusionRectangleIsLeftAlone)
@@ -227,7 +227,7 @@ TEST_F(PlayerComposeTest, ExclusionRectangleIsLeftAlone)
     const RECT pip{20, 30, 50, 60};
     player.SetExclusionRect(pip);
     ASSERT_EQ(player.DecodeTo(200), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 5), &pip));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 5), &pip));
     EXPECT_EQ(surface.Snapshot().pixelColor(30, 40), ToQColor(kWindow));
 }
 
@@ -236,7 +236,7 @@ TEST_F(PlayerComposeTest, FlipTurnsTheFrameOver)
     OpenNumbered();
     player.SetFlipVertical(true);
     ASSERT_EQ(player.DecodeTo(200), 1);
-    CxImage frame = DecodedFrame(Media().numbered, 5);
+    CxImage frame = DecodedFrame(Media().numbered(), 5);
     frame.Flip();
     EXPECT_EQ(surface.Snapshot(), Expected(frame));
 }
@@ -248,7 +248,7 @@ protected:
     void SetUp() override
     {
         before = std::make_unique<CImageMediaPart>();
-        before->SetStrings(Media().blue, Media().blue, MediaKind::Picture);
+        before->SetStrings(Media().blue(), Media().blue(), MediaKind::Picture);
         pass = static_cast<CVideoPassMediaPart*>(timeline.AddTransition(8));  // 1000 ms at zoom 1
         ASSERT_NE(pass, nullptr);
         ASSERT_EQ(pass->StartMs(), 1000);
@@ -283,7 +283,7 @@ TEST_F(PlayerTransitionTest, FromAPictureStepsThroughTheSecond)
     QImage window = WindowPicture();
     for (int n = 0; n < 3; ++n) {
         ASSERT_EQ(player.DecodeTo(n * 40), 1);
-        window = PassStep(window, DecodedFrame(Media().numbered, n), Media().blue, n);
+        window = PassStep(window, DecodedFrame(Media().numbered(), n), Media().blue(), n);
         EXPECT_EQ(surface.Snapshot(), window) << "step " << n;
     }
     EXPECT_EQ(player.Composer().PassCounter(), 3);
@@ -291,14 +291,14 @@ TEST_F(PlayerTransitionTest, FromAPictureStepsThroughTheSecond)
     // stays at the final step, B whole, rather than wrapping round.
     for (int n = 3; n <= 25; ++n) {
         ASSERT_EQ(player.DecodeTo(n * 40), 1);
-        window = PassStep(window, DecodedFrame(Media().numbered, n), Media().blue, std::min(n, 24));
+        window = PassStep(window, DecodedFrame(Media().numbered(), n), Media().blue(), std::min(n, 24));
     }
     EXPECT_EQ(surface.Snapshot(), window);
     EXPECT_EQ(player.Composer().PassCounter(), 26);
     // After the second the frame is drawn as usual.
     ClearWindow();
     ASSERT_EQ(player.DecodeTo(1040), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 26)));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 26)));
 }
 
 TEST_F(PlayerTransitionTest, FromATitleStartsFromItsBackgroundColour)
@@ -314,7 +314,7 @@ TEST_F(PlayerTransitionTest, FromATitleStartsFromItsBackgroundColour)
     before.reset();
     title.reset();  // the player copied what it needs
     ASSERT_EQ(player.DecodeTo(40), 1);
-    QImage window = PassStep(WindowPicture(), DecodedFrame(Media().numbered, 1), "", 0, RGB(200, 40, 90), true);
+    QImage window = PassStep(WindowPicture(), DecodedFrame(Media().numbered(), 1), "", 0, RGB(200, 40, 90), true);
     EXPECT_EQ(surface.Snapshot(), window);
 }
 
@@ -324,7 +324,7 @@ TEST_F(PlayerTransitionTest, AnUnlinkedTransitionLeavesTheFramesAlone)
     OpenNumbered(1000);
     player.SetTransitions(timeline.Track(TrackType::Transition));
     ASSERT_EQ(player.DecodeTo(80), 1);
-    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered, 2)));
+    EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 2)));
     EXPECT_EQ(player.Composer().PassCounter(), 0);
 }
 
@@ -332,26 +332,26 @@ TEST_F(PlayerTransitionTest, AVideoBeforeGivesItsLastFrameSnapshot)
 {
     // The clip before is played to its end: its last half second leaves its
     // last frame in "videothumb", whole (written aside, then renamed).
-    OpenNumbered(0, Media().shortClip);
+    OpenNumbered(0, Media().shortClip());
     player.SetEffects(CVideoEffectAttribute(), 1000);
     for (std::int64_t ms = 0; ms <= 960; ms += 40)
         ASSERT_EQ(player.DecodeTo(ms), 1);
-    const std::string thumb = CFrameComposer::VideoThumbPath(Media().shortClip);
+    const std::string thumb = CFrameComposer::VideoThumbPath(Media().shortClip());
     EXPECT_EQ(thumb, testenv::TempDir() + "/writable/videothumb/short.mp4.bmp");
     CxImage written;
     ASSERT_TRUE(written.Load(thumb, CXIMAGE_FORMAT_BMP));
-    EXPECT_EQ(written, DecodedFrame(Media().shortClip, 24));
+    EXPECT_EQ(written, DecodedFrame(Media().shortClip(), 24));
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(thumb).parent_path()))
         EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
 
     auto video = std::make_unique<CImageMediaPart>();
-    video->SetStrings(Media().shortClip, Media().shortClip, MediaKind::Video);
+    video->SetStrings(Media().shortClip(), Media().shortClip(), MediaKind::Video);
     pass->SetClipBefore(video.get());
     ClearWindow();
     OpenNumbered(1000);
     player.SetTransitions(timeline.Track(TrackType::Transition));
     ASSERT_EQ(player.DecodeTo(0), 1);
-    EXPECT_EQ(surface.Snapshot(), PassStep(WindowPicture(), DecodedFrame(Media().numbered, 0), thumb, 0));
+    EXPECT_EQ(surface.Snapshot(), PassStep(WindowPicture(), DecodedFrame(Media().numbered(), 0), thumb, 0));
 }
 
 }  // namespace

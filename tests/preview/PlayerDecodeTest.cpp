@@ -40,7 +40,7 @@ const SeekCase kSeekCases[] = {
 
 TEST_F(PlayerDecodeTest, SeekShowsTheFrameWhoseTimeCoversTheTarget)
 {
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     for (const SeekCase& c : kSeekCases) {
         player.SeekMs(c.ms);
         EXPECT_EQ(Shown(), c.frame) << "SeekMs(" << c.ms << ")";
@@ -50,7 +50,7 @@ TEST_F(PlayerDecodeTest, SeekShowsTheFrameWhoseTimeCoversTheTarget)
 
 TEST_F(PlayerDecodeTest, SeekIsFrameAccurateInAnAviWithoutSound)
 {
-    ASSERT_EQ(player.Open(Media().numberedAvi, 0), 1);
+    ASSERT_EQ(player.Open(Media().numberedAvi(), 0), 1);
     for (const SeekCase c : {SeekCase{0, 0}, SeekCase{1234, 30}, SeekCase{520, 13}, SeekCase{1960, 49}}) {
         player.SeekMs(c.ms);
         EXPECT_EQ(Shown(), c.frame) << "SeekMs(" << c.ms << ")";
@@ -61,7 +61,7 @@ TEST_F(PlayerDecodeTest, SeekIsFrameAccurateInAnAviWithoutSound)
 // own number, never the pixels of an earlier one.
 TEST_F(PlayerDecodeTest, EveryPixelFormatIsConverted)
 {
-    for (const auto& [format, path] : Media().pixelFormats) {
+    for (const auto& [format, path] : Media().pixelFormats()) {
         ASSERT_EQ(player.Open(path, 0), 1) << format;
         for (const SeekCase c : {SeekCase{1234, 30}, SeekCase{0, 0}, SeekCase{1960, 49}}) {
             player.SeekMs(c.ms);
@@ -74,7 +74,7 @@ TEST_F(PlayerDecodeTest, EveryPixelFormatIsConverted)
 
 TEST_F(PlayerDecodeTest, NegativeSeekIsIgnored)
 {
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(2000);
     player.SeekMs(-1);
     EXPECT_EQ(Shown(), 50);
@@ -83,7 +83,7 @@ TEST_F(PlayerDecodeTest, NegativeSeekIsIgnored)
 
 TEST_F(PlayerDecodeTest, SeekFractionGoesToTheKeyFrameBefore)
 {
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     ASSERT_NEAR(player.DurationSeconds(), 6.0, 0.05);
     player.SeekFraction(0.5f);  // 3000 ms: frame 75, itself a key frame
     EXPECT_EQ(Shown(), 75);
@@ -94,7 +94,7 @@ TEST_F(PlayerDecodeTest, SeekFractionGoesToTheKeyFrameBefore)
 
 TEST_F(PlayerDecodeTest, StepsGoOneFrameForwardAndBack)
 {
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(1000);
     ASSERT_EQ(Shown(), 25);
     EXPECT_EQ(player.StepForward(), 1);
@@ -112,7 +112,7 @@ TEST_F(PlayerDecodeTest, StepsGoOneFrameForwardAndBack)
 
 TEST_F(PlayerDecodeTest, StepBackBelowOneFramePeriodDoesNotSeek)
 {
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(30);
     ASSERT_EQ(Shown(), 0);
     const auto shownBefore = player.GetStatistics().framesShown;
@@ -125,7 +125,7 @@ TEST_F(PlayerDecodeTest, StepBackBelowOneFramePeriodDoesNotSeek)
 TEST_F(PlayerDecodeTest, SteppedModeShowsExactlyTheFrameAtEachTime)
 {
     player.SetSteppedMode(true);
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     EXPECT_EQ(player.Play(), 1);
     for (const std::int64_t ms : {0, 80, 160, 1000, 1080, 3990, 4000, 2040, 200, 5999}) {
         EXPECT_EQ(player.DecodeTo(ms), 1) << ms;
@@ -136,7 +136,7 @@ TEST_F(PlayerDecodeTest, SteppedModeShowsExactlyTheFrameAtEachTime)
 
 TEST_F(PlayerDecodeTest, SteppedModeCanBeTakenUpAndLeftOnAnOpenPlayer)
 {
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(1000);
     ASSERT_EQ(player.Play(), 1);
     player.SetSteppedMode(true);
@@ -157,7 +157,7 @@ TEST_F(PlayerDecodeTest, SteppedModeReportsTheEndOnce)
     QObject receiver;
     player.Attach(&receiver, &surface, RECT{0, 0, 64, 48});
     player.SetSteppedMode(true);
-    ASSERT_EQ(player.Open(Media().shortClip, 0), 1);
+    ASSERT_EQ(player.Open(Media().shortClip(), 0), 1);
     player.Play();
     EXPECT_EQ(player.DecodeTo(960), 1);
     EXPECT_EQ(Shown(), 24);
@@ -174,7 +174,7 @@ TEST_F(PlayerDecodeTest, SteppedModeReportsTheEndOnce)
 TEST_F(PlayerDecodeTest, SteppedSoundFileDecodesToTheEnd)
 {
     player.SetSteppedMode(true);
-    ASSERT_EQ(player.Open(Media().tone, 0), 1);
+    ASSERT_EQ(player.Open(Media().tone(), 0), 1);
     EXPECT_TRUE(player.AudioOnly());
     EXPECT_EQ(player.DecodeTo(1000), 1);
     EXPECT_NEAR(player.PositionSeconds(), 1.0, 1e-9);
@@ -187,8 +187,8 @@ TEST_F(PlayerDecodeTest, UnplayableFilesOpenNothing)
     QObject receiver;
     player.Attach(&receiver, &surface, RECT{0, 0, 64, 48});
     const QImage before = surface.Snapshot();
-    for (const std::string& path : {Media().folder + "/missing.mp4", Media().zeroBytes, Media().randomBytes,
-                                    Media().truncated, std::string()}) {
+    for (const std::string& path : {Media().folder() + "/missing.mp4", Media().zeroBytes(), Media().randomBytes(),
+                                    Media().truncated(), std::string()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(player.Open(path, 0), 0);
         EXPECT_EQ(player.State(), PlayerState::Closed);
@@ -218,7 +218,7 @@ TEST_F(PlayerDecodeTest, UnplayableFilesOpenNothing)
 TEST_F(PlayerDecodeTest, TruncatedFilePlaysWhatItHas)
 {
     player.SetSteppedMode(true);
-    ASSERT_EQ(player.Open(Media().truncatedIndexed, 0), 1);
+    ASSERT_EQ(player.Open(Media().truncatedIndexed(), 0), 1);
     player.Play();
     EXPECT_EQ(player.DecodeTo(200), 1);
     EXPECT_EQ(Shown(), 5);
@@ -229,7 +229,7 @@ TEST_F(PlayerDecodeTest, TruncatedFilePlaysWhatItHas)
     EXPECT_EQ(Shown(), 2);
 
     CDshowPlayer running("video1", AudioSinkChoice::WallClock);
-    ASSERT_EQ(running.Open(Media().truncatedIndexed, 0), 1);
+    ASSERT_EQ(running.Open(Media().truncatedIndexed(), 0), 1);
     running.SeekMs(3500);
     running.StepForward();
     running.StepBack();
@@ -244,13 +244,13 @@ struct SoundCase {
 
 TEST(PlayerIsAudioFile, DecidesByTheStreamsAndByNameOnlyWhenUnreadable)
 {
-    const std::string unreadable = Media().folder + "/unreadable";
+    const std::string unreadable = Media().folder() + "/unreadable";
     const SoundCase cases[] = {
-        {"video in a folder named x.mp3", Media().videoInMp3Folder, false},
-        {"wav", Media().tone, true},
-        {"aac in mp4 named .m4a", Media().toneNoMark, true},
-        {"video", Media().numbered, false},
-        {"avi", Media().numberedAvi, false},
+        {"video in a folder named x.mp3", Media().videoInMp3Folder(), false},
+        {"wav", Media().tone(), true},
+        {"aac in mp4 named .m4a", Media().toneNoMark(), true},
+        {"video", Media().numbered(), false},
+        {"avi", Media().numberedAvi(), false},
         {"unreadable .rmvb", unreadable + ".rmvb", true},
         {"unreadable .MP3", unreadable + ".MP3", true},
         {"unreadable .avi", unreadable + ".avi", false},
@@ -261,7 +261,7 @@ TEST(PlayerIsAudioFile, DecidesByTheStreamsAndByNameOnlyWhenUnreadable)
 
 TEST_F(PlayerDecodeTest, VideoInAFolderNamedLikeASoundFileIsPlayedAsVideo)
 {
-    ASSERT_EQ(player.Open(Media().videoInMp3Folder, 0), 1);
+    ASSERT_EQ(player.Open(Media().videoInMp3Folder(), 0), 1);
     EXPECT_FALSE(player.AudioOnly());
     player.SeekMs(400);
     EXPECT_EQ(Shown(), 10);
@@ -270,7 +270,7 @@ TEST_F(PlayerDecodeTest, VideoInAFolderNamedLikeASoundFileIsPlayedAsVideo)
 TEST_F(PlayerDecodeTest, SoundFileDrawsNothing)
 {
     const QImage before = surface.Snapshot();
-    ASSERT_EQ(player.Open(Media().toneNoMark, 0), 1);
+    ASSERT_EQ(player.Open(Media().toneNoMark(), 0), 1);
     EXPECT_TRUE(player.AudioOnly());
     player.SeekMs(500);
     EXPECT_EQ(player.StepForward(), 1);

@@ -56,7 +56,7 @@ TEST(PlayerStates, FollowTheLifecycle)
 {
     CDshowPlayer player("video1", AudioSinkChoice::WallClock);
     EXPECT_EQ(player.State(), PlayerState::Closed);
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     EXPECT_EQ(player.State(), PlayerState::Opened);
     EXPECT_EQ(player.Pause(), 0);  // only a running player pauses
     EXPECT_EQ(player.Play(), 1);
@@ -75,7 +75,7 @@ TEST(PlayerStates, FollowTheLifecycle)
     EXPECT_EQ(player.Play(), 0);
     EXPECT_EQ(player.Stop(), 0);
     EXPECT_EQ(player.PositionSeconds(), 0.0);
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     EXPECT_EQ(player.Play(), 1);
     EXPECT_EQ(player.Close(), 1);
     EXPECT_EQ(player.State(), PlayerState::Closed);
@@ -87,7 +87,7 @@ TEST(PlayerPlayback, ShowsFramesAtTheirTimeAndPostsTheEnd)
     CFrameSurface surface(64, 48);
     CDshowPlayer player("music1", AudioSinkChoice::WallClock);
     player.Attach(&receiver, &surface, RECT{0, 0, 64, 48});
-    ASSERT_EQ(player.Open(Media().shortClip, 0), 1);
+    ASSERT_EQ(player.Open(Media().shortClip(), 0), 1);
     ASSERT_EQ(player.Play(), 1);
     ASSERT_TRUE(Await([&] { return !receiver.names.empty(); }));
     EXPECT_EQ(receiver.names, std::vector<std::string>{"music1"});
@@ -111,7 +111,7 @@ TEST(PlayerPlayback, SoundFilePostsTheEndOfItsSound)
     EventCounter receiver;
     CDshowPlayer player("music3", AudioSinkChoice::WallClock);
     player.Attach(&receiver, nullptr, RECT{});
-    ASSERT_EQ(player.Open(Media().tone, 0), 1);
+    ASSERT_EQ(player.Open(Media().tone(), 0), 1);
     player.SeekMs(1500);
     ASSERT_EQ(player.Play(), 1);
     QElapsedTimer timer;
@@ -130,7 +130,7 @@ TEST(PlayerPlayback, TruncatedFileEndsWhereItsDataEnds)
     CFrameSurface surface(64, 48);
     CDshowPlayer player("video1", AudioSinkChoice::WallClock);
     player.Attach(&receiver, &surface, RECT{0, 0, 64, 48});
-    ASSERT_EQ(player.Open(Media().truncatedIndexed, 0), 1);
+    ASSERT_EQ(player.Open(Media().truncatedIndexed(), 0), 1);
     player.SeekMs(200);
     ASSERT_EQ(player.Play(), 1);
     ASSERT_TRUE(Await([&] { return !receiver.names.empty(); }));
@@ -142,7 +142,7 @@ TEST(PlayerPlayback, TruncatedFileEndsWhereItsDataEnds)
 TEST(PlayerPlayback, PositionAdvancesWhilePlayingAndHoldsWhilePaused)
 {
     CDshowPlayer player("video1", AudioSinkChoice::WallClock);
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(2000);
     ASSERT_EQ(player.Play(), 1);
     QThread::msleep(300);
@@ -169,7 +169,7 @@ TEST(PlayerPlayback, EditingWhilePlayingIsSafe)
     CDshowPlayer player("video1", AudioSinkChoice::WallClock);
     player.SetActiveArea(&area);
     player.Attach(nullptr, &surface, RECT{0, 20, 320, 260});
-    ASSERT_EQ(player.Open(Media().numbered, 0), 1);
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SetFrameRect(RECT{0, 0, 320, 260});
     ASSERT_TRUE(player.TimelineMode());
 
@@ -202,7 +202,7 @@ TEST(PlayerPlayback, EditingWhilePlayingIsSafe)
         player.SetTransitions(transitions);
         if (transitions->ItemCount() > 3)
             transitions->Clear();
-        player.SetInset(round % 3 ? Media().red : std::string(), RECT{});
+        player.SetInset(round % 3 ? Media().red() : std::string(), RECT{});
         player.EnableInset();
         player.SetExclusionRect(round % 2 ? RECT{80, 80, 160, 160} : RECT{});
         player.SetFlipVertical(round % 4 == 0);

@@ -55,74 +55,141 @@ void CopyPrefix(const std::string& from, const std::string& to, double share)
     std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string SolidPicture(const std::string& path, const QColor& colour)
+{
+    QImage picture(32, 24, QImage::Format_RGB888);
+    picture.fill(colour);
+    EXPECT_TRUE(picture.save(QString::fromStdString(path)));
+    return path;
+}
+
 }  // namespace
 
-const PlayerMedia& Media()
-{
-    static const PlayerMedia media = [] {
-        PlayerMedia m;
-        m.folder = testenv::MakeTempSubdir("playermedia");
-        m.numbered = m.folder + "/numbered.mp4";
-        m.numberedAvi = m.folder + "/numbered.avi";
-        m.shortClip = m.folder + "/short.mp4";
-        m.tone = m.folder + "/tone.wav";
-        m.toneNoMark = m.folder + "/tone.m4a";
-        std::filesystem::create_directories(m.folder + "/x.mp3");
-        m.videoInMp3Folder = m.folder + "/x.mp3/clip.mp4";
-        m.zeroBytes = m.folder + "/empty.mp4";
-        m.randomBytes = m.folder + "/noise.avi";
-        m.truncated = m.folder + "/truncated.mp4";
-        m.truncatedIndexed = m.folder + "/truncated-indexed.mp4";
-        m.red = m.folder + "/red.png";
-        m.blue = m.folder + "/blue.png";
-        const std::string indexedFull = m.folder + "/indexed-full.mp4";
+// Makes a file once, on first use.
+#define OXV_MEDIA(name, file, ...)                             \
+    const std::string& PlayerMedia::name() const               \
+    {                                                          \
+        static const std::string path = [this] {               \
+            const std::string p = folder() + "/" + file;       \
+            EXPECT_TRUE(RunFfmpeg({__VA_ARGS__, p})) << p;     \
+            return p;                                          \
+        }();                                                   \
+        return path;                                           \
+    }
 
-        EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(6), "-f", "lavfi", "-i",
-                               "sine=frequency=440:duration=6", "-c:v", "libx264", "-g", "25", "-keyint_min", "25", "-sc_threshold", "0", "-bf", "2", "-c:a",
-                               "aac", "-shortest", m.numbered}));
-        EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(2), "-c:v", "mpeg4", "-q:v", "2", "-g", "25",
-                               m.numberedAvi}));
-        EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(1), "-f", "lavfi", "-i",
-                               "sine=frequency=440:duration=1", "-c:v", "libx264", "-g", "25", "-c:a", "aac",
-                               "-shortest", m.shortClip}));
-        EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=330:duration=2", "-ac", "2", m.tone}));
-        EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=330:duration=2", "-c:a", "aac", m.toneNoMark}));
-        EXPECT_TRUE(RunFfmpeg({"-i", m.numberedAvi, "-c:v", "libx264", m.videoInMp3Folder}));
-        EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(4), "-c:v", "libx264", "-g", "25", "-movflags",
-                               "+faststart", indexedFull}));
+const std::string& PlayerMedia::folder() const
+{
+    static const std::string path = testenv::MakeTempSubdir("playermedia");
+    return path;
+}
+
+OXV_MEDIA(numbered, "numbered.mp4", "-f", "lavfi", "-i", NumberedSource(6), "-f", "lavfi", "-i",
+          "sine=frequency=440:duration=6", "-c:v", "libx264", "-g", "25", "-keyint_min", "25", "-sc_threshold", "0",
+          "-bf", "2", "-c:a", "aac", "-shortest")
+OXV_MEDIA(numberedAvi, "numbered.avi", "-f", "lavfi", "-i", NumberedSource(2), "-c:v", "mpeg4", "-q:v", "2", "-g",
+          "25")
+OXV_MEDIA(shortClip, "short.mp4", "-f", "lavfi", "-i", NumberedSource(1), "-f", "lavfi", "-i",
+          "sine=frequency=440:duration=1", "-c:v", "libx264", "-g", "25", "-c:a", "aac", "-shortest")
+OXV_MEDIA(tone, "tone.wav", "-f", "lavfi", "-i", "sine=frequency=330:duration=2", "-ac", "2")
+OXV_MEDIA(toneNoMark, "tone.m4a", "-f", "lavfi", "-i", "sine=frequency=330:duration=2", "-c:a", "aac")
+OXV_MEDIA(indexedFull, "indexed-full.mp4", "-f", "lavfi", "-i", NumberedSource(4), "-c:v", "libx264", "-g", "25",
+          "-movflags", "+faststart")
+
+const std::string& PlayerMedia::videoInMp3Folder() const
+{
+    static const std::string path = [this] {
+        std::filesystem::create_directories(folder() + "/x.mp3");
+        const std::string p = folder() + "/x.mp3/clip.mp4";
+        EXPECT_TRUE(RunFfmpeg({"-i", numberedAvi(), "-c:v", "libx264", p}));
+        return p;
+    }();
+    return path;
+}
+
+const std::string& PlayerMedia::zeroBytes() const
+{
+    static const std::string path = [this] {
+        const std::string p = folder() + "/empty.mp4";
+        std::ofstream(p, std::ios::binary).flush();
+        return p;
+    }();
+    return path;
+}
+
+const std::string& PlayerMedia::randomBytes() const
+{
+    static const std::string path = [this] {
+        const std::string p = folder() + "/noise.avi";
+        std::mt19937 random(7);
+        std::vector<char> noise(64 * 1024);
+        for (char& c : noise)
+            c = static_cast<char>(random());
+        std::ofstream(p, std::ios::binary).write(noise.data(), static_cast<std::streamsize>(noise.size()));
+        return p;
+    }();
+    return path;
+}
+
+const std::string& PlayerMedia::truncated() const
+{
+    static const std::string path = [this] {
+        const std::string p = folder() + "/truncated.mp4";
+        CopyPrefix(numbered(), p, 0.4);
+        return p;
+    }();
+    return path;
+}
+
+const std::string& PlayerMedia::truncatedIndexed() const
+{
+    static const std::string path = [this] {
+        const std::string p = folder() + "/truncated-indexed.mp4";
+        CopyPrefix(indexedFull(), p, 0.6);
+        return p;
+    }();
+    return path;
+}
+
+const std::vector<std::pair<std::string, std::string>>& PlayerMedia::pixelFormats() const
+{
+    static const std::vector<std::pair<std::string, std::string>> files = [this] {
         const struct {
             const char* format;
             const char* codec;
             const char* extension;
         } formats[] = {
-            {"yuv444p", "ffv1", "mkv"}, {"gray", "ffv1", "mkv"}, {"rgb24", "png", "mov"},
-            {"yuyv422", "rawvideo", "avi"}, {"bgr0", "ffv1", "mkv"}, {"yuv422p", "mpeg2video", "mkv"},
+            {"yuv444p", "ffv1", "mkv"},         {"gray", "ffv1", "mkv"},
+            {"rgb24", "png", "mov"},            {"yuyv422", "rawvideo", "avi"},
+            {"bgr0", "ffv1", "mkv"},            {"yuv422p", "mpeg2video", "mkv"},
             {"yuv422p10le", "prores", "mov"},
         };
+        std::vector<std::pair<std::string, std::string>> made;
         for (const auto& f : formats) {
-            const std::string path = m.folder + "/numbered-" + f.format + "." + f.extension;
-            EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(2), "-c:v", f.codec, "-pix_fmt", f.format,
-                                   path}))
+            const std::string p = folder() + "/numbered-" + f.format + "." + f.extension;
+            EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", NumberedSource(2), "-c:v", f.codec, "-pix_fmt", f.format, p}))
                 << f.format;
-            m.pixelFormats.emplace_back(f.format, path);
+            made.emplace_back(f.format, p);
         }
-        std::ofstream(m.zeroBytes, std::ios::binary).flush();
-        {
-            std::mt19937 random(7);
-            std::vector<char> noise(64 * 1024);
-            for (char& c : noise)
-                c = static_cast<char>(random());
-            std::ofstream(m.randomBytes, std::ios::binary).write(noise.data(), static_cast<std::streamsize>(noise.size()));
-        }
-        CopyPrefix(m.numbered, m.truncated, 0.4);
-        CopyPrefix(indexedFull, m.truncatedIndexed, 0.6);
-        QImage picture(32, 24, QImage::Format_RGB888);
-        picture.fill(QColor(255, 0, 0));
-        picture.save(QString::fromStdString(m.red));
-        picture.fill(QColor(0, 0, 255));
-        picture.save(QString::fromStdString(m.blue));
-        return m;
+        return made;
     }();
+    return files;
+}
+
+const std::string& PlayerMedia::red() const
+{
+    static const std::string path = SolidPicture(folder() + "/red.png", QColor(255, 0, 0));
+    return path;
+}
+
+const std::string& PlayerMedia::blue() const
+{
+    static const std::string path = SolidPicture(folder() + "/blue.png", QColor(0, 0, 255));
+    return path;
+}
+
+const PlayerMedia& Media()
+{
+    static const PlayerMedia media;
     return media;
 }
 
