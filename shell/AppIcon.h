@@ -1,5 +1,8 @@
 #pragma once
-// The program's icon: the installed picture when there is one, else drawn.
+// The program's icon, drawn (the toolkit here reads no SVG); the installed
+// res/desktop/oxv+.svg and oxv+.png show the same picture.
 #include <QIcon>
+#include <QImage>
 
+QImage DrawAppIcon(int size);
 QIcon AppIcon();

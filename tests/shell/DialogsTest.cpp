@@ -183,3 +183,20 @@ TEST(QtNameFilter, ResourceFiltersBecomeQtFilters)
 }
 
 }  // namespace
+
+#include "shell/AppIcon.h"
+
+namespace {
+
+TEST(AppIcon, DrawsTheFilmFrameAtEverySize)
+{
+    const QImage icon = DrawAppIcon(128);
+    ASSERT_EQ(icon.size(), QSize(128, 128));
+    EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);               // outside the rounded square
+    EXPECT_EQ(icon.pixelColor(60, 65), QColor(0xf8, 0x7e, 0x5d));  // inside the play mark
+    EXPECT_EQ(icon.pixelColor(100, 32), QColor(Qt::white));    // the plus
+    EXPECT_FALSE(AppIcon().pixmap(48, 48).isNull());
+    testenv::SaveForInspection(icon, "app-icon");
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -320,7 +321,7 @@ TEST_F(MainFrameTest, HelpCommandsAndTheAboutBox)
     window->AboutDialog()->accept();
     window->Command(CommandId::UserDocument);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].isValid());
+    EXPECT_TRUE(QFileInfo::exists(opened[0].toLocalFile()));  // the manual beside the program
     // No update address is set: the command says so and starts nothing.
     window->Command(CommandId::CheckForUpdates);
     ASSERT_EQ(prompt.messages.size(), 1u);
