@@ -213,7 +213,9 @@ TEST_F(UpdateCheckTest, RunsOnAWorkerThread)
     checker.SetDesktop(&desktop);
     checker.SetClock([this] { return now; });
     std::vector<int> outcomes;
-    QObject::connect(&checker, &CUpdateChecker::Finished, [&](int outcome) { outcomes.push_back(outcome); });
+    // Received on this thread (the checker's), not on the worker's.
+    QObject::connect(&checker, &CUpdateChecker::Finished, &checker,
+                     [&](int outcome) { outcomes.push_back(outcome); });
     ASSERT_TRUE(checker.Start());
     // The server answers on this thread while the worker waits for it.
     QTRY_VERIFY_WITH_TIMEOUT(!outcomes.empty(), 30000);
