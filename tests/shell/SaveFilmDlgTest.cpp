@@ -153,6 +153,17 @@ TEST_F(SaveFilmDlgTest, PagesListsAndDefaults)
     }
 }
 
+TEST_F(SaveFilmDlgTest, BrowseReplacesTheFolderWithTheChosenOne)
+{
+    Click(wizard->BrowseButton());  // cancelled: the folder stays
+    EXPECT_EQ(wizard->FolderEdit()->text().toStdString(), folder);
+    ASSERT_EQ(prompt.folderTitles.size(), 1u);
+    EXPECT_EQ(prompt.folderTitles[0], u"请选择保存文件目录：");
+    prompt.folderAnswers.push_back("/srv/films");
+    Click(wizard->BrowseButton());
+    EXPECT_EQ(wizard->FolderEdit()->text(), QStringLiteral("/srv/films"));
+}
+
 TEST_F(SaveFilmDlgTest, SettingsReachProductionAndProgressDrivesTheBars)
 {
     Click(wizard->NextButton());
