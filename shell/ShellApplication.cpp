@@ -125,10 +125,17 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 CShellApplication::~CShellApplication()
 {
     QCoreApplication::instance()->removeEventFilter(m_lastInput.get());
-    // Before the panes go: nothing may still import or play into them.
-    if (m_collection)
-        m_collection->CancelImport();
+    // Before the panes go (in the window's order of children): nothing may
+    // still import or play, and no pane may call one already gone.
+    m_collection->CancelImport();
+    m_play->StopTimeline();
     m_play->SetTitlePreviewSource(nullptr);
+    m_play->SetTimelineHost(nullptr);
+    m_collection->SetDropTarget(nullptr);
+    m_down->TimeLine().SetPreview(nullptr);
+    m_down->TimeLine().SetFlip(nullptr);
+    Surface().Editor().SetTitleEditorOpener(nullptr);
+    Surface().Editor().SetEffectListEditor(nullptr);
     m_window.reset();
 }
 
