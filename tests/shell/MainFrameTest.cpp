@@ -1,3 +1,5 @@
+#include "platform/ProgramFolder.h"
+#include "shell/IniFile.h"
 #include "shell/MainFrame.h"
 #include "shell/NavigatorDlg.h"
 #include "shell/ShellCommands.h"
@@ -327,6 +329,22 @@ TEST_F(MainFrameTest, HelpCommandsAndTheAboutBox)
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_NE(prompt.messages[0].second.find(u"No update source is configured"), std::u16string::npos);
     EXPECT_FALSE(window->UpdateChecker()->IsRunning());
+}
+
+TEST_F(MainFrameTest, CheckForUpdatesStartsTheWorkerWhenASourceIsSet)
+{
+    const std::string ini = ProgramFolder::WritableFile("oxvplus.ini");
+    CIniFile::Write(ini, "config", "updateurl", "http://127.0.0.1:1/LiveUpdate.ini");  // nobody listens
+    CIniFile::Write(ini, "config", "updatetime", "0");
+    std::vector<int> outcomes;
+    QObject::connect(window->UpdateChecker(), &CUpdateChecker::Finished, window.get(),
+                     [&](int outcome) { outcomes.push_back(outcome); });
+    window->Command(CommandId::CheckForUpdates);
+    QTRY_VERIFY_WITH_TIMEOUT(!outcomes.empty(), 30000);
+    EXPECT_EQ(outcomes[0], static_cast<int>(UpdateOutcome::DescriptionFailed));
+    EXPECT_TRUE(prompt.messages.empty());  // failures stay silent
+    EXPECT_NE(CIniFile::Read(ini, "config", "updatetime", "0"), "0");
+    std::filesystem::remove(ini);
 }
 
 TEST_F(MainFrameTest, AFileFromOutsideAsksAboutUnsavedWorkThenOpens)
