@@ -205,6 +205,7 @@ TEST_F(SaveFilmDlgTest, SettingsReachProductionAndProgressDrivesTheBars)
     EXPECT_EQ(wizard->NextButton()->text(), QStringLiteral("Finish"));
     EXPECT_TRUE(wizard->PlayCheck()->isVisible());
     EXPECT_EQ(wizard->PlayCheck()->text(), QStringLiteral("play movie when I click\"finish\" "));
+    QApplication::processEvents();
     testenv::SaveForInspection(wizard->grab().toImage(), "wizard-page4-success");
     QTest::mouseClick(wizard->PlayCheck(), Qt::LeftButton, {}, QPoint(5, wizard->PlayCheck()->height() / 2));
     EXPECT_TRUE(wizard->PlayCheck()->isChecked());
