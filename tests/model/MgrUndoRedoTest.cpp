@@ -245,7 +245,8 @@ protected:
     }
     static ::testing::AssertionResult EndFree(CMediaPart* clip, bool start)
     {
-        const bool free = start ? !clip->PrevClip() && !clip->TransitionIn() : !clip->NextClip() && !clip->TransitionOut();
+        const bool free =
+            start ? !clip->PrevClip() && !clip->TransitionIn() : !clip->NextClip() && !clip->TransitionOut();
         if (free)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the clip's " << (start ? "start" : "end") << " still links";
