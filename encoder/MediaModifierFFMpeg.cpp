@@ -1,5 +1,7 @@
 #include "encoder/MediaModifierFFMpeg.h"
 
+#include "encoder/ReelcastLog.h"
+
 #include "encoder/FFmpegResources.h"
 
 extern "C" {
@@ -30,12 +32,6 @@ std::string RewrittenName(const std::string& name)
     return name.substr(0, dot) + "%" + name.substr(dot);
 }
 
-int Fail(const char* message)
-{
-    std::fputs(message, stdout);
-    return -1;
-}
-
 // One decode-modify-encode pass from an input file to its "%" twin.
 class RewritePass {
 public:
@@ -45,8 +41,19 @@ public:
     }
 
     int Run(const std::string& inputName, const std::string& outputName);
+    const std::string& Error() const { return m_error; }
 
 private:
+    // Prints the message and keeps it (without its line break) for the caller.
+    int Fail(const std::string& message)
+    {
+        reelcast::Diagnostic("%s", message.c_str());
+        m_error = message;
+        while (!m_error.empty() && m_error.back() == '\n')
+            m_error.pop_back();
+        return -1;
+    }
+
     int OpenInput(const std::string& inputName);
     int OpenOutput(const std::string& outputName);
     int CopyPackets();
@@ -77,6 +84,7 @@ private:
     std::vector<unsigned char> m_bgr;  // the handler's picture
     std::int64_t m_frameNumber = 1;
     std::int64_t m_lastPts = AV_NOPTS_VALUE;
+    std::string m_error;
 };
 
 std::int64_t RewritePass::StartOffset(const AVStream* stream) const
@@ -94,8 +102,7 @@ int RewritePass::OpenInput(const std::string& inputName)
 {
     AVFormatContext* input = nullptr;
     if (avformat_open_input(&input, inputName.c_str(), nullptr, nullptr) < 0) {
-        std::printf("can't open the file %s\n", inputName.c_str());
-        return -1;
+        return Fail("can't open the file " + inputName + "\n");
     }
     m_input.reset(input);
     if (avformat_find_stream_info(input, nullptr) < 0)
@@ -193,8 +200,7 @@ int RewritePass::OpenOutput(const std::string& outputName)
         return Fail("can't open the output video codec\n");
 
     if (!(format->flags & AVFMT_NOFILE) && avio_open(&output->pb, outputName.c_str(), AVIO_FLAG_WRITE) < 0) {
-        std::printf("can't open the output file %s\n", outputName.c_str());
-        return -1;
+        return Fail("can't open the output file " + outputName + "\n");
     }
     if (output->nb_streams == 0)
         return Fail("output file dose not contain any stream\n");
@@ -323,6 +329,15 @@ int RewritePass::CopyPackets()
         return -1;
     if (av_write_trailer(m_output.get()) < 0)
         return Fail("Error while writing the trailer\n");
+    // Closing flushes what the file layer still holds: a full disk may show
+    // only here.
+    AVFormatContext* output = m_output.get();
+    if (output->pb && !(output->oformat->flags & AVFMT_NOFILE)) {
+        avio_flush(output->pb);
+        const bool failed = output->pb->error < 0;
+        if (avio_closep(&output->pb) < 0 || failed)
+            return Fail("Error while writing the output file\n");
+    }
     return 1;
 }
 
@@ -356,9 +371,14 @@ int CMediaModifier_FFMpeg::ModifyMedia(const char* fileName)
     {
         RewritePass pass(m_frameHandler, m_handlerValue, m_handlerData, *this);
         result = pass.Run(inputName, outputName);
+        m_lastError = result == 1 ? std::string() : pass.Error();
+        if (result != 1 && StopRequested())
+            m_lastError = "stopped";
     }  // the output file is closed here
-    if (result == 1 && std::rename(outputName.c_str(), inputName.c_str()) != 0)
+    if (result == 1 && std::rename(outputName.c_str(), inputName.c_str()) != 0) {
+        m_lastError = "could not replace " + inputName;
         result = -1;
+    }
     if (result != 1)
         std::remove(outputName.c_str());  // a half-written file helps nobody
     return result;

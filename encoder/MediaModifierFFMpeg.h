@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct AVStream;
 
@@ -32,6 +33,8 @@ public:
     // 1 when the file was rewritten and replaced; -1 on any failure (the file
     // is left as it was).
     int ModifyMedia(const char* fileName);
+    // Why the last ModifyMedia failed (empty after a success).
+    const std::string& LastError() const { return m_lastError; }
 
     // Codec parameters for copying a stream unchanged: 1, or 0 when the
     // input's extra data is too large.
@@ -53,4 +56,5 @@ private:
     void* m_handlerData = nullptr;
     const std::atomic<bool>* m_stop = nullptr;
     std::unique_ptr<unsigned char[]> m_spareBuffer;
+    std::string m_lastError;
 };

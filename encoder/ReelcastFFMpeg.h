@@ -29,6 +29,8 @@ constexpr int kEncodeWithoutStream = 11;
 // Formats that take raw pictures (raw video, wrapped frames) would get bytes
 // they cannot use; such a stream is refused instead of writing a broken file.
 constexpr int kRawPictureFormatRefused = 12;
+// A picture could not be encoded or written (a full disk, a failing muxer).
+constexpr int kWriteFailed = 13;
 }  // namespace ReelcastStatus
 
 class REELCAST_API CReelcast_FFMpeg {
@@ -43,9 +45,13 @@ public:
     // (1 for a missing or zero argument). A name already open keeps its first
     // stream and the call returns 0.
     int InitializeStream(const char* fileName, int frameRate, int width, int height, void* pictureBuffer);
-    // 1 when no stream has that name, else encodes the buffer once and returns 0.
+    // 1 when no stream has that name, else encodes the buffer once and
+    // returns the stream's status: 0, or kWriteFailed when the picture could
+    // not be encoded or written.
     int EncodeFrame(const char* fileName);
-    // 1 when no stream has that name, else closes the file and forgets it: 0.
+    // 1 when no stream has that name, else closes the file and forgets it:
+    // 0, or kWriteFailed when the last pictures or the trailer could not be
+    // written.
     int ShutdownStream(const char* fileName);
     // 1 when no stream has that name, else the stream's status.
     int GetStatus(const char* fileName);

@@ -5,6 +5,7 @@
 // or "<ffmpeg>") takes the tool path (ToolPath()). CmdJoinTwo, CmdJoinList and
 // CmdDelete run with RunShellCommand, the others with RunTool.
 #include "production/ContainerTypes.h"
+#include "production/FFmpegRunner.h"
 
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ using TemplateValues = std::vector<std::pair<std::string_view, std::string>>;
 // Replaces every occurrence of each placeholder with its value.
 std::string FillTemplate(std::string_view commandTemplate, const TemplateValues& values);
 
+// The command a template gives: its tokens (the template split by the rules
+// of CommandLineSplitter.h, so its own quotes go) with the placeholders
+// replaced inside each token, so a value is always one argument, whatever it
+// holds; and the filled text for the log.
+ToolCommand CommandFromTemplate(std::string_view commandTemplate, const TemplateValues& values);
+
 // The source list of CmdJoinList: each part in double quotes, joined by "+".
 std::string JoinSourceList(const std::vector<std::string>& parts);
 
@@ -56,3 +63,15 @@ std::string FillCmdStageMp4(const std::string& tool, const std::string& source, 
 std::string FillCmdFinalContainer(const std::string& tool, const std::string& source, const std::string& target,
                                   const ContainerType& type);
 std::string FillCmdDelete(const std::string& path);
+
+// The same commands as argument vectors (their text is the Fill* text).
+ToolCommand CommandToMpegPs29(const std::string& tool, const std::string& source, const std::string& target);
+ToolCommand CommandToMpegPs(const std::string& tool, const std::string& source, const std::string& target);
+ToolCommand CommandMpeg4Keyframes(const std::string& tool, const std::string& source, const std::string& target,
+                                  int fps);
+ToolCommand CommandMpeg4Sized(const std::string& tool, const std::string& source, const std::string& target, int fps,
+                              int width, int height);
+ToolCommand CommandAc3Mp4(const std::string& tool, const std::string& source, const std::string& target);
+ToolCommand CommandStageMp4(const std::string& tool, const std::string& source, const std::string& target, int fps);
+ToolCommand CommandFinalContainer(const std::string& tool, const std::string& source, const std::string& target,
+                                  const ContainerType& type);

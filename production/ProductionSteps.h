@@ -15,8 +15,10 @@ public:
     virtual ~IProductionSteps() = default;
 
     // Forgets what an earlier production left (remembered pictures, the list
-    // of temporary files, a cancel request).
-    virtual void BeginProduction() = 0;
+    // of temporary files, a cancel request). Every file the steps make for
+    // themselves, and the log, go into `workFolder` (the production's own
+    // folder, made and removed by the caller).
+    virtual void BeginProduction(const std::string& workFolder) = 0;
 
     // Building the main video. Results are 1 done, 0 failed.
     virtual int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec,
@@ -46,9 +48,7 @@ public:
     // the next BeginProduction. Called from any thread.
     virtual void Cancel() = 0;
 
-    // Removes the temporary files this production made outside the movie's
-    // folder (inset copies, converted music, flipped pictures, the joined
-    // list file) that are still there.
+    // Removes the temporary files this production made that are still there.
     virtual void RemoveTemporaryFiles() = 0;
 
     // Why the last operation that failed did so (empty when unknown), and the

@@ -1,6 +1,8 @@
 #include "production/MediaMaker.h"
 
 #include "model/MediaKind.h"
+#include "model/TimeLineZone.h"
+#include "model/TrackLayout.h"
 #include "tests/production/ProductionTestItems.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,12 +38,20 @@ public:
         std::string blockAt;
         bool blocked = false;
         bool cancelled = false;
+        bool released = false;  // lets a blocked step go on
         std::string logPath;
+        std::string workFolder;
+        std::vector<const CMediaPart*> itemsSeen;  // every item handed to a step
+        std::vector<int64_t> startsSeen;           // their starts, read on the worker
     };
 
     explicit FakeSteps(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 
-    void BeginProduction() override {}
+    void BeginProduction(const std::string& workFolder) override
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->workFolder = workFolder;
+    }
 
     int EncodeStillClip(const std::string& target, const std::string& size, const std::string& codec, int fps,
                         CMediaPart* item) override
@@ -64,7 +74,14 @@ public:
     }
     int ApplyClipEffects(const std::string&, int, const TrackItems& items) override
     {
-        return Call("ApplyClipEffects " + std::to_string(items.size()));
+        const int result = Call("ApplyClipEffects " + std::to_string(items.size()));
+        // Read after the step may have waited: the timeline may be edited now.
+        std::lock_guard lock(m_shared->mutex);
+        for (const CMediaPart* item : items) {
+            m_shared->itemsSeen.push_back(item);
+            m_shared->startsSeen.push_back(item->StartMs());
+        }
+        return result;
     }
     int ApplyTransitions(const std::string&, int, const TrackItems& items) override
     {
@@ -112,16 +129,20 @@ public:
     std::string ConverterLogPath() const override { return m_shared->logPath; }
 
 private:
-    int Call(const std::string& call)
+    int Call(std::string call)
     {
         const std::string op = call.substr(0, call.find(' '));
         std::unique_lock lock(m_shared->mutex);
+        // The work folder's name is new every time: "<work>" stands for it.
+        for (std::size_t at; !m_shared->workFolder.empty() && (at = call.find(m_shared->workFolder)) != std::string::npos;)
+            call.replace(at, m_shared->workFolder.size(), "<work>");
         m_shared->calls.push_back(call);
         if (op == m_shared->blockAt) {
             m_shared->blocked = true;
             m_shared->changed.notify_all();
-            m_shared->changed.wait(lock, [&] { return m_shared->cancelled; });
-            return 0;  // the tool was ended
+            m_shared->changed.wait(lock, [&] { return m_shared->cancelled || m_shared->released; });
+            if (m_shared->cancelled)
+                return 0;  // the tool was ended
         }
         if (op == m_shared->throwAt)
             throw std::runtime_error("disk on fire");
@@ -199,13 +220,16 @@ TEST_F(MediaMakerTest, ProgressFollowsTheStagesAlsoWhenPassesAreSkipped)
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
     EXPECT_EQ(m_maker->GetProductionProgress(), 100);
     // Transitions, insets and overlay titles have no items: not called.
+    // Every intermediate file lies in the production's own folder.
     EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "EncodeStillClip " + m_target + " 320*240 mpeg4 25 1",
+                           "EncodeStillClip <work>/movie.mp4 320*240 mpeg4 25 1",
                            "ApplyClipEffects 1",
                            "MixMusic 5000 0",
-                           "StageMp4 " + m_target + " " + m_folder + "/name$%.mp4 25",
-                           "FinalContainer " + m_folder + "/name$%.mp4 " + m_target + " mp4",
+                           "StageMp4 <work>/movie.mp4 <work>/movie$%.mp4 25",
+                           "FinalContainer <work>/movie$%.mp4 <work>/movie.mp4 mp4",
                        }));
+    EXPECT_EQ(fs::path(m_shared->workFolder).parent_path().string(), m_folder);
+    EXPECT_FALSE(fs::exists(m_shared->workFolder));
     EXPECT_EQ(result.moviePath, m_target);
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{"name.mp4"}));
 }
@@ -217,14 +241,15 @@ TEST_F(MediaMakerTest, MainVideoEncodesTheFirstItemIntoTheTargetAndJoinsTheRest)
     AddVideoItem(MediaKind::Video, "/v/b.avi", 1000, 2000);
     AddVideoItem(MediaKind::Title, "", 2000, 3000);
     ASSERT_EQ(Produce().state, ProductionState::Done);
-    const std::string piece = m_folder + "/name$.mp4";
+    const std::string movie = "<work>/movie.mp4";
+    const std::string piece = "<work>/movie$.mp4";
     const auto calls = Calls();
     ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(calls[0], "EncodeStillClip " + m_target + " 320*240 mpeg4 25 1");
+    EXPECT_EQ(calls[0], "EncodeStillClip " + movie + " 320*240 mpeg4 25 1");
     EXPECT_EQ(calls[1], "ConvertClip " + piece + " /v/b.avi 320*240 mpeg4 25");
-    EXPECT_EQ(calls[2], "JoinTwoClips " + m_target + " " + m_target + " " + piece + " 25");
+    EXPECT_EQ(calls[2], "JoinTwoClips " + movie + " " + movie + " " + piece + " 25");
     EXPECT_EQ(calls[3], "EncodeStillClip " + piece + " 320*240 mpeg4 25 6");
-    EXPECT_EQ(calls[4], "JoinTwoClips " + m_target + " " + m_target + " " + piece + " 25");
+    EXPECT_EQ(calls[4], "JoinTwoClips " + movie + " " + movie + " " + piece + " 25");
     // The length is the sum of the items on the Video track, the audio included.
     EXPECT_EQ(calls[6], "MixMusic 4000 0");
 }
@@ -265,7 +290,8 @@ TEST_P(MediaMakerContainerTest, FinalFileHasTheTypesExtensionAndOnlyItRemains)
     ASSERT_EQ(result.state, ProductionState::Done) << result.message;
     const std::string finalPath = m_folder + "/" + GetParam().finalName;
     EXPECT_EQ(result.moviePath, finalPath);
-    EXPECT_EQ(Calls().back(), "FinalContainer " + m_folder + "/name$%.mp4 " + finalPath + " " + GetParam().code);
+    const std::string workFinal = "<work>/movie." + fs::path(finalPath).extension().string().substr(1);
+    EXPECT_EQ(Calls().back(), "FinalContainer <work>/movie$%.mp4 " + workFinal + " " + GetParam().code);
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{GetParam().finalName}));
 }
 
@@ -324,16 +350,79 @@ TEST_F(MediaMakerTest, ExceptionInAStageIsAFailure)
     EXPECT_NE(result.message.find("stage 7 (music)"), std::string::npos) << result.message;
 }
 
-TEST_F(MediaMakerTest, FilesThatWereThereBeforeAndOtherNamesAreLeftAlone)
+TEST_F(MediaMakerTest, AFailedProductionLeavesEveryFileOfTheUserAsItWas)
 {
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // Also those that begin with the movie's name, and also when written
+    // during the production.
     Touch(m_folder + "/name.avi", "older movie");
-    fs::last_write_time(m_folder + "/name.avi", old);
+    Touch(m_folder + "/name-old.mp4", "kept");
     Touch(m_folder + "/holiday.avi", "someone else's");
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
     m_shared->failAt = "MixMusic";
     ASSERT_EQ(Produce("avi").state, ProductionState::Failed);
-    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"holiday.avi", "name.avi"}));
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"holiday.avi", "name-old.mp4", "name.avi"}));
+    std::ifstream in(m_folder + "/name.avi");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older movie");
+}
+
+struct SizeCase {
+    const char* size;
+    const char* reason;
+};
+
+class MediaMakerSizeTest : public MediaMakerTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(MediaMakerSizeTest, SizesThatCannotBeProducedFailBeforeAnyStep)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_maker->LoadTracks(m_tracks);
+    ASSERT_EQ(m_maker->StartProduction(m_target, "mp4", 25, GetParam().size, "4:3"), 1);
+    m_maker->WaitForProduction();
+    const ProductionResult result = m_maker->GetProductionResult();
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MediaMakerSizeTest,
+                         ::testing::Values(SizeCase{"8194*480", "at most 8192"}, SizeCase{"640*65536", "at most 8192"},
+                                           SizeCase{"2147483647*2", "at most 8192"},
+                                           SizeCase{"641*480", "even"}, SizeCase{"640*481", "even"},
+                                           SizeCase{"640x480", "width*height"}));
+
+TEST_F(MediaMakerTest, TheWorkerReadsACopyOfTheTimelineWhileTheUserEditsIt)
+{
+    CTimeLineZone timeline;
+    LayOutTracks(timeline, 800, 495);
+    timeline.SetZoomScale(8);
+    CMediaPart* original = timeline.AddMedia("/p/a.png", "/p/a.png", MediaKind::Picture, {0, 60}, 2000);
+    ASSERT_NE(original, nullptr);
+    original->AddEffect("Grayscale", 7);
+    const int64_t start = original->StartMs();
+    m_shared->blockAt = "ApplyClipEffects";
+    m_maker->LoadTracks(timeline);
+    ASSERT_EQ(m_maker->StartProduction(m_target, "mp4", 25, "320*240", "4:3"), 1);
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [&] { return m_shared->blocked; });
+    }
+    // The user moves the clip while the movie is being made.
+    RECT moved = original->Rect();
+    moved.left += 640;
+    moved.right += 640;
+    original->SetRect(moved, 0, original->ZoomScale());
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->released = true;
+        m_shared->changed.notify_all();
+    }
+    m_maker->WaitForProduction();
+    EXPECT_EQ(m_maker->GetProductionResult().state, ProductionState::Done) << m_maker->GetProductionResult().message;
+    std::lock_guard lock(m_shared->mutex);
+    ASSERT_EQ(m_shared->itemsSeen.size(), 1u);
+    EXPECT_NE(m_shared->itemsSeen[0], original);
+    EXPECT_EQ(m_shared->startsSeen[0], start);
 }
 
 TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)

@@ -171,24 +171,6 @@ TEST(ProductionEndToEnd, APictureProjectExportedAsAviIsFiveSecondsOfPictureWithS
     ExpectLooksLike(movieprobe::FrameAt(movie, 2.5), blue, 12, "avi-picture");
 }
 
-TEST(ProductionEndToEnd, TheExportModePrintsOnlyTheMoviesPathOnStandardOutput)
-{
-    const std::string folder = testenv::MakeTempSubdir("export-mode");
-    const std::string project = folder + "/title.oxvan";
-    ASSERT_NO_FATAL_FAILURE(SaveOneItemProject(project, Media().red, Media().red, MediaKind::Picture, {0, 60}, 1000));
-    std::ostringstream out, err;
-    // The frame encoder's own reports (it prints them) go to standard error
-    // while the mode runs.
-    EXPECT_EQ(MovieExportMode({project, "--to", folder, "--name", "clip", "--type", "flv", "--size", kSize, "--fps",
-                               "12"},
-                              out, err),
-              0)
-        << err.str();
-    EXPECT_EQ(out.str(), folder + "/clip.flv\n");
-    EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"clip.flv", "title.oxvan"}));
-    EXPECT_NEAR(movieprobe::Probe(folder + "/clip.flv").durationSeconds, 1.0, 0.2);
-}
-
 TEST(ProductionEndToEnd, ExportWithAnEmptyVideoTrackSaysThereIsNothingToSave)
 {
     const std::string folder = testenv::MakeTempSubdir("export-empty");

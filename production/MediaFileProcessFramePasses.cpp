@@ -1,0 +1,347 @@
+// The four frame-modifier passes (clip effects, transitions, inset pictures,
+// overlay titles), their frame handlers and the pictures they paint.
+#include "production/MediaFileProcess.h"
+
+#include "encoder/MediaModifierFFMpeg.h"
+#include "encoder/ReelcastLog.h"
+#include "model/MediaKind.h"
+#include "model/MediaPart.h"
+#include "model/SubTitleMediaPart.h"
+#include "model/VideoPassMediaPart.h"
+#include "platform/CxImage.h"
+#include "production/BmpFile.h"
+#include "production/FrameRenderers.h"
+#include "production/MediaFileProcessInternal.h"
+#include "production/TemporaryNames.h"
+#include "render/EffectClasses.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace mediafileprocess;
+
+namespace {
+
+void FlipRows(uint8_t* frame, int width, int height)
+{
+    const size_t row = size_t(width) * 3;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = frame + size_t(y) * row;
+        uint8_t* b = frame + size_t(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+int CMediaFileProcess::LoadPictureRGB(const std::string& path, int width, int height, uint8_t* buffer)
+{
+    if (!buffer || width <= 0 || height <= 0)
+        return 0;
+    const std::string ext = LowerExtension(path);
+    int format = 0;
+    if (ext == "jpg" || ext == "jpeg")
+        format = CXIMAGE_FORMAT_JPG;
+    else if (ext == "png")
+        format = CXIMAGE_FORMAT_PNG;
+    else if (ext == "bmp")
+        format = CXIMAGE_FORMAT_BMP;
+    else
+        return 0;
+    CxImage picture;
+    if (!picture.Load(path, format) || !picture.Resample(width, height, 1))
+        return 0;
+    if (picture.GetWidth() != width || picture.GetHeight() != height)
+        return 0;
+    for (int row = 0; row < height; ++row) {  // storage order: bottom row first
+        const uint8_t* src = picture.GetBits(row);
+        uint8_t* dst = buffer + size_t(row) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            dst[3 * x + 0] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x + 0];
+        }
+    }
+    return 1;
+}
+
+int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int height, uint8_t* buffer, int flip)
+{
+    if (!buffer || width <= 0 || height <= 0)
+        return 0;
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return 0;
+    // Turned over in memory: nothing is written beside the user's picture.
+    if (flip == 1)
+        image = image.mirrored(false, true);
+    image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB888);
+    if (image.width() != width || image.height() != height)
+        return 0;
+    // A bottom-up bitmap: the last picture row first.
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* src = image.constScanLine(height - 1 - row);
+        uint8_t* dst = buffer + size_t(row) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            dst[3 * x + 0] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x + 0];
+        }
+    }
+    return 1;
+}
+
+int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, int64_t index, int64_t count,
+                                        CMediaPart* item, int overlay)
+{
+    auto* title = dynamic_cast<CSubTitleMediaPart*>(item);
+    if (!title || !frame)
+        return 1;
+    TitleAttributes attributes = title->Attributes();
+    attributes.durationMs = int32_t(LengthMs(*item));
+    if (overlay != 1) {
+        // The encoder's frame is R, G, B: exchange red and blue of the colours.
+        auto swap = [](int32_t c) {
+            const uint32_t v = uint32_t(c);
+            return int32_t((v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu));
+        };
+        attributes.textColour = swap(attributes.textColour);
+        attributes.textBackColour = swap(attributes.textBackColour);
+        attributes.backgroundColour = swap(attributes.backgroundColour);
+        FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), false);
+        return 1;
+    }
+    // The modifier's frame lies top-down; the renderer draws bottom-up bitmaps.
+    FlipRows(frame, width, height);
+    FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), true);
+    FlipRows(frame, width, height);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Frame-modifier passes
+
+bool CMediaFileProcess::HasEffectsToDraw(const TrackItems& videoItems)
+{
+    for (const CMediaPart* item : videoItems) {
+        if (!item || !IsClipKind(item->Kind()))
+            continue;
+        for (const auto& effect : item->Effects().Entries())
+            if (EffectClassOf(effect.effectIndex) != EffectClass::Nothing)
+                return true;
+    }
+    return false;
+}
+
+bool CMediaFileProcess::HasTransitionsToDraw(const TrackItems& transitionItems)
+{
+    for (const CMediaPart* item : transitionItems)
+        if (const auto* pass = dynamic_cast<const CVideoPassMediaPart*>(item); pass && pass->ClipBefore())
+            return true;
+    return false;
+}
+
+bool CMediaFileProcess::HasInsetPicturesToDraw(const TrackItems& insetItems)
+{
+    return std::any_of(insetItems.begin(), insetItems.end(),
+                       [](const CMediaPart* item) { return item && item->Kind() == MediaKind::Picture; });
+}
+
+bool CMediaFileProcess::HasTitlesToDraw(const TrackItems& titleItems)
+{
+    return std::any_of(titleItems.begin(), titleItems.end(),
+                       [](const CMediaPart* item) { return dynamic_cast<const CSubTitleMediaPart*>(item); });
+}
+
+int CMediaFileProcess::ModifyFrames(const std::string& movie, int fps, const TrackItems& items, Handler handler,
+                                    const char* what)
+{
+    if (CancelRequested())
+        return 0;
+    WorkFolder();  // the log lives there
+    // The libraries' words (format dumps, encoder notes) go to the log.
+    CReelcastLogScope logScope(ConverterLogPath().c_str());
+    if (m_passStarted)
+        m_passStarted(what);
+    m_passFailure.clear();
+    FramePass pass{this, &items};
+    CMediaModifier_FFMpeg modifier;
+    modifier.SetProcessFrameHandler(handler, fps, &pass);
+    modifier.SetStopFlag(&m_cancelled);  // a cancel ends the pass, not only the step after it
+    AddTemporary(TemporaryNames::WithMarker(movie, "%"));
+    const int result = modifier.ModifyMedia(movie.c_str());
+    if (CancelRequested())
+        return 0;
+    if (result == -1)
+        return Fail(std::string("the movie could not be decoded and encoded again to draw the ") + what + ": " +
+                    (modifier.LastError().empty() ? std::string("unknown error") : modifier.LastError()));
+    if (!m_passFailure.empty())
+        return Fail(std::string("could not draw the ") + what + ": " + m_passFailure);
+    return 1;
+}
+
+int CMediaFileProcess::ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems)
+{
+    if (!HasEffectsToDraw(videoItems))
+        return 1;
+    return ModifyFrames(movie, fps, videoItems, &EffectsFrameHandler, "effects");
+}
+
+int CMediaFileProcess::ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems)
+{
+    if (!HasTransitionsToDraw(transitionItems))
+        return 1;
+    return ModifyFrames(movie, fps, transitionItems, &TransitionFrameHandler, "transitions");
+}
+
+int CMediaFileProcess::OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems)
+{
+    if (!HasInsetPicturesToDraw(insetItems))
+        return 1;
+    return ModifyFrames(movie, fps, insetItems, &InsetPictureFrameHandler, "picture-in-picture pictures");
+}
+
+int CMediaFileProcess::OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems)
+{
+    if (!HasTitlesToDraw(titleItems))
+        return 1;
+    return ModifyFrames(movie, fps, titleItems, &TitleFrameHandler, "overlay titles");
+}
+
+int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                           void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    bool any = false;
+    CxImage& picture = pass->process->m_effectPicture;  // reused from frame to frame
+    for (const CMediaPart* item : *pass->items) {
+        if (!item || !IsClipKind(item->Kind()) || item->Effects().IsEmpty())
+            continue;
+        if (!any) {
+            // The frame lies top-down; the picture is stored bottom-up, so
+            // reading it as top-down rows shows it upright to the renderer.
+            if (!picture.CreateFromArray(frame, width, height, width * 3, true))
+                return 0;
+            any = true;
+        }
+        const auto f = FramesOfItem(*item, fps);
+        if (n < f.first || n > f.last)
+            continue;
+        for (const auto& entry : item->Effects().Entries()) {
+            if (const auto step = EffectStepAt(entry.effectIndex, n, f.first, f.last, f.count, fps))
+                FrameRenderers::ApplyEffect(picture, entry.effectIndex, step->step, step->steps);
+        }
+    }
+    if (any && picture.GetWidth() == width && picture.GetHeight() == height)
+        picture.CopyToArray(frame, width * 3, true);
+    return 0;
+}
+
+int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                              void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    CMediaFileProcess& self = *pass->process;
+    for (const CMediaPart* item : *pass->items) {
+        const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
+        if (!transition || !transition->ClipBefore())
+            continue;
+        const auto f = FramesOfItem(*transition, fps);
+        if (n == f.first - 1) {
+            // Picture A goes into the production's own folder, so two
+            // productions never share it.
+            const std::string path =
+                self.WorkFolder() + "/pictureA" + std::to_string(self.m_transitionPictures.size() + 1) + ".bmp";
+            // A BMP stores its rows bottom-up: written from the top-down frame
+            // turned over, the picture reads back upright, so the transition
+            // runs the same way up as in the preview.
+            self.m_bmpStaging.assign(frame, frame + size_t(width) * size_t(height) * 3);
+            FlipRows(self.m_bmpStaging.data(), width, height);
+            if (!WriteBmpFile(path, width, height, self.m_bmpStaging.data())) {
+                self.m_passFailure = "could not write " + path;
+                continue;
+            }
+            self.AddTemporary(path);
+            self.m_transitionPicture = path;
+            self.m_transitionPictures[transition] = path;
+        } else if (n >= f.first && n < f.last) {
+            // Each transition keeps its own picture A, also when the next one
+            // saves its picture while this one is still being drawn.
+            const auto found = self.m_transitionPictures.find(transition);
+            if (found != self.m_transitionPictures.end())
+                FrameRenderers::DrawTransition(frame, width, height, found->second, transition->TransitionIndex(),
+                                               int(n - f.first), fps);
+        }
+    }
+    return 0;
+}
+
+const std::vector<uint8_t>* CMediaFileProcess::InsetPicture(const std::string& path, int width, int height)
+{
+    const std::string key = path + "|" + std::to_string(width) + "x" + std::to_string(height);
+    auto it = m_insetPictures.find(key);
+    if (it == m_insetPictures.end()) {
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 3);
+        if (LoadPictureScaled(path, width, height, pixels.data(), 1) != 1)
+            pixels.clear();
+        it = m_insetPictures.emplace(key, std::move(pixels)).first;
+    }
+    return it->second.empty() ? nullptr : &it->second;
+}
+
+int CMediaFileProcess::InsetPictureFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                                void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    const int w2 = width / 2;
+    const int h2 = height / 2;
+    if (w2 <= 0 || h2 <= 0)
+        return 0;
+    for (const CMediaPart* item : *pass->items) {
+        if (!item || item->Kind() != MediaKind::Picture)
+            continue;
+        const auto f = FramesOfItem(*item, fps);
+        if (n < f.first || n > f.last)
+            continue;
+        const std::vector<uint8_t>* inset = pass->process->InsetPicture(item->MediaPath(), w2, h2);
+        if (!inset)
+            continue;  // a picture that cannot be loaded is skipped for this frame
+        const int left = w2 / 2;
+        const int top = h2 / 2;
+        for (int y = 0; y < h2; ++y)
+            std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3,
+                        inset->data() + size_t(y) * size_t(w2) * 3, size_t(w2) * 3);
+    }
+    return 0;
+}
+
+int CMediaFileProcess::TitleFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                         void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    for (CMediaPart* item : *pass->items) {
+        if (!item)
+            continue;
+        const auto f = FramesOfItem(*item, fps);
+        if (n > f.first && n <= f.last)
+            pass->process->RenderTitleFrame(frame, width, height, n - f.first, f.count, item, 1);
+    }
+    return 0;
+}
