@@ -18,6 +18,10 @@ namespace {
 
 using namespace reelcast;
 
+// Conversions to and from the handler's pictures that give the same picture
+// back when nothing was painted: passes do not wear the colours down.
+constexpr int kScaleFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+
 // Used when the input names no video bit rate: the rate of the encoder
 // library's own streams.
 constexpr std::int64_t kFallbackBitRate = 7500000;
@@ -195,7 +199,12 @@ int RewritePass::OpenOutput(const std::string& outputName)
 
     if (!videoCodec)
         return Fail("can't find suitable video encoder\n");
-    if (avcodec_open2(encoder, videoCodec, nullptr) < 0
+    AVDictionary* options = nullptr;
+    if (!m_owner.EncoderOptions().empty())
+        av_dict_parse_string(&options, m_owner.EncoderOptions().c_str(), "=", ":", 0);
+    const int opened = avcodec_open2(encoder, videoCodec, &options);
+    av_dict_free(&options);
+    if (opened < 0
         || avcodec_parameters_from_context(m_videoOut->codecpar, encoder) < 0)
         return Fail("can't open the output video codec\n");
 
@@ -238,7 +247,7 @@ int RewritePass::ModifyFrames()
         }
         m_toBgr.reset(sws_getCachedContext(m_toBgr.release(), width, height,
                                            static_cast<AVPixelFormat>(decoded->format), width, height,
-                                           AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                           AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr));
         if (!m_toBgr || !m_fromBgr || av_frame_make_writable(encoded) < 0) {
             av_frame_unref(decoded);
             return Fail("Error while decoding\n");
@@ -289,7 +298,7 @@ int RewritePass::CopyPackets()
         return Fail("Memory error\n");
     m_bgr.assign(static_cast<std::size_t>(width) * height * 3, 0);
     m_fromBgr.reset(sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, m_videoEncoder->pix_fmt,
-                                   SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                   kScaleFlags, nullptr, nullptr, nullptr));
 
     AVPacket* packet = m_packet.get();
     while (av_read_frame(m_input.get(), packet) >= 0) {

@@ -30,6 +30,11 @@ public:
     // looked at before every packet, and the file is then left as it was.
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
     bool StopRequested() const { return m_stop && m_stop->load(); }
+    // Options of the video encoder, as FFmpeg's "key=value:key=value" text
+    // ("preset=ultrafast:qp=0" makes an H.264 pass fast and lossless);
+    // options a codec does not know are left aside.
+    void SetEncoderOptions(const std::string& options) { m_encoderOptions = options; }
+    const std::string& EncoderOptions() const { return m_encoderOptions; }
     // 1 when the file was rewritten and replaced; -1 on any failure (the file
     // is left as it was).
     int ModifyMedia(const char* fileName);
@@ -57,4 +62,5 @@ private:
     const std::atomic<bool>* m_stop = nullptr;
     std::unique_ptr<unsigned char[]> m_spareBuffer;
     std::string m_lastError;
+    std::string m_encoderOptions;
 };

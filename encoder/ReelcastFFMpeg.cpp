@@ -26,7 +26,7 @@ int CReelcast_FFMpeg::InitializeStream(const char* fileName, int frameRate, int 
     if (m_streams.count(fileName))
         return ReelcastStatus::kOk;  // the first stream of that name stays
     auto helper = std::make_unique<ffmpegHelper>();
-    const int status = helper->configure(fileName, frameRate, width, height, pictureBuffer);
+    const int status = helper->configure(fileName, frameRate, width, height, pictureBuffer, m_encoderOptions);
     if (status != ReelcastStatus::kOk)
         return status;
     m_streams.emplace(fileName, std::move(helper));

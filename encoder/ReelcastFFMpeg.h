@@ -41,6 +41,9 @@ public:
     CReelcast_FFMpeg& operator=(const CReelcast_FFMpeg&) = delete;
 
     int InitializeFFmpeg();  // 1
+    // Options of the video encoder of streams opened from now on, as FFmpeg's
+    // "key=value:key=value" text; options a codec does not know are left aside.
+    void SetEncoderOptions(const std::string& options) { m_encoderOptions = options; }
     // 0 when the stream is open and registered under fileName, else a status
     // (1 for a missing or zero argument). A name already open keeps its first
     // stream and the call returns 0.
@@ -61,4 +64,5 @@ public:
 private:
     int m_initialised = 0;
     std::map<std::string, std::unique_ptr<ffmpegHelper>> m_streams;
+    std::string m_encoderOptions;
 };

@@ -37,7 +37,8 @@ int ffmpegHelper::fail(int status, const char* message)
     return status;
 }
 
-int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer)
+int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer,
+                            const std::string& encoderOptions)
 {
     m_width = width;
     m_height = height;
@@ -90,7 +91,12 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
     if (m_videoStream) {
         if (!encoder)
             return fail(ReelcastStatus::kCodecNotFound, "ffmpegHelper::configure: Codec not found.\n");
-        if (avcodec_open2(m_codecContext.get(), encoder, nullptr) < 0
+        AVDictionary* options = nullptr;
+        if (!encoderOptions.empty())
+            av_dict_parse_string(&options, encoderOptions.c_str(), "=", ":", 0);
+        const int opened = avcodec_open2(m_codecContext.get(), encoder, &options);
+        av_dict_free(&options);
+        if (opened < 0
             || avcodec_parameters_from_context(m_videoStream->codecpar, m_codecContext.get()) < 0)
             return fail(ReelcastStatus::kCodecNotOpened, "ffmpegHelper::configure: Could not open codec.\n");
 
@@ -105,7 +111,8 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
         m_rgbFrame.reset(av_frame_alloc());
         m_packet.reset(av_packet_alloc());
         m_scaler.reset(sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, m_codecContext->pix_fmt,
-                                      SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr,
+                                      nullptr));
         if (!m_rgbFrame || !m_packet || !m_scaler)
             return fail(ReelcastStatus::kNoRgbFrame, "ffmpegHelper::configure: Error allocating video frame.\n");
         // The caller's rows are bottom-up: read them from the last row upwards

@@ -4,6 +4,7 @@
 #include "encoder/FFmpegResources.h"
 
 #include <cstdint>
+#include <string>
 
 class ffmpegHelper {
 public:
@@ -13,7 +14,8 @@ public:
     ffmpegHelper& operator=(const ffmpegHelper&) = delete;
 
     // Opens the output file and writes its header; the status (0 on success).
-    int configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer);
+    int configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer,
+                  const std::string& encoderOptions = {});
     // Encodes the picture buffer as the next frame; the status.
     int encodeFrame();
     // Writes what the encoder still holds and the trailer, closes the file;

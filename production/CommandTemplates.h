@@ -25,12 +25,16 @@ inline constexpr const char* CmdJoinList = "Cmd.exe /C copy /b <source> \"<targe
 // <ffmpeg> -i "<source>" -sameq -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y "<target>"
 inline constexpr const char* CmdMpeg4Keyframes =
     "<ffmpeg> -i \"<source>\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y \"<target>\"";
+// The original template read:
+// <ffmpeg> -i "<source>" -acodec ac3 -vcodec mpeg4 -r <fps> -s <size> -y "<target>"
+// (without a quality the inset came out at 200 kb/s)
 inline constexpr const char* CmdMpeg4Sized =
-    "<ffmpeg> -i \"<source>\" -acodec ac3 -vcodec mpeg4 -r <fps> -s <size> -y \"<target>\"";
+    "<ffmpeg> -i \"<source>\" -acodec ac3 -vcodec mpeg4 -q:v 2 -r <fps> -s <size> -y \"<target>\"";
 inline constexpr const char* CmdAc3Mp4 = "<ffmpeg> -i \"<source>\" -acodec ac3 -f mp4 -y \"<target>\"";
 // The original template read: <ffmpeg> -y -i <source> -f mp4 -r 29 <target>
-// (the production's frame rate must reach the movie).
-inline constexpr const char* CmdStageMp4 = "<ffmpeg> -y -i <source> -f mp4 -r <fps> <target>";
+// (the movie is at the production's frame rate already: its streams are
+// copied, and only the final container encodes).
+inline constexpr const char* CmdStageMp4 = "<ffmpeg> -y -i <source> -c copy -f mp4 <target>";
 // The original template read: <ffmpeg> -y -i <source> -f <containertype> <target>
 // (<extraoptions> is empty or a space and the container type's extra options).
 inline constexpr const char* CmdFinalContainer = "<ffmpeg> -y -i <source> -f <containertype><extraoptions> <target>";

@@ -44,15 +44,17 @@ public:
     int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec, int fps,
                         CMediaPart* item) override;
     int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
-                    const std::string& codec, int fps) override;
-    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
-                     int fps) override;
-    int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems) override;
-    int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems) override;
+                    const std::string& codec, int fps, int64_t lengthMs) override;
+    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second, int fps);
+    int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) override;
+    int ApplyFramePasses(const std::string& movie, int fps, const std::vector<FramePassRequest>& passes) override;
+    // One frame pass each.
+    int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems);
+    int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems);
+    int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems);
+    int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems);
     int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
                            const std::string& sizeText) override;
-    int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems) override;
-    int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) override;
     int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) override;
     int StageMp4(const std::string& source, const std::string& stageFile, int fps) override;
     int FinalContainer(const std::string& stageFile, const std::string& finalFile,
@@ -117,7 +119,7 @@ private:
     // Joins the parts into target without a change of frame rate; false when
     // they cannot be joined so (the caller then takes the program-stream route).
     bool JoinFrameExact(const std::string& target, const std::vector<std::string>& parts, int fps);
-    int ModifyFrames(const std::string& movie, int fps, const TrackItems& items, Handler handler, const char* what);
+    int ModifyFrames(const std::string& movie, int fps, Handler handler, void* data, const std::string& what);
     // Runs a command; true when the tool ended with status 0 and left
     // `output` with something in it. Otherwise the failure is noted with `what`.
     bool RunChecked(const ToolCommand& command, const std::string& output, const std::string& what);

@@ -11,6 +11,7 @@
 #include "platform/CxImage.h"
 #include "production/BmpFile.h"
 #include "production/FrameRenderers.h"
+#include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
 #include "production/TemporaryNames.h"
 #include "render/EffectClasses.h"
@@ -162,8 +163,8 @@ bool CMediaFileProcess::HasTitlesToDraw(const TrackItems& titleItems)
                        [](const CMediaPart* item) { return dynamic_cast<const CSubTitleMediaPart*>(item); });
 }
 
-int CMediaFileProcess::ModifyFrames(const std::string& movie, int fps, const TrackItems& items, Handler handler,
-                                    const char* what)
+int CMediaFileProcess::ModifyFrames(const std::string& movie, int fps, Handler handler, void* data,
+                                    const std::string& what)
 {
     if (CancelRequested())
         return 0;
@@ -171,50 +172,103 @@ int CMediaFileProcess::ModifyFrames(const std::string& movie, int fps, const Tra
     // The libraries' words (format dumps, encoder notes) go to the log.
     CReelcastLogScope logScope(ConverterLogPath().c_str());
     if (m_passStarted)
-        m_passStarted(what);
+        m_passStarted(what.c_str());
     m_passFailure.clear();
-    FramePass pass{this, &items};
     CMediaModifier_FFMpeg modifier;
-    modifier.SetProcessFrameHandler(handler, fps, &pass);
+    modifier.SetProcessFrameHandler(handler, fps, data);
+    modifier.SetEncoderOptions(IntermediateFormat::EncoderOptions());
     modifier.SetStopFlag(&m_cancelled);  // a cancel ends the pass, not only the step after it
     AddTemporary(TemporaryNames::WithMarker(movie, "%"));
     const int result = modifier.ModifyMedia(movie.c_str());
     if (CancelRequested())
         return 0;
     if (result == -1)
-        return Fail(std::string("the movie could not be decoded and encoded again to draw the ") + what + ": " +
+        return Fail("the movie could not be decoded and encoded again to draw the " + what + ": " +
                     (modifier.LastError().empty() ? std::string("unknown error") : modifier.LastError()));
     if (!m_passFailure.empty())
-        return Fail(std::string("could not draw the ") + what + ": " + m_passFailure);
+        return Fail("could not draw the " + what + ": " + m_passFailure);
     return 1;
+}
+
+namespace {
+
+struct PassOfKind {
+    IProductionSteps::FramePassKind kind;
+    CMediaFileProcess::Handler handler;
+    bool (*draws)(const TrackItems&);
+    const char* what;
+};
+
+const PassOfKind kPasses[] = {
+    {IProductionSteps::FramePassKind::ClipEffects, &CMediaFileProcess::EffectsFrameHandler,
+     &CMediaFileProcess::HasEffectsToDraw, "effects"},
+    {IProductionSteps::FramePassKind::Transitions, &CMediaFileProcess::TransitionFrameHandler,
+     &CMediaFileProcess::HasTransitionsToDraw, "transitions"},
+    {IProductionSteps::FramePassKind::InsetPictures, &CMediaFileProcess::InsetPictureFrameHandler,
+     &CMediaFileProcess::HasInsetPicturesToDraw, "picture-in-picture pictures"},
+    {IProductionSteps::FramePassKind::OverlayTitles, &CMediaFileProcess::TitleFrameHandler,
+     &CMediaFileProcess::HasTitlesToDraw, "overlay titles"},
+};
+
+const PassOfKind& PassFor(IProductionSteps::FramePassKind kind)
+{
+    for (const PassOfKind& pass : kPasses)
+        if (pass.kind == kind)
+            return pass;
+    return kPasses[0];
+}
+
+// Several handlers on each frame, one after the other.
+struct CombinedPass {
+    std::vector<std::pair<CMediaFileProcess::Handler, CMediaFileProcess::FramePass>> passes;
+
+    static int Handler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data)
+    {
+        for (auto& [handler, pass] : static_cast<CombinedPass*>(data)->passes)
+            handler(frame, width, height, n, fps, &pass);
+        return 0;
+    }
+};
+
+}  // namespace
+
+int CMediaFileProcess::ApplyFramePasses(const std::string& movie, int fps,
+                                        const std::vector<FramePassRequest>& passes)
+{
+    CombinedPass combined;
+    std::string what;
+    for (const FramePassRequest& request : passes) {
+        const PassOfKind& pass = PassFor(request.kind);
+        if (!request.items || !pass.draws(*request.items))
+            continue;  // a pass that would leave every frame as it is
+        combined.passes.emplace_back(pass.handler, FramePass{this, request.items});
+        what += (what.empty() ? "" : ", ") + std::string(pass.what);
+    }
+    if (combined.passes.empty())
+        return 1;
+    if (combined.passes.size() == 1)
+        return ModifyFrames(movie, fps, combined.passes[0].first, &combined.passes[0].second, what);
+    return ModifyFrames(movie, fps, &CombinedPass::Handler, &combined, what);
 }
 
 int CMediaFileProcess::ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems)
 {
-    if (!HasEffectsToDraw(videoItems))
-        return 1;
-    return ModifyFrames(movie, fps, videoItems, &EffectsFrameHandler, "effects");
+    return ApplyFramePasses(movie, fps, {{FramePassKind::ClipEffects, &videoItems}});
 }
 
 int CMediaFileProcess::ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems)
 {
-    if (!HasTransitionsToDraw(transitionItems))
-        return 1;
-    return ModifyFrames(movie, fps, transitionItems, &TransitionFrameHandler, "transitions");
+    return ApplyFramePasses(movie, fps, {{FramePassKind::Transitions, &transitionItems}});
 }
 
 int CMediaFileProcess::OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems)
 {
-    if (!HasInsetPicturesToDraw(insetItems))
-        return 1;
-    return ModifyFrames(movie, fps, insetItems, &InsetPictureFrameHandler, "picture-in-picture pictures");
+    return ApplyFramePasses(movie, fps, {{FramePassKind::InsetPictures, &insetItems}});
 }
 
 int CMediaFileProcess::OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems)
 {
-    if (!HasTitlesToDraw(titleItems))
-        return 1;
-    return ModifyFrames(movie, fps, titleItems, &TitleFrameHandler, "overlay titles");
+    return ApplyFramePasses(movie, fps, {{FramePassKind::OverlayTitles, &titleItems}});
 }
 
 int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,

@@ -4,22 +4,34 @@
 
 #include "encoder/ReelcastFFMpeg.h"
 #include "encoder/ReelcastLog.h"
+#include "encoder/ReelcastMediaInfo.h"
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "production/CommandTemplates.h"
 #include "production/FrameSizeText.h"
+#include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
 #include "production/ShellCommand.h"
 #include "production/TemporaryNames.h"
 #include "production/ToolOperations.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 using namespace mediafileprocess;
 
 namespace {
+
+// Milliseconds as seconds for the tool ("2.500").
+std::string FormatSeconds(int64_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    return text;
+}
 
 std::string CommandText(const std::vector<std::string>& args)
 {
@@ -52,6 +64,7 @@ int CMediaFileProcess::EncodeStillClip(const std::string& target, const std::str
         CReelcast_FFMpeg encoder;
         if (encoder.InitializeFFmpeg() != 1)
             return Fail("the frame encoder could not start");
+        encoder.SetEncoderOptions(IntermediateFormat::EncoderOptions());
         std::vector<uint8_t> buffer(size_t(width) * size_t(height) * 3);
         if (const int status = encoder.InitializeStream(target.c_str(), fps, width, height, buffer.data());
             status != 0)
@@ -101,12 +114,37 @@ int CMediaFileProcess::EncodeStillClip(const std::string& target, const std::str
 }
 
 int CMediaFileProcess::ConvertClip(const std::string& target, const std::string& source,
-                                   const std::string& sizeText, const std::string& codec, int fps)
+                                   const std::string& sizeText, const std::string& /*codec*/, int fps,
+                                   int64_t lengthMs)
 {
-    return RunChecked(ReencodeVideoTool(ToolPath(), target, source, sizeText, codec, std::to_string(fps)), target,
-                      "could not convert " + source)
-               ? 1
-               : 0;
+    // Into the intermediate format (the chosen codec is the final
+    // container's business), as long as the item lasts on the timeline, so
+    // what follows it lands at its time.
+    std::vector<std::string> args{ToolPath(), "-y", "-i", source};
+    if (lengthMs > 0)
+        args.insert(args.end(), {"-t", FormatSeconds(lengthMs)});
+    args.insert(args.end(), {"-r", std::to_string(fps), "-s", sizeText});
+    for (const std::string& a : IntermediateFormat::ToolVideoArgs())
+        args.push_back(a);
+    args.insert(args.end(), {"-acodec", "ac3", target});
+    return RunChecked({args, CommandText(args)}, target, "could not convert " + source) ? 1 : 0;
+}
+
+int CMediaFileProcess::JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps)
+{
+    if (pieces.empty())
+        return Fail("nothing to join");
+    if (pieces.size() == 1) {
+        std::error_code ec;
+        fs::rename(pieces.front(), target, ec);
+        return ec ? Fail("could not move " + pieces.front() + " to " + target + ": " + ec.message()) : 1;
+    }
+    const int joined = JoinClipList(target, fps, pieces, 1);
+    if (joined == 1)
+        for (const std::string& piece : pieces)
+            if (piece != target)
+                DeleteFile(piece);
+    return joined;
 }
 
 int CMediaFileProcess::JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
@@ -155,12 +193,26 @@ bool CMediaFileProcess::JoinFrameExact(const std::string& target, const std::vec
         const std::string n = std::to_string(i);
         args.insert(args.end(), {"-i", parts[i]});
         graph += "[" + n + ":v]setsar=1[v" + n + "];";
-        pads += "[v" + n + "][" + n + ":a]";
+        // Sound comes in whole frames and outlasts the picture a little; the
+        // concat would start the next part after it and fill the gap with
+        // a repeated picture. Cut to the picture's length, every part starts
+        // on its frame.
+        const double seconds = ReelcastVideoSeconds(parts[i].c_str());
+        if (seconds > 0) {
+            char trim[64];
+            std::snprintf(trim, sizeof trim, "apad,atrim=end=%.6f", seconds);
+            graph += "[" + n + ":a]" + trim + "[a" + n + "];";
+            pads += "[v" + n + "][a" + n + "]";
+        } else {
+            pads += "[v" + n + "][" + n + ":a]";
+        }
     }
     args.insert(args.end(), {"-filter_complex", graph + pads + "concat=n=" + std::to_string(parts.size()) +
                                                     ":v=1:a=1[v][a]",
-                             "-map", "[v]", "-map", "[a]", "-q:v", "2", "-acodec", "ac3", "-vcodec", "mpeg4", "-g",
-                             "1", "-keyint_min", "2", "-r", std::to_string(fps), joined});
+                             "-map", "[v]", "-map", "[a]", "-acodec", "ac3"});
+    for (const std::string& a : IntermediateFormat::ToolVideoArgs())
+        args.push_back(a);
+    args.insert(args.end(), {"-r", std::to_string(fps), joined});
     ToolCommand command{args, CommandText(args)};
     const ToolOutcome outcome = RunToolCommand(command, m_toolOptions);
     std::error_code ec;

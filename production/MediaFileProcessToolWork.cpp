@@ -6,6 +6,7 @@
 #include "model/MediaPart.h"
 #include "production/CommandTemplates.h"
 #include "production/FrameSizeText.h"
+#include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
 #include "production/TemporaryNames.h"
 #include "production/TimeSegments.h"
@@ -65,7 +66,8 @@ int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t tota
                           "could not reduce the inset video " + media) &&
                Checked(::CutClip(inset, trimmed, 0, range.end - range.start, m_toolOptions, &why),
                        "could not cut the inset video " + media, why) &&
-               Checked(::OverlayPicture(segments[*segment], trimmed, m_toolOptions, &why),
+               Checked(::OverlayPicture(segments[*segment], trimmed, m_toolOptions, &why,
+                                        IntermediateFormat::ToolVideoArgs()),
                        "could not lay the inset video " + media + " over the movie", why);
         DeleteFile(trimmed);
         DeleteFile(inset);

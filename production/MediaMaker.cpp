@@ -198,6 +198,12 @@ int64_t CMediaMaker::ItemLengthMs(const CMediaPart& item)
     return PixelsToMs(int64_t(r.right) - r.left, item.ZoomScale());
 }
 
+bool CMediaMaker::HasInsetVideos() const
+{
+    return std::any_of(m_tracks.insets.begin(), m_tracks.insets.end(),
+                       [](const CMediaPart* item) { return item && item->Kind() == MediaKind::Video; });
+}
+
 int64_t CMediaMaker::VideoTrackLength(const TrackItems& videoItems)
 {
     int64_t total = 0;
@@ -213,8 +219,9 @@ bool CMediaMaker::BuildMainVideo()
         m_stageFailure = "there are not resources to save movie in timeline area";
         return false;
     }
-    const std::string piece = TemporaryNames::PieceName(m_moviePath);
-    bool first = true;
+    // Every item becomes a piece of its own; the pieces are joined once, so
+    // no frame is encoded more than once on the way.
+    std::vector<std::string> pieces;
     for (CMediaPart* item : m_tracks.video) {
         if (Cancelled())
             return false;
@@ -224,10 +231,10 @@ bool CMediaMaker::BuildMainVideo()
         const bool still = kind == MediaKind::Picture || kind == MediaKind::Title;
         if (!still && kind != MediaKind::Video)
             continue;
-        const std::string& out = first ? m_moviePath : piece;
+        const std::string out = m_workFolder + "/piece" + std::to_string(pieces.size() + 1) + ".mp4";
         const int made = still ? m_steps->EncodeStillClip(out, m_frameSizeText, m_videoCodec, m_frameRate, item)
                                : m_steps->ConvertClip(out, item->MediaPath(), m_frameSizeText, m_videoCodec,
-                                                      m_frameRate);
+                                                      m_frameRate, ItemLengthMs(*item));
         if (made != 1 || !fs::exists(out)) {
             const std::string why = m_steps->LastFailure();
             m_stageFailure = (still ? "could not encode " : "could not convert ") +
@@ -235,16 +242,15 @@ bool CMediaMaker::BuildMainVideo()
                              (why.empty() ? std::string() : ": " + why);
             return false;
         }
-        if (!first && m_steps->JoinTwoClips(m_moviePath, m_moviePath, piece, m_frameRate) != 1) {
-            const std::string why = m_steps->LastFailure();
-            m_stageFailure = "could not join " + item->MediaPath() + " to the movie" +
-                             (why.empty() ? std::string() : ": " + why);
-            return false;
-        }
-        first = false;
+        pieces.push_back(out);
     }
-    if (first) {
+    if (pieces.empty()) {
         m_stageFailure = "the Video track holds no picture, video or title";
+        return false;
+    }
+    if (m_steps->JoinPieces(m_moviePath, pieces, m_frameRate) != 1) {
+        const std::string why = m_steps->LastFailure();
+        m_stageFailure = "could not join the pieces of the movie" + (why.empty() ? std::string() : ": " + why);
         return false;
     }
     return true;
@@ -291,21 +297,41 @@ CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
             result = BuildMainVideo() ? 1 : 0;
             break;
         case ClipEffects:
-            result = m_steps->ApplyClipEffects(movie, fps, m_tracks.video);
+        case InsetPictures: {
+            // Frame passes that follow one another share one decode and
+            // encode of the movie: effects and transitions, then inset
+            // pictures and overlay titles; all four when no inset video
+            // is laid over the movie between them.
+            if (m_doneAhead.count(stage)) {
+                result = 1;
+                break;
+            }
+            using Kind = IProductionSteps::FramePassKind;
+            std::vector<IProductionSteps::FramePassRequest> passes;
+            if (stage == ClipEffects) {
+                passes.push_back({Kind::ClipEffects, &m_tracks.video});
+                if (!m_tracks.transitions.empty())
+                    passes.push_back({Kind::Transitions, &m_tracks.transitions});
+                m_doneAhead.insert(Transitions);
+            }
+            if (stage == InsetPictures || !HasInsetVideos()) {
+                if (!m_tracks.insets.empty())
+                    passes.push_back({Kind::InsetPictures, &m_tracks.insets});
+                if (!m_tracks.titleOverlay.empty())
+                    passes.push_back({Kind::OverlayTitles, &m_tracks.titleOverlay});
+                m_doneAhead.insert({InsetPictures, OverlayTitles});
+            }
+            result = m_steps->ApplyFramePasses(movie, fps, passes);
             break;
+        }
         case Transitions:
-            result = m_tracks.transitions.empty() ? 1 : m_steps->ApplyTransitions(movie, fps, m_tracks.transitions);
+        case OverlayTitles:
+            result = 1;  // drawn with the pass before
             break;
         case InsetVideos:
             result = m_tracks.insets.empty() ? 1
                                              : m_steps->OverlayInsetVideos(movie, VideoTrackLength(m_tracks.video),
                                                                            fps, m_tracks.insets, m_frameSizeText);
-            break;
-        case InsetPictures:
-            result = m_tracks.insets.empty() ? 1 : m_steps->OverlayInsetPictures(movie, fps, m_tracks.insets);
-            break;
-        case OverlayTitles:
-            result = m_tracks.titleOverlay.empty() ? 1 : m_steps->OverlayTitles(movie, fps, m_tracks.titleOverlay);
             break;
         case Music:
             result = m_steps->MixMusic(movie, VideoTrackLength(m_tracks.video), m_tracks.music);
@@ -354,6 +380,7 @@ void CMediaMaker::ProductionThread()
         Finish(ProductionState::Cancelled, "The production was cancelled.");
         return;
     }
+    m_doneAhead.clear();
     for (int stage = 1; stage <= ProductionStage::kCount; ++stage) {
         m_stageFailure.clear();
         const StageOutcome outcome = RunStage(stage);

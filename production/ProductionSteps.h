@@ -23,18 +23,24 @@ public:
     // Building the main video. Results are 1 done, 0 failed.
     virtual int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec,
                                 int fps, CMediaPart* item) = 0;
+    // A video item: the first `lengthMs` of the file (its length on the
+    // timeline; 0 for the whole file).
     virtual int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
-                            const std::string& codec, int fps) = 0;
-    virtual int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
-                             int fps) = 0;
+                            const std::string& codec, int fps, int64_t lengthMs) = 0;
+    // Joins the pieces, in order, into target, frame for frame.
+    virtual int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) = 0;
 
     // Painting on the frames and work on time ranges of the movie.
-    virtual int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems) = 0;
-    virtual int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems) = 0;
+    // Several frame passes at once, in the given order, in one decode and
+    // encode of the movie (each pass as it would draw on its own).
+    enum class FramePassKind { ClipEffects, Transitions, InsetPictures, OverlayTitles };
+    struct FramePassRequest {
+        FramePassKind kind;
+        const TrackItems* items;
+    };
+    virtual int ApplyFramePasses(const std::string& movie, int fps, const std::vector<FramePassRequest>& passes) = 0;
     virtual int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
                                    const std::string& sizeText) = 0;
-    virtual int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems) = 0;
-    virtual int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) = 0;
     virtual int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) = 0;
 
     // The final container: the movie rewritten through a stage file at the

@@ -3,6 +3,7 @@
 #include "production/CommandTemplates.h"
 #include "production/TimeTexts.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -265,7 +266,8 @@ std::string OverlayPictureCommand(const std::string& tool, const std::string& ma
                         {{"<tool>", tool}, {"<main>", mainName}, {"<picture>", pictureName}, {"<result>", resultName}});
 }
 
-int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options, std::string* why)
+int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options, std::string* why,
+                   const std::vector<std::string>& videoArgs)
 {
     const std::string resultPath = PercentName(mainPath);
     RemoveFile(resultPath);  // a result of an earlier run must not pass for this one
@@ -274,6 +276,13 @@ int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunO
                                            {"<picture>", EscapeFilterPath(picturePath)},
                                            {"<result>", resultPath}});
     command.text = OverlayPictureCommand(ToolPath(), mainPath, picturePath, resultPath);
+    if (!videoArgs.empty()) {
+        const auto q = std::find(command.args.begin(), command.args.end(), "-q:v");
+        if (q != command.args.end() && q + 1 != command.args.end()) {
+            const auto at = command.args.erase(q, q + 2);
+            command.args.insert(at, videoArgs.begin(), videoArgs.end());
+        }
+    }
     if (RunFor(command, resultPath, options, why) != 1) {
         RemoveFile(resultPath);
         return 0;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Every operation runs the tool from an argument vector (each path is one
 // argument, whatever it holds); the *Command functions give the text of the
@@ -81,8 +82,9 @@ std::string EscapeFilterPath(const std::string& path);
 // {tool} -y  -i {main} -vf "movie={picture}[mv];[in][mv] overlay=(main_w-overlay_w)/2:(main_h-overlay_h)/2[out]" {result}
 std::string OverlayPictureCommand(const std::string& tool, const std::string& mainName,
                                   const std::string& pictureName, const std::string& resultName);
+// `videoArgs` replace the line's "-q:v 2" (the encoder settings of the result).
 int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options = {},
-                   std::string* why = nullptr);
+                   std::string* why = nullptr, const std::vector<std::string>& videoArgs = {});
 
 // Mixes a second audio source into the main file's sound (as long as the
 // main file's) and replaces the main file with the mix; 0 when the main path

@@ -61,44 +61,41 @@ public:
                     std::to_string(item->Kind()));
     }
     int ConvertClip(const std::string& target, const std::string& source, const std::string& size,
-                    const std::string& codec, int fps) override
+                    const std::string& codec, int fps, int64_t lengthMs) override
     {
         Touch(target);
-        return Call("ConvertClip " + target + " " + source + " " + size + " " + codec + " " + std::to_string(fps));
+        return Call("ConvertClip " + target + " " + source + " " + size + " " + codec + " " + std::to_string(fps) +
+                    " " + std::to_string(lengthMs));
     }
-    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
-                     int fps) override
+    int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) override
     {
+        Touch(target);
         Touch(fs::path(target).replace_extension().string() + "$.mpg");  // a temporary it leaves on failure
-        return Call("JoinTwoClips " + target + " " + first + " " + second + " " + std::to_string(fps));
+        std::string call = "JoinPieces " + target;
+        for (const auto& piece : pieces)
+            call += " " + piece;
+        return Call(call + " " + std::to_string(fps));
     }
-    int ApplyClipEffects(const std::string&, int, const TrackItems& items) override
+    int ApplyFramePasses(const std::string&, int, const std::vector<FramePassRequest>& passes) override
     {
-        const int result = Call("ApplyClipEffects " + std::to_string(items.size()));
+        static const char* const kNames[] = {"effects", "transitions", "insetpictures", "titles"};
+        std::string call = "ApplyFramePasses";
+        for (const auto& pass : passes)
+            call += std::string(" ") + kNames[int(pass.kind)] + ":" + std::to_string(pass.items->size());
+        const int result = Call(call);
         // Read after the step may have waited: the timeline may be edited now.
         std::lock_guard lock(m_shared->mutex);
-        for (const CMediaPart* item : items) {
-            m_shared->itemsSeen.push_back(item);
-            m_shared->startsSeen.push_back(item->StartMs());
-        }
+        for (const auto& pass : passes)
+            for (const CMediaPart* item : *pass.items) {
+                m_shared->itemsSeen.push_back(item);
+                m_shared->startsSeen.push_back(item->StartMs());
+            }
         return result;
-    }
-    int ApplyTransitions(const std::string&, int, const TrackItems& items) override
-    {
-        return Call("ApplyTransitions " + std::to_string(items.size()));
     }
     int OverlayInsetVideos(const std::string&, int64_t total, int, const TrackItems& items,
                            const std::string& size) override
     {
         return Call("OverlayInsetVideos " + std::to_string(total) + " " + std::to_string(items.size()) + " " + size);
-    }
-    int OverlayInsetPictures(const std::string&, int, const TrackItems& items) override
-    {
-        return Call("OverlayInsetPictures " + std::to_string(items.size()));
-    }
-    int OverlayTitles(const std::string&, int, const TrackItems& items) override
-    {
-        return Call("OverlayTitles " + std::to_string(items.size()));
     }
     int MixMusic(const std::string&, int64_t total, const TrackItems& items) override
     {
@@ -222,8 +219,9 @@ TEST_F(MediaMakerTest, ProgressFollowsTheStagesAlsoWhenPassesAreSkipped)
     // Transitions, insets and overlay titles have no items: not called.
     // Every intermediate file lies in the production's own folder.
     EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "EncodeStillClip <work>/movie.mp4 320*240 mpeg4 25 1",
-                           "ApplyClipEffects 1",
+                           "EncodeStillClip <work>/piece1.mp4 320*240 mpeg4 25 1",
+                           "JoinPieces <work>/movie.mp4 <work>/piece1.mp4 25",
+                           "ApplyFramePasses effects:1",
                            "MixMusic 5000 0",
                            "StageMp4 <work>/movie.mp4 <work>/movie$%.mp4 25",
                            "FinalContainer <work>/movie$%.mp4 <work>/movie.mp4 mp4",
@@ -234,24 +232,22 @@ TEST_F(MediaMakerTest, ProgressFollowsTheStagesAlsoWhenPassesAreSkipped)
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{"name.mp4"}));
 }
 
-TEST_F(MediaMakerTest, MainVideoEncodesTheFirstItemIntoTheTargetAndJoinsTheRest)
+TEST_F(MediaMakerTest, MainVideoMakesAPieceOfEveryItemAndJoinsThemOnce)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
     AddVideoItem(MediaKind::Audio, "/p/sound.wav", 1000, 2000);  // not a clip: skipped
     AddVideoItem(MediaKind::Video, "/v/b.avi", 1000, 2000);
     AddVideoItem(MediaKind::Title, "", 2000, 3000);
     ASSERT_EQ(Produce().state, ProductionState::Done);
-    const std::string movie = "<work>/movie.mp4";
-    const std::string piece = "<work>/movie$.mp4";
     const auto calls = Calls();
     ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(calls[0], "EncodeStillClip " + movie + " 320*240 mpeg4 25 1");
-    EXPECT_EQ(calls[1], "ConvertClip " + piece + " /v/b.avi 320*240 mpeg4 25");
-    EXPECT_EQ(calls[2], "JoinTwoClips " + movie + " " + movie + " " + piece + " 25");
-    EXPECT_EQ(calls[3], "EncodeStillClip " + piece + " 320*240 mpeg4 25 6");
-    EXPECT_EQ(calls[4], "JoinTwoClips " + movie + " " + movie + " " + piece + " 25");
+    EXPECT_EQ(calls[0], "EncodeStillClip <work>/piece1.mp4 320*240 mpeg4 25 1");
+    // A video contributes as long as its item lasts on the timeline.
+    EXPECT_EQ(calls[1], "ConvertClip <work>/piece2.mp4 /v/b.avi 320*240 mpeg4 25 1000");
+    EXPECT_EQ(calls[2], "EncodeStillClip <work>/piece3.mp4 320*240 mpeg4 25 6");
+    EXPECT_EQ(calls[3], "JoinPieces <work>/movie.mp4 <work>/piece1.mp4 <work>/piece2.mp4 <work>/piece3.mp4 25");
     // The length is the sum of the items on the Video track, the audio included.
-    EXPECT_EQ(calls[6], "MixMusic 4000 0");
+    EXPECT_EQ(calls[5], "MixMusic 4000 0");
 }
 
 TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
@@ -268,11 +264,37 @@ TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
     m_tracks.music.push_back(m_owned.back().get());
     ASSERT_EQ(Produce("avi").state, ProductionState::Done);
     const auto calls = Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ApplyTransitions 1"), calls.end());
+    // No inset video lies between them: the four frame passes share one
+    // decode and encode, in their order.
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "ApplyFramePasses effects:2 transitions:1 insetpictures:1 titles:1"),
+              calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayInsetVideos 4000 1 320*240"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayInsetPictures 1"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayTitles 1"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "MixMusic 4000 1"), calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("ApplyFrame", 0) == 0; }), 1);
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
+}
+
+TEST_F(MediaMakerTest, AnInsetVideoSplitsTheFramePassesAroundIt)
+{
+    AddVideoItem(MediaKind::Video, "/v/a.avi", 0, 2000);
+    AddVideoItem(MediaKind::Video, "/v/b.avi", 2000, 4000);
+    m_owned.push_back(MakeTransition(1500, 8, m_tracks.video[0], m_tracks.video[1]));
+    m_tracks.transitions.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Picture, "/p/inset.png", 0, 1000));
+    m_tracks.insets.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Video, "/v/inset.avi", 1000, 2000));
+    m_tracks.insets.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Title, "", 0, 1000));
+    m_tracks.titleOverlay.push_back(m_owned.back().get());
+    ASSERT_EQ(Produce().state, ProductionState::Done);
+    std::vector<std::string> passes;
+    for (const auto& call : Calls())
+        if (call.rfind("ApplyFramePasses", 0) == 0 || call.rfind("OverlayInsetVideos", 0) == 0)
+            passes.push_back(call);
+    EXPECT_EQ(passes, (std::vector<std::string>{"ApplyFramePasses effects:2 transitions:1",
+                                                "OverlayInsetVideos 4000 2 320*240",
+                                                "ApplyFramePasses insetpictures:2 titles:1"}));
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
 }
 
@@ -317,7 +339,7 @@ TEST_F(MediaMakerTest, FailedStageIsReportedWithTheToolsLastWordsAndLeavesNothin
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
     AddVideoItem(MediaKind::Picture, "/p/b.png", 1000, 2000);
     std::ofstream(m_shared->logPath) << "line 1\nframe=1\rframe=2\rframe=3\n/p/b.png: No such file or directory\n";
-    m_shared->failAt = "JoinTwoClips";
+    m_shared->failAt = "JoinPieces";
     const ProductionResult result = Produce();
     EXPECT_EQ(result.state, ProductionState::Failed);
     EXPECT_EQ(m_maker->GetProductionProgress(), 100);
@@ -400,7 +422,7 @@ TEST_F(MediaMakerTest, TheWorkerReadsACopyOfTheTimelineWhileTheUserEditsIt)
     ASSERT_NE(original, nullptr);
     original->AddEffect("Grayscale", 7);
     const int64_t start = original->StartMs();
-    m_shared->blockAt = "ApplyClipEffects";
+    m_shared->blockAt = "ApplyFramePasses";
     m_maker->LoadTracks(timeline);
     ASSERT_EQ(m_maker->StartProduction(m_target, "mp4", 25, "320*240", "4:3"), 1);
     {
@@ -431,7 +453,7 @@ TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)
     Touch(elsewhere);
     m_shared->temporaries.push_back(elsewhere);
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->failAt = "ApplyClipEffects";
+    m_shared->failAt = "ApplyFramePasses";
     ASSERT_EQ(Produce().state, ProductionState::Failed);
     EXPECT_FALSE(fs::exists(elsewhere));
 }
@@ -439,7 +461,7 @@ TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)
 TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->blockAt = "ApplyClipEffects";
+    m_shared->blockAt = "ApplyFramePasses";
     m_maker->LoadTracks(m_tracks);
     ASSERT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 1);
     {
@@ -454,7 +476,7 @@ TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
     const ProductionResult result = m_maker->GetProductionResult();
     EXPECT_EQ(result.state, ProductionState::Cancelled);
     EXPECT_EQ(m_maker->GetProductionProgress(), 20);  // where it was
-    EXPECT_EQ(Calls().back(), "ApplyClipEffects 1");  // nothing after the cancelled step
+    EXPECT_EQ(Calls().back(), "ApplyFramePasses effects:1");  // nothing after the cancelled step
     EXPECT_TRUE(FolderContents().empty());
 }
 

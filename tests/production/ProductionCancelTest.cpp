@@ -72,7 +72,7 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     auto converting = [&folder] {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (fs::exists(entry.path() / "movie.mp4", ec))
+            if (fs::exists(entry.path() / "piece1.mp4", ec))
                 return true;
         return false;
     };
