@@ -126,6 +126,8 @@ int RewritePass::OpenInput(const std::string& inputName)
     if (!videoCodec)
         return Fail("can't find suitable video decoder\n");
     m_videoDecoder.reset(avcodec_alloc_context3(videoCodec));
+    if (m_videoDecoder)
+        m_videoDecoder->thread_count = 0;  // as many threads as the machine has cores
     if (!m_videoDecoder || avcodec_parameters_to_context(m_videoDecoder.get(), m_videoIn->codecpar) < 0
         || avcodec_open2(m_videoDecoder.get(), videoCodec, nullptr) < 0)
         return Fail("can't open the video decoder\n");
@@ -175,6 +177,7 @@ int RewritePass::OpenOutput(const std::string& outputName)
     encoder->pix_fmt = decoder->pix_fmt;
     encoder->max_b_frames = decoder->max_b_frames;
     encoder->sample_aspect_ratio = decoder->sample_aspect_ratio;
+    encoder->thread_count = 0;
     if (format->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     m_videoOut->time_base = encoder->time_base;

@@ -79,6 +79,7 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
         c->framerate = AVRational{frameRate, 1};
         c->gop_size = 0;  // every frame a key frame
         c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->thread_count = 0;  // as many threads as the machine has cores
         if (codecId == AV_CODEC_ID_MPEG1VIDEO)
             c->mb_decision = 2;
         if (m_outputFormat->flags & AVFMT_GLOBALHEADER)

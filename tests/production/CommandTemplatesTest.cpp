@@ -62,6 +62,20 @@ TEST(CommandTemplates, PlaceholdersAreReplacedEverywhereAndValuesAreNotSearchedA
     EXPECT_EQ(JoinSourceList({}), "");
 }
 
+TEST(CommandTemplates, ACommandSplitsTheTemplateNeverTheValues)
+{
+    // The log keeps the template's text; the arguments keep every value whole.
+    const std::string source = "/m/my \"best\" clip, it's: ü.avi";
+    const ToolCommand command = CommandToMpegPs29("/opt/oxv plus/ffmpeg", source, "/w/a b$.mpg");
+    EXPECT_EQ(command.text, "/opt/oxv plus/ffmpeg -i " + source + " -f mpeg -q:v 2 -y -r 29 /w/a b$.mpg");
+    EXPECT_EQ(command.args, (std::vector<std::string>{"/opt/oxv plus/ffmpeg", "-i", source, "-f", "mpeg", "-q:v", "2",
+                                                      "-y", "-r", "29", "/w/a b$.mpg"}));
+    const ToolCommand final3gp = CommandFinalContainer("/t/ffmpeg", "/w/s t.mp4", "/m/a \"b\".3gp",
+                                                       *FindContainerType("3gp"));
+    EXPECT_EQ(final3gp.args, (std::vector<std::string>{"/t/ffmpeg", "-y", "-i", "/w/s t.mp4", "-f", "3gp", "-vcodec",
+                                                       "mpeg4", "-acodec", "aac", "/m/a \"b\".3gp"}));
+}
+
 TEST(ToolOperations, EveryCommandLineIsBuiltExactly)
 {
     const FilledCase cases[] = {

@@ -206,3 +206,42 @@ INSTANTIATE_TEST_SUITE_P(Writers, ProductionOnAFullDisk,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(ProductionTiming, AnOverlayTitleAtAMinuteStartsWithinAFrameOfItAt30FramesPerSecond)
+{
+    // With a frame period of whole milliseconds (33 ms at 30 fps) it came
+    // 0.6 s late.
+    const std::string out = testenv::MakeTempSubdir("timing");
+    TitleAttributes look;
+    look.kind = 1;
+    look.animation = 0;
+    look.secondText = u"AT ONE MINUTE";
+    look.font.lfHeight = -40;
+    look.font.lfWeight = 700;
+    look.textColour = int32_t(RGB(255, 255, 0));
+    look.transparentText = 1;
+    look.alignment = 2;
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 61000);
+    auto title = MakeTitle(60000, 61000, look);
+    ProductionTracks tracks;
+    tracks.video = {picture.get()};
+    tracks.titleOverlay = {title.get()};
+    CMediaMaker maker;
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(out + "/minute.mp4", "mp4", 30, kSize, "4:3"), 1);
+    maker.WaitForProduction();
+    const ProductionResult result = maker.GetProductionResult();
+    ASSERT_EQ(result.state, ProductionState::Done) << result.message;
+    QImage blue(160, 120, QImage::Format_RGB888);
+    blue.fill(QColor(0, 0, 255));
+    // The tool's seek gives the first frame at or after the time.
+    const double frame = 1.0 / 30;
+    EXPECT_LT(movieprobe::MeanDifference(movieprobe::FrameAt(result.moviePath, 60.0 - 2 * frame), blue), 3)
+        << "the title came early";
+    EXPECT_GT(movieprobe::MeanDifference(movieprobe::FrameAt(result.moviePath, 60.0 + frame), blue), 5)
+        << "the title came late";
+}
+
+}  // namespace
