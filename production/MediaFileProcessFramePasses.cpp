@@ -13,6 +13,7 @@
 #include "production/FrameRenderers.h"
 #include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
+#include "production/RawFrame.h"
 #include "production/TemporaryNames.h"
 #include "render/EffectClasses.h"
 
@@ -23,22 +24,6 @@
 
 using namespace mediafileprocess;
 
-namespace {
-
-void FlipRows(uint8_t* frame, int width, int height)
-{
-    const size_t row = size_t(width) * 3;
-    std::vector<uint8_t> tmp(row);
-    for (int y = 0; y < height / 2; ++y) {
-        uint8_t* a = frame + size_t(y) * row;
-        uint8_t* b = frame + size_t(height - 1 - y) * row;
-        std::memcpy(tmp.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, tmp.data(), row);
-    }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Pictures
@@ -62,16 +47,10 @@ int CMediaFileProcess::LoadPictureRGB(const std::string& path, int width, int he
         return 0;
     if (picture.GetWidth() != width || picture.GetHeight() != height)
         return 0;
-    for (int row = 0; row < height; ++row) {  // storage order: bottom row first
-        const uint8_t* src = picture.GetBits(row);
-        uint8_t* dst = buffer + size_t(row) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x + 0] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x + 0];
-        }
-    }
-    return 1;
+    // The picture's B, G, R rows, bottom row first, as the encoder's R, G, B.
+    const RawFrame stored{picture.GetBits(0), width, height, size_t(picture.GetEffWidth()), PixelOrder::BGR,
+                          RowOrder::BottomUp};
+    return CopyPicture(stored, RawFrame::Packed(buffer, width, height, PixelOrder::RGB, RowOrder::BottomUp)) ? 1 : 0;
 }
 
 int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int height, uint8_t* buffer, int flip)
@@ -89,16 +68,9 @@ int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int
     if (image.width() != width || image.height() != height)
         return 0;
     // A bottom-up bitmap: the last picture row first.
-    for (int row = 0; row < height; ++row) {
-        const uint8_t* src = image.constScanLine(height - 1 - row);
-        uint8_t* dst = buffer + size_t(row) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x + 0] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x + 0];
-        }
-    }
-    return 1;
+    const RawFrame scaled{const_cast<uint8_t*>(image.constBits()), width, height, size_t(image.bytesPerLine()),
+                          PixelOrder::RGB, RowOrder::TopDown};
+    return CopyPicture(scaled, RawFrame::Packed(buffer, width, height, PixelOrder::BGR, RowOrder::BottomUp)) ? 1 : 0;
 }
 
 int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, int64_t index, int64_t count,
@@ -122,9 +94,10 @@ int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, i
         return 1;
     }
     // The modifier's frame lies top-down; the renderer draws bottom-up bitmaps.
-    FlipRows(frame, width, height);
+    RawFrame raw = RawFrame::Packed(frame, width, height, PixelOrder::BGR, RowOrder::TopDown);
+    FlipRows(raw);
     FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), true);
-    FlipRows(frame, width, height);
+    FlipRows(raw);
     return 1;
 }
 
@@ -323,7 +296,9 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
             // turned over, the picture reads back upright, so the transition
             // runs the same way up as in the preview.
             self.m_bmpStaging.assign(frame, frame + size_t(width) * size_t(height) * 3);
-            FlipRows(self.m_bmpStaging.data(), width, height);
+            RawFrame staged = RawFrame::Packed(self.m_bmpStaging.data(), width, height, PixelOrder::BGR,
+                                               RowOrder::TopDown);
+            FlipRows(staged);
             if (!WriteBmpFile(path, width, height, self.m_bmpStaging.data())) {
                 self.m_passFailure = "could not write " + path;
                 continue;
