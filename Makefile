@@ -44,16 +44,24 @@ test: test-plain test-sanitize
 test-slow: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L slow
 
-# The project file fuzzer (clang, libFuzzer): FUZZ_SECONDS of fuzzing from the
-# kept seeds; inputs that fail land in $(FUZZ_BUILD)/artifacts/.
+# The fuzzers of the file readers (clang, libFuzzer): FUZZ_SECONDS of fuzzing
+# each, one after the other, from its kept seeds; inputs that fail land in
+# $(FUZZ_BUILD)/artifacts/NAME-.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
+FUZZ_TARGETS = project_file:seeds wave_file:wave-seeds recent_list:recent-seeds
+# The fuzzers write each input to a file (the readers take files): a memory
+# file system keeps that, and the recent list's synced saves, quick.
+FUZZ_TMPDIR ?= $(shell test -d /dev/shm && echo /dev/shm || echo /tmp)
 fuzz: setup
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) --target fuzz_project_file -j $(JOBS)
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
-	QT_QPA_PLATFORM=offscreen $(FUZZ_BUILD)/bin/fuzz_project_file -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
-	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus tests/fuzz/seeds
+	cmake --build $(FUZZ_BUILD) --target $(foreach t,$(FUZZ_TARGETS),fuzz_$(word 1,$(subst :, ,$(t)))) -j $(JOBS)
+	mkdir -p $(FUZZ_BUILD)/artifacts
+	set -e; for t in $(FUZZ_TARGETS); do name=$${t%%:*}; seeds=$${t#*:}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  TMPDIR=$(FUZZ_TMPDIR) QT_QPA_PLATFORM=offscreen $(FUZZ_BUILD)/bin/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name- $(FUZZ_BUILD)/corpus/$$name tests/fuzz/$$seeds; \
+	done
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || true; done

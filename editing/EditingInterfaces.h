@@ -65,6 +65,14 @@ public:
     virtual void OpenTitleEditor(CMediaPart* title) = 0;
 };
 
+// Implemented by the preview (ToggleFlip): the timeline window's "Vertical
+// rotate Frame " turns the playing main video upside down or back.
+class IPreviewFlip {
+public:
+    virtual ~IPreviewFlip() = default;
+    virtual void ToggleFlip() = 0;
+};
+
 class IEditingSurface {
 public:
     virtual ~IEditingSurface() = default;

@@ -41,6 +41,7 @@ void CMgrUndoRedo::TakeSnapshot(std::int64_t scrollOffset, std::int32_t zoomScal
             for (CMediaPart* part : parts[i]) {
                 PartGeometry geometry;
                 geometry.rect = part->Rect();
+                geometry.effects = part->Effects();
                 if (part->Kind() == MediaKind::Title)
                     geometry.title = static_cast<const CSubTitleMediaPart&>(*part).Attributes();
                 track.geometries.push_back(std::move(geometry));

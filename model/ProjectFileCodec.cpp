@@ -11,6 +11,7 @@ namespace {
 
 constexpr char kMagic[5] = {'o', 'x', 'v', 'a', 'n'};
 constexpr char kExtensionTag[4] = {'O', 'X', 'V', 'X'};
+constexpr char kCollectionTag[4] = {'O', 'X', 'V', 'C'};
 constexpr std::array<std::int32_t, kBlockCount> kStorageOrder = {
     TrackType::Video, TrackType::VideoPip, TrackType::Audio1, TrackType::Audio2, TrackType::Music,
     TrackType::HiddenMusic, TrackType::Transition, TrackType::Hidden, TrackType::TitleOverlay};
@@ -363,7 +364,70 @@ std::vector<std::uint8_t> EncodeExtension(const Extension& extension)
     out.Int32(kExtensionVersion);
     out.Int32(static_cast<std::int32_t>(rest.size()));
     out.Bytes(rest);
+    if (!extension.collection.empty())
+        out.Bytes(EncodeCollection(extension.collection));
     return out.Take();
+}
+
+std::vector<std::uint8_t> EncodeCollection(const std::vector<CollectionItem>& collection)
+{
+    ByteWriter body;
+    body.Int32(static_cast<std::int32_t>(collection.size()));
+    for (const CollectionItem& item : collection) {
+        body.Int32(item.kind);
+        body.String(item.mediaPath);
+        body.String(item.thumbPath);
+        body.String(item.soundPath);
+        body.String(item.name);
+        const auto length = static_cast<std::uint64_t>(item.lengthMs);
+        body.Int32(static_cast<std::int32_t>(static_cast<std::uint32_t>(length)));
+        body.Int32(static_cast<std::int32_t>(static_cast<std::uint32_t>(length >> 32)));
+    }
+    const std::vector<std::uint8_t> rest = body.Take();
+    ByteWriter out;
+    out.Bytes(kCollectionTag, sizeof kCollectionTag);
+    out.Int32(kCollectionVersion);
+    out.Int32(static_cast<std::int32_t>(rest.size()));
+    out.Bytes(rest);
+    return out.Take();
+}
+
+std::optional<std::vector<CollectionItem>> DecodeCollection(std::span<const std::uint8_t> bytes)
+{
+    ByteReader head(bytes);
+    const auto tag = head.Take(sizeof kCollectionTag);
+    const std::int32_t version = head.Int32();
+    const std::int32_t length = head.Int32();
+    if (!head.Ok() || std::memcmp(tag.data(), kCollectionTag, sizeof kCollectionTag) != 0 || length < 0)
+        return std::nullopt;
+    ByteReader in(head.Take(static_cast<std::size_t>(length)));
+    if (!head.Ok())
+        return std::nullopt;
+    if (version != kCollectionVersion)
+        return std::vector<CollectionItem>{};
+    const std::int32_t count = in.Int32();
+    // An item takes at least 28 bytes.
+    if (!in.Ok() || count < 0 || static_cast<std::uint64_t>(count) * 28 > in.Remaining())
+        return std::nullopt;
+    std::vector<CollectionItem> collection;
+    collection.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        CollectionItem item;
+        item.kind = in.Int32();
+        item.mediaPath = in.String(kMaxCollectionPathBytes);
+        item.thumbPath = in.String(kMaxCollectionPathBytes);
+        item.soundPath = in.String(kMaxCollectionPathBytes);
+        item.name = in.String(kMaxCollectionPathBytes);
+        const auto low = static_cast<std::uint32_t>(in.Int32());
+        const auto high = static_cast<std::uint32_t>(in.Int32());
+        item.lengthMs = static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+        if (!in.Ok() || item.kind < MediaKind::Picture || item.kind > MediaKind::Audio || item.lengthMs < 0)
+            return std::nullopt;
+        collection.push_back(std::move(item));
+    }
+    if (!in.AtEnd())
+        return std::nullopt;
+    return collection;
 }
 
 std::optional<Extension> DecodeExtension(std::span<const std::uint8_t> bytes,
@@ -375,15 +439,28 @@ std::optional<Extension> DecodeExtension(std::span<const std::uint8_t> bytes,
     const std::int32_t length = head.Int32();
     if (!head.Ok() || std::memcmp(tag.data(), kExtensionTag, sizeof kExtensionTag) != 0 || length < 0)
         return std::nullopt;
-    // A later version is for a later reader: nothing of it is applied.
-    if (version != kExtensionVersion)
+    const auto body = head.Take(static_cast<std::size_t>(length));
+    // A later version is for a later reader: nothing of it is applied (but
+    // the record's length is known, so what follows it still is).
+    if (!head.Ok() && version != kExtensionVersion)
         return Extension{};
-    ByteReader in(head.Take(static_cast<std::size_t>(length)));
     if (!head.Ok())
         return std::nullopt;
 
-    const Block& videoBlock = blocks[0];
     Extension extension;
+    // The collection record, when one follows.
+    const auto after = head.Take(head.Remaining());
+    if (after.size() >= sizeof kCollectionTag && std::memcmp(after.data(), kCollectionTag, sizeof kCollectionTag) == 0) {
+        auto collection = DecodeCollection(after);
+        if (!collection)
+            return std::nullopt;
+        extension.collection = std::move(*collection);
+    }
+    if (version != kExtensionVersion)
+        return extension;
+    ByteReader in(body);
+
+    const Block& videoBlock = blocks[0];
     const std::int32_t transitionCount = in.Int32();
     // A transition record takes at least 24 bytes.
     if (!in.Ok() || transitionCount < 0 || static_cast<std::uint64_t>(transitionCount) * 24 > in.Remaining())

@@ -34,6 +34,17 @@
 // Names are stored like paths (byte length, then the bytes). Indexes refer
 // to the records of the blocks of the same file (a track type to the block
 // of its storage position).
+//
+// The media collection follows the extension record, as a record of its own,
+// when the collection is not empty (a reader that knows only the extension
+// record reads that record by its length and leaves what follows alone):
+//   4  tag "OXVC"
+//   4  version, 1
+//   4  byte length of the rest of the record
+//   4  item count C, then C times: kind (1, 2 or 3), media path, thumbnail
+//        path, sound path, name (each after its byte length, at most 4096
+//        bytes), length in ms as 64 bits (low half, then high half)
+#include "model/CollectionItem.h"
 #include "model/TitleAttributes.h"
 #include "platform/WinTypes.h"
 
@@ -62,6 +73,10 @@ constexpr std::int32_t kMaxTimelinePixel = 1 << 28;
 // Window y coordinates of a track; any real window is far smaller.
 constexpr std::int32_t kMaxWindowCoordinate = 1 << 20;
 constexpr std::int32_t kExtensionVersion = 1;
+constexpr std::int32_t kCollectionVersion = 1;
+// Collection paths are the user's own files, not bound to the 260-byte
+// buffers of the track blocks.
+constexpr std::int32_t kMaxCollectionPathBytes = 4096;
 
 struct ItemRecord {
     std::int32_t kind = 0;
@@ -102,6 +117,8 @@ struct ItemEffectsRecord {
 struct Extension {
     std::vector<TransitionRecord> transitions;
     std::vector<ItemEffectsRecord> itemEffects;
+    // The media collection, in list order (its own record after this one).
+    std::vector<CollectionItem> collection{};
     friend bool operator==(const Extension&, const Extension&) = default;
 };
 
@@ -118,7 +135,10 @@ bool IsValidZoomScale(std::int32_t zoomScale);
 // pair); paths are written whole.
 std::vector<std::uint8_t> EncodeTitleRecord(const TitleAttributes& title);
 std::vector<std::uint8_t> EncodeBlock(const Block& block);
+// The extension record, followed by the collection record when the
+// collection is not empty.
 std::vector<std::uint8_t> EncodeExtension(const Extension& extension);
+std::vector<std::uint8_t> EncodeCollection(const std::vector<CollectionItem>& collection);
 std::vector<std::uint8_t> EncodeProject(const Project& project);
 
 // Reading. Nothing inside the file is trusted: every count, length, path
@@ -127,7 +147,9 @@ std::vector<std::uint8_t> EncodeProject(const Project& project);
 TitleAttributes DecodeTitleRecord(std::span<const std::uint8_t, kTitleRecordSize> record);
 // Empty block (length 0) or a count that is not positive: no items.
 std::optional<Block> DecodeBlock(std::span<const std::uint8_t> block);
-// `blocks` are the blocks of the same file, for checking the indexes.
+// `blocks` are the blocks of the same file, for checking the indexes. A
+// collection record right after the extension record is read into
+// `collection`; other bytes after it are left alone.
 std::optional<Extension> DecodeExtension(std::span<const std::uint8_t> bytes,
                                          const std::array<Block, kBlockCount>& blocks);
 
@@ -144,10 +166,15 @@ struct DecodedProject {
     DecodeFault fault = DecodeFault::None;
 };
 
+// The collection record alone (tag first); nullopt when it is damaged, an
+// empty collection when it is of a later version.
+std::optional<std::vector<CollectionItem>> DecodeCollection(std::span<const std::uint8_t> bytes);
+
 // Checks the header (magic, a positive payload length the file holds) and
 // reads the blocks one after the other, stopping at the first bad one; then
-// the extension record when one follows the blocks. A damaged extension
-// record marks the file corrupted but keeps the nine blocks.
+// the extension record when one follows the blocks, and the collection record
+// after it. A damaged extension or collection record marks the file corrupted
+// but keeps the nine blocks.
 DecodedProject DecodeProject(std::span<const std::uint8_t> file);
 
 // The payload length a header announces, or nullopt when the first nine bytes

@@ -172,7 +172,7 @@ std::string TrackLabel(std::int32_t trackType)
     }
 }
 
-std::string ProjectInfoJson(CTimeLineZone& timeline)
+std::string ProjectInfoJson(CTimeLineZone& timeline, const std::vector<CollectionItem>* collection)
 {
     std::string out = "{\"zoomScale\": " + std::to_string(timeline.ZoomScale()) + ",\n \"tracks\": [";
     for (std::size_t position = 0; position < CTimeLineZone::kTrackCount; ++position) {
@@ -186,5 +186,17 @@ std::string ProjectInfoJson(CTimeLineZone& timeline)
         }
         out += "]}";
     }
-    return out + "]}\n";
+    out += "]";
+    if (collection) {
+        out += ",\n \"collection\": [";
+        for (std::size_t i = 0; i < collection->size(); ++i) {
+            const CollectionItem& item = (*collection)[i];
+            out += i == 0 ? "\n  " : ",\n  ";
+            out += "{\"kind\": " + std::to_string(item.kind) + ", \"media\": " + Quoted(item.mediaPath) +
+                   ", \"thumb\": " + Quoted(item.thumbPath) + ",\n   \"sound\": " + Quoted(item.soundPath) +
+                   ", \"name\": " + Quoted(item.name) + ", \"lengthMs\": " + std::to_string(item.lengthMs) + "}";
+        }
+        out += "]";
+    }
+    return out + "}\n";
 }

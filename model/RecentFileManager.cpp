@@ -79,7 +79,9 @@ int CRecentFileManager::Save(const std::string& filePath) const
     WriteInt32(bytes.data() + 12, Count());
     for (std::size_t i = 0; i < m_paths.size(); ++i) {
         const std::string& path = m_paths[i];
-        const std::size_t n = std::min<std::size_t>(path.size(), kMaxPathBytes);
+        // A path read from a slot without a terminating zero fills the whole
+        // slot; it is written back whole, as it was read.
+        const std::size_t n = std::min<std::size_t>(path.size(), kSlotSize);
         std::memcpy(bytes.data() + kHeaderSize + i * kSlotSize, path.data(), n);
     }
     return WriteFileReplacing(filePath, bytes) ? 1 : 0;

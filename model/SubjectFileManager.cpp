@@ -118,7 +118,7 @@ std::vector<std::uint8_t> CSubjectFileManager::SaveBlock(CTimeLineZonePart& trac
     return EncodeBlock(block);
 }
 
-Project CSubjectFileManager::ProjectOf(CTimeLineZone& timeline)
+Project CSubjectFileManager::ProjectOf(CTimeLineZone& timeline, const std::vector<CollectionItem>* collection)
 {
     Project project;
     Extension extension;
@@ -150,12 +150,15 @@ Project CSubjectFileManager::ProjectOf(CTimeLineZone& timeline)
             }
         }
     }
-    if (!extension.transitions.empty() || !extension.itemEffects.empty())
+    if (collection)
+        extension.collection = *collection;
+    if (!extension.transitions.empty() || !extension.itemEffects.empty() || !extension.collection.empty())
         project.extension = std::move(extension);
     return project;
 }
 
-int CSubjectFileManager::SaveProject(const std::u16string& path, CTimeLineZone& timeline)
+int CSubjectFileManager::SaveProject(const std::u16string& path, CTimeLineZone& timeline,
+                                     const std::vector<CollectionItem>* collection)
 {
     m_lastError.clear();
     m_refusedWithMessage = false;
@@ -169,7 +172,17 @@ int CSubjectFileManager::SaveProject(const std::u16string& path, CTimeLineZone& 
                     return Fail("a project file keeps paths of at most 259 bytes; this one is longer: " + *p);
         }
     }
-    const Project project = ProjectOf(timeline);
+    if (collection) {
+        for (const CollectionItem& item : *collection) {
+            if (item.kind < MediaKind::Picture || item.kind > MediaKind::Audio || item.lengthMs < 0)
+                return Fail("the collection item " + item.name + " has a kind or length a project file cannot keep");
+            for (const std::string* p : {&item.mediaPath, &item.thumbPath, &item.soundPath, &item.name})
+                if (p->size() > static_cast<std::size_t>(kMaxCollectionPathBytes))
+                    return Fail("a project file keeps collection paths of at most 4096 bytes; this one is longer: " +
+                                *p);
+        }
+    }
+    const Project project = ProjectOf(timeline, collection);
     const std::vector<std::uint8_t> bytes = EncodeProject(project);
     const DecodedProject check = DecodeProject(bytes);
     if (check.fault != DecodeFault::None || check.blocksRead != kBlockCount) {
@@ -183,13 +196,17 @@ int CSubjectFileManager::SaveProject(const std::u16string& path, CTimeLineZone& 
     return 1;
 }
 
-int CSubjectFileManager::LoadProject(const std::u16string& path, CTimeLineZone& timeline)
+int CSubjectFileManager::LoadProject(const std::u16string& path, CTimeLineZone& timeline,
+                                     std::vector<CollectionItem>* collection)
 {
-    return LoadProject(ToUtf8(path), timeline);
+    return LoadProject(ToUtf8(path), timeline, collection);
 }
 
-int CSubjectFileManager::LoadProject(const std::string& file, CTimeLineZone& timeline)
+int CSubjectFileManager::LoadProject(const std::string& file, CTimeLineZone& timeline,
+                                     std::vector<CollectionItem>* collection)
 {
+    if (collection)
+        collection->clear();
     m_lastError.clear();
     m_refusedWithMessage = false;
     struct stat info {};
@@ -236,11 +253,14 @@ int CSubjectFileManager::LoadProject(const std::string& file, CTimeLineZone& tim
     if (readFully(bytes.data() + kHeaderSize, static_cast<std::size_t>(*payloadLength)) <
         static_cast<std::size_t>(*payloadLength))
         return Refuse(ProjectMessages::kCaption, ProjectMessages::kCorrupted);
-    return LoadProjectBytes(bytes, timeline);
+    return LoadProjectBytes(bytes, timeline, collection);
 }
 
-int CSubjectFileManager::LoadProjectBytes(std::span<const std::uint8_t> file, CTimeLineZone& timeline)
+int CSubjectFileManager::LoadProjectBytes(std::span<const std::uint8_t> file, CTimeLineZone& timeline,
+                                          std::vector<CollectionItem>* collection)
 {
+    if (collection)
+        collection->clear();
     m_lastError.clear();
     m_refusedWithMessage = false;
     const DecodedProject decoded = DecodeProject(file);
@@ -285,6 +305,8 @@ int CSubjectFileManager::LoadProjectBytes(std::span<const std::uint8_t> file, CT
                 return Refuse(ProjectMessages::kCaption, ProjectMessages::kCorrupted);
     }
     ApplyExtension(placement);
+    if (collection && decoded.project.extension)
+        *collection = decoded.project.extension->collection;
     return 1;
 }
 

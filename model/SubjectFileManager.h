@@ -10,6 +10,11 @@
 // block as its sound, as one video drop. Titles go back to the place they were
 // saved at. Transitions and effect lists come back from the extension record
 // when the file has one.
+//
+// The media collection is kept in the same file: the windows hand it to
+// SaveProject and take it back from LoadProject (an empty one from a file
+// that has none).
+#include "model/CollectionItem.h"
 #include "model/MessagePrompt.h"
 #include "model/ProjectFileCodec.h"
 
@@ -39,17 +44,23 @@ public:
 
     // 1 when the whole file was written; 0 otherwise (LastError() says why).
     // An existing file is replaced in one step, never left half written.
-    int SaveProject(const std::u16string& path, CTimeLineZone& timeline);
+    // `collection` (optional) is written with the timeline.
+    int SaveProject(const std::u16string& path, CTimeLineZone& timeline,
+                    const std::vector<CollectionItem>* collection = nullptr);
     // 1 when the file was read and placed; 0 otherwise. Refusals show their
     // message through the prompt; a file that cannot be opened fails without
-    // a message.
-    int LoadProject(const std::u16string& path, CTimeLineZone& timeline);
+    // a message. `collection` (optional) receives the file's collection: set
+    // on success, emptied on failure.
+    int LoadProject(const std::u16string& path, CTimeLineZone& timeline,
+                    std::vector<CollectionItem>* collection = nullptr);
     // The same with the 8-bit path the file is opened by (any bytes a file
     // name may hold).
-    int LoadProject(const std::string& path, CTimeLineZone& timeline);
+    int LoadProject(const std::string& path, CTimeLineZone& timeline,
+                    std::vector<CollectionItem>* collection = nullptr);
     // The reader's steps after the file was read into memory: header, blocks,
     // extension, placing. Same result and messages as LoadProject.
-    int LoadProjectBytes(std::span<const std::uint8_t> file, CTimeLineZone& timeline);
+    int LoadProjectBytes(std::span<const std::uint8_t> file, CTimeLineZone& timeline,
+                         std::vector<CollectionItem>* collection = nullptr);
 
     // Why the last call failed (UTF-8): the message shown, or the system's
     // reason when no message was shown. Empty after a success.
@@ -60,8 +71,10 @@ public:
     // A track's block bytes (empty for an empty track).
     static std::vector<std::uint8_t> SaveBlock(CTimeLineZonePart& track);
     // The records the timeline saves as (the extension only when some item
-    // has effects or some transition is on the Transition track).
-    static ProjectFile::Project ProjectOf(CTimeLineZone& timeline);
+    // has effects, some transition is on the Transition track or the
+    // collection is not empty).
+    static ProjectFile::Project ProjectOf(CTimeLineZone& timeline,
+                                          const std::vector<CollectionItem>* collection = nullptr);
 
 private:
     struct Placement;

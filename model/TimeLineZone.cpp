@@ -281,8 +281,14 @@ int CTimeLineZone::ResizeItem(const RECT& rect)
 int CTimeLineZone::MoveItem(const RECT& startRect, std::int32_t targetX)
 {
     for (const auto& track : m_tracks) {
-        if (track->ContainsPoint({startRect.left, startRect.top}))
-            return track->Move(startRect, targetX);
+        if (track->ContainsPoint({startRect.left, startRect.top})) {
+            const int moved = track->Move(startRect, targetX);
+            // The linked halves moved with their clips: their tracks keep
+            // ascending order too.
+            for (const auto& other : m_tracks)
+                other->SortByLeft();
+            return moved;
+        }
     }
     return 0;
 }

@@ -82,6 +82,10 @@ public:
     void Restore(const std::vector<CMediaPart*>& parts, const std::vector<PartGeometry>& geometries,
                  std::int32_t zoomScale);
 
+    // Puts the list back in ascending order of left (equal lefts keep their
+    // order); the Transition track keeps insertion order.
+    void SortByLeft();
+
     // Takes a part out of the list without closing the gap (used to move it
     // between owners).
     std::unique_ptr<CMediaPart> Release(const CMediaPart* part);
@@ -90,7 +94,6 @@ private:
     // Inserts keeping ascending left (before the first greater left), or
     // appends on the Transition track.
     CMediaPart* Insert(std::unique_ptr<CMediaPart> part);
-    void SortByLeft();
 
     std::int32_t m_trackType;
     RECT m_rect{};

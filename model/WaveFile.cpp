@@ -137,16 +137,19 @@ void CWaveFile::DrawForm(CDC& dc, std::uint32_t sampleCount)
     auto InRect = [this](float y) {
         return std::clamp(static_cast<int>(y), static_cast<int>(m_rect.top), static_cast<int>(m_rect.bottom));
     };
+    // n / step columns can be up to twice the width (1000 samples in 300
+    // columns step by 3 and make 333): the drawing stops at the right edge
+    // instead of running into whatever lies beside the rectangle.
     int x = m_rect.left;
     if (channels == 1) {
-        for (std::int64_t s = 0; s < n - step; s += step, ++x) {
+        for (std::int64_t s = 0; s < n - step && x < m_rect.right; s += step, ++x) {
             dc.MoveTo(x, m_rect.bottom);
             dc.LineTo(x, InRect(static_cast<float>(m_rect.bottom) -
                                 static_cast<float>(SampleAt<Sample>(m_cursor, s)) * scale));
         }
     } else {
         const int middle = m_rect.bottom - height / 2;
-        for (std::int64_t s = 0; s < n - step; s += step, ++x) {
+        for (std::int64_t s = 0; s < n - step && x < m_rect.right; s += step, ++x) {
             dc.MoveTo(x, middle);
             dc.LineTo(x, InRect(static_cast<float>(middle) -
                                 static_cast<float>(SampleAt<Sample>(m_cursor, s)) * scale));

@@ -320,8 +320,10 @@ namespace {
 
 // One stored row of grain. Built twice, for AVX2 and for any x86-64, and
 // picked when the program loads: the hash multiplies are much cheaper with
-// AVX2's 32-bit vector multiply.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// AVX2's 32-bit vector multiply. Not under the sanitizers: their runtime is
+// not ready when the loader runs the picking function.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void NoiseRow(std::uint8_t* p, int count, std::uint32_t start, std::uint32_t choices, int half)

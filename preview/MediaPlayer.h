@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string>
 
+class CActiveArea;
+class CFrameSurface;
 class CSubtitleEffectPlay;
 class CTimeLineZonePart;
+class QObject;
 
 namespace PlayerState {
 constexpr int Opened = 0;
@@ -52,4 +55,43 @@ public:
     virtual void DisableInset() = 0;
     virtual void SetFlipVertical(bool flip) = 0;
     virtual bool FlipVertical() const = 0;
+
+    // Where the player reports and draws. Graph events go to `notify` as a
+    // CGraphEvent (type kMsgGraphEvent, preview/PlayerEvents.h); frames go to
+    // `surface` (the playing window's) inside `displayRect`. 1 when attached.
+    virtual int Attach(QObject* notify, CFrameSurface* surface, const RECT& displayRect)
+    {
+        (void)notify, (void)surface, (void)displayRect;
+        return 0;
+    }
+    // The shared active area: its mode at Open chooses timeline composition
+    // (PlayerMode::Timeline) or plain drawing. Without one, plain drawing.
+    virtual void SetActiveArea(const CActiveArea* area) { (void)area; }
+    // Rectangles of the playing window: the frame is stretched into the display
+    // rectangle; the frame rectangle's size is the area a timeline frame is
+    // composed in (empty: the frame is drawn plainly into the display
+    // rectangle, as the picture-in-picture player does); nothing is drawn in
+    // the exclusion rectangle (empty: none).
+    virtual void SetDisplayRect(const RECT& rect) { (void)rect; }
+    virtual void SetFrameRect(const RECT& rect) { (void)rect; }
+    virtual void SetExclusionRect(const RECT& rect) { (void)rect; }
+    // Takes the oldest graph event (1 end of stream, 2 aborted); false when
+    // there is none. The host reads one per CGraphEvent it receives.
+    virtual bool ReadEvent(long* code, long* param1, long* param2)
+    {
+        (void)code, (void)param1, (void)param2;
+        return false;
+    }
+    // Stepped mode, for tests and reproducible runs: no thread and no pacing
+    // (it may be changed on an open player; the position stays). Play and
+    // Pause only change the state. DecodeTo(ms) decodes synchronously up to
+    // media time `ms` (from the file's start), composes and shows the frame
+    // whose time covers it, and makes `ms` the position (at most the
+    // duration). Past the end it posts the end of stream once and returns 0.
+    virtual void SetSteppedMode(bool stepped) { (void)stepped; }
+    virtual int DecodeTo(std::int64_t positionMs)
+    {
+        (void)positionMs;
+        return 0;
+    }
 };

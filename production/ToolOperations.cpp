@@ -81,6 +81,14 @@ int RunFor(const ToolCommand& command, const std::string& output, const ToolRunO
     return 1;
 }
 
+// The import's conversions: 1 when the tool was started and ended, whatever
+// it left (the import judges the files), 0 when it could not be started.
+int RunStarted(const ToolCommand& command, const ToolRunOptions& options)
+{
+    const ToolOutcome outcome = RunToolCommand(command, options);
+    return outcome.started && !outcome.cancelled ? 1 : 0;
+}
+
 // Replaces `target` with `replacement` (a file beside it).
 int Replace(const std::string& replacement, const std::string& target, std::string* why)
 {
@@ -133,10 +141,10 @@ std::string MakeThumbnailCommand(const std::string& tool, const std::string& sou
     return FillTemplate(kThumbnail, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
-int MakeThumbnail(std::string source, std::string target, const ToolRunOptions& options, std::string* why)
+int MakeThumbnail(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunFor(Build(kThumbnail, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}), target,
-                  WithoutRecipient(options), why);
+    return RunStarted(Build(kThumbnail, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
+                      WithoutRecipient(options));
 }
 
 std::string ConvertToWavCommand(const std::string& tool, const std::string& source, const std::string& target)
@@ -144,10 +152,10 @@ std::string ConvertToWavCommand(const std::string& tool, const std::string& sour
     return FillTemplate(kToWav, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
-int ConvertToWav(std::string source, std::string target, const ToolRunOptions& options, std::string* why)
+int ConvertToWav(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunFor(Build(kToWav, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}), target,
-                  WithoutRecipient(options), why);
+    return RunStarted(Build(kToWav, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
+                      WithoutRecipient(options));
 }
 
 std::string ConvertToMpeg2Command(const std::string& tool, const std::string& source, const std::string& target)
@@ -155,10 +163,10 @@ std::string ConvertToMpeg2Command(const std::string& tool, const std::string& so
     return FillTemplate(kToMpeg2, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
-int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options, std::string* why)
+int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunFor(Build(kToMpeg2, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}), target,
-                  WithoutRecipient(options), why);
+    return RunStarted(Build(kToMpeg2, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
+                      WithoutRecipient(options));
 }
 
 ToolCommand ReencodeVideoTool(const std::string& tool, const std::string& target, const std::string& source,

@@ -18,24 +18,22 @@
 // argument, whatever it holds); the *Command functions give the text of the
 // line for the log. Results: 1 when the tool ended with status 0 and left its
 // output file with something in it, 0 otherwise; `why`, when given, then says
-// what went wrong. Operations run without notifications but for those that
+// what went wrong. The import's three conversions (thumbnail, WAV, MPEG-2)
+// return 1 whenever the tool ran, as the import judges their files itself. Operations run without notifications but for those that
 // name the calling thread as their recipient (the options' recipient is then
 // used).
 
 // {tool} -i "{source}" -y -f mjpeg -ss 3 -vframes 1 -s 320x240 "{target}"
 std::string MakeThumbnailCommand(const std::string& tool, const std::string& source, const std::string& target);
-int MakeThumbnail(std::string source, std::string target, const ToolRunOptions& options = {},
-                  std::string* why = nullptr);
+int MakeThumbnail(std::string source, std::string target, const ToolRunOptions& options = {});
 
 // {tool} -i "{source}" -y -ar 44100 -ac 2 -ab 192 -f wav "{target}"
 std::string ConvertToWavCommand(const std::string& tool, const std::string& source, const std::string& target);
-int ConvertToWav(std::string source, std::string target, const ToolRunOptions& options = {},
-                 std::string* why = nullptr);
+int ConvertToWav(std::string source, std::string target, const ToolRunOptions& options = {});
 
 // The original line read: {tool} -y  -i "{source}" -sameq -vcodec mpeg2video -r 29 "{target}"
 std::string ConvertToMpeg2Command(const std::string& tool, const std::string& source, const std::string& target);
-int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options = {},
-                   std::string* why = nullptr);
+int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options = {});
 
 // The original line read:
 // {tool} -y  -i "{source}" -r {fps} -s {size} -vcodec {codec} -acodec copy "{target}"

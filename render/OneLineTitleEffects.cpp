@@ -44,7 +44,8 @@ int Trunc(double v)
 class OneLineTitle {
 public:
     OneLineTitle(TitleCanvas& canvas, const std::u16string& text)
-        : c(canvas), original(text), lines(SplitTitleLines(canvas.GdiFont(), text, canvas.textRect)),
+        : c(canvas), original(text),
+          lines(SplitTitleLines(canvas.look.font, canvas.lfHeight(), text, canvas.textRect)),
           block(LayOutTitleBlock(static_cast<int>(lines.lines.size()), lines.lineHeight, lines.halfWidth,
                                  canvas.textRect)),
           tr(canvas.textRect), halfW(lines.halfWidth), lh(lines.lineHeight)

@@ -1,12 +1,39 @@
 #include "render/TitleLayout.h"
 
 #include "platform/TextDrawing.h"
+#include "platform/Utf16.h"
+
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
 
-TitleLines SplitTitleLines(const QFont& font, const std::u16string& text, const RECT& textRect)
+namespace {
+
+// Spaces where a line may end; the space itself is left out of both lines.
+bool IsBreakSpace(char16_t c)
 {
+    return c == u' ' || c == u'\u3000';
+}
+
+// The positions between user-perceived characters: a line never ends inside
+// a surrogate pair or before a combining mark.
+std::vector<int> CharacterBoundaries(const QString& text)
+{
+    std::vector<int> boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary())
+        boundaries.push_back(static_cast<int>(at));
+    if (boundaries.empty() || boundaries.back() != text.size())
+        boundaries.push_back(static_cast<int>(text.size()));
+    return boundaries;
+}
+
+}  // namespace
+
+TitleLines SplitTitleLines(const LOGFONTW& logFont, int height, const std::u16string& text, const RECT& textRect)
+{
+    const QFont font = FontWithHeight(logFont, height, false);
     TitleLines result;
     result.text = text;
     const SIZE extent = MeasureGdiText(font, text);
@@ -15,20 +42,55 @@ TitleLines SplitTitleLines(const QFont& font, const std::u16string& text, const 
     result.halfWidth = static_cast<int>(textRect.Width() / 2.0);
     if (text.empty())
         return result;
-    const int length = static_cast<int>(text.size());
-    const int average = result.totalWidth / length;
-    if (result.totalWidth <= result.halfWidth || average <= 0) {
+    // Lines are drawn into rectangles halfW wide that clip them, so each line
+    // is measured as it is drawn: the longest run of whole characters that
+    // fits, ended at its last space when it has one (a line of text without
+    // spaces, such as Chinese, or a word wider than the line, ends at its
+    // last character that fits). The same lines are drawn with GDI text or
+    // antialiased text depending on the animation and the frame, and the
+    // antialiased advances are a few percent wider: a line fits both.
+    const QFont antialiased = FontWithHeight(logFont, height, true);
+    const std::vector<int> bounds = CharacterBoundaries(ToQString(text));
+    const int last = static_cast<int>(bounds.size()) - 1;
+    auto fits = [&](int from, int to) {
+        const std::u16string run = text.substr(bounds[from], bounds[to] - bounds[from]);
+        return MeasureGdiText(font, run).cx <= result.halfWidth &&
+               MeasureString(antialiased, run).width() <= result.halfWidth;
+    };
+    if (fits(0, last)) {
         result.lines.push_back(text);
         return result;
     }
-    // A character wider than the line still makes a line of its own.
-    const int perLine = std::max(1, result.halfWidth / average);
     result.text.clear();
-    for (int start = 0; start < length; start += perLine) {
-        if (start > 0)
+    int from = 0;  // index into bounds of the current line's start
+    while (from < last) {
+        // The longest fitting run [from, to), at least one character. The
+        // step doubles first so that a long text is measured in pieces no
+        // longer than about two lines.
+        int good = from + 1, step = 1;
+        while (good + step <= last && fits(from, good + step)) {
+            good += step;
+            step *= 2;
+        }
+        for (step /= 2; step > 0; step /= 2)
+            if (good + step <= last && fits(from, good + step))
+                good += step;
+        int end = bounds[good], next = good;
+        if (good < last) {
+            // The last space within the run, or right after it.
+            for (int i = good; i > from; --i) {
+                if (IsBreakSpace(text[bounds[i]]) && bounds[i + 1] == bounds[i] + 1) {
+                    end = bounds[i];
+                    next = i + 1;
+                    break;
+                }
+            }
+        }
+        if (!result.lines.empty())
             result.text += u'\n';
-        result.lines.push_back(text.substr(start, perLine));
+        result.lines.push_back(text.substr(bounds[from], end - bounds[from]));
         result.text += result.lines.back();
+        from = next;
     }
     return result;
 }

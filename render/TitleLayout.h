@@ -20,9 +20,12 @@ struct TitleLines {
     int halfWidth = 0;    // halfW: the width of the line rectangle
 };
 
-// Cuts the text into pieces of equal character counts (no word breaking) when
-// it is wider than half of textRect.
-TitleLines SplitTitleLines(const QFont& font, const std::u16string& text, const RECT& textRect);
+// Measures the text with the title font `logFont` at `height` and breaks it
+// into lines that each fit half of textRect's width, drawn with GDI text and
+// with antialiased text alike: at the last space that fits, or at the last
+// character that fits when the line has no space. The space at a break
+// belongs to neither line. Every title kind breaks its lines here.
+TitleLines SplitTitleLines(const LOGFONTW& logFont, int height, const std::u16string& text, const RECT& textRect);
 
 // The block of lines centred in textRect (x is not offset by textRect's left).
 struct TitleBlock {

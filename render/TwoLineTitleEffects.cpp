@@ -24,8 +24,8 @@ class TwoLineTitle {
 public:
     TwoLineTitle(TitleCanvas& canvas, const std::u16string& text)
         : c(canvas), parts(SplitTwoLineText(text)), tr(canvas.textRect),
-          first(SplitTitleLines(canvas.GdiFont(), parts.first, tr)),
-          second(SplitTitleLines(canvas.GdiFont(canvas.lfHeight() - 3), parts.second, tr)),
+          first(SplitTitleLines(canvas.look.font, canvas.lfHeight(), parts.first, tr)),
+          second(SplitTitleLines(canvas.look.font, canvas.lfHeight() - 3, parts.second, tr)),
           halfW(first.halfWidth)
     {
         const int lines = static_cast<int>(first.lines.size() + second.lines.size());

@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "shell/ExportMode.h"
+#include "shell/PreviewMode.h"
 #include "shell/ProjectInfoMode.h"
 
 #include <iostream>
@@ -15,7 +16,9 @@ std::string CommandLineHelp()
            "               (status 1 when the file is refused, 2 when it cannot be read)\n"
            "  --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
            "               [--aspect 4:3|16:9] [--fps N]\n"
-           "               produce the project's movie without a window\n";
+           "               produce the project's movie without a window\n"
+           "  --preview PROJECT.oxvan --at MS [--at MS ...] --out PREFIX\n"
+           "               write the preview's picture at each time MS as PREFIX-MS.png\n";
 }
 
 std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
@@ -35,6 +38,8 @@ std::optional<int> RunCommandLineMode(const std::vector<std::string>& args)
         return RunProjectInfo({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (mode == "--export")
         return MovieExportMode(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    if (mode == "--preview")
+        return RunPreviewMode({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (mode.rfind("-", 0) == 0) {
         std::cerr << "oxv+: unknown option " << mode << "\n" << CommandLineHelp();
         return 2;

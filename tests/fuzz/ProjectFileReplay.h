@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // Reads something of every part a placed part links to, so that a link to a
 // destroyed part shows under the address sanitizer.
@@ -42,13 +43,17 @@ inline ReplayResult ReplayProjectFile(std::span<const std::uint8_t> file)
     history.ClearTimelineAndHistory();
 
     CSubjectFileManager manager;
-    result.loaded = manager.LoadProjectBytes(file, timeline);
-    std::string json = ProjectInfoJson(timeline);
+    std::vector<CollectionItem> collection;
+    result.loaded = manager.LoadProjectBytes(file, timeline, &collection);
+    std::string json = ProjectInfoJson(timeline, &collection);
     std::int64_t links = FollowEveryLink(timeline);
 
-    const ProjectFile::Project project = CSubjectFileManager::ProjectOf(timeline);
+    // The collection read saves again with the timeline.
+    const ProjectFile::Project project = CSubjectFileManager::ProjectOf(timeline, &collection);
     const auto decoded = ProjectFile::DecodeProject(ProjectFile::EncodeProject(project));
-    result.savesAgain = decoded.fault == ProjectFile::DecodeFault::None && decoded.blocksRead == 9;
+    result.savesAgain = decoded.fault == ProjectFile::DecodeFault::None && decoded.blocksRead == 9 &&
+                        (decoded.project.extension ? decoded.project.extension->collection : std::vector<CollectionItem>{}) ==
+                            collection;
 
     while (history.UndoStep()) {
     }

@@ -53,24 +53,11 @@ TEST(TitlePhases, RotationKeepsTheFrameCentre)
 TEST(TitleLayout, ShortTextIsOneLine)
 {
     const QFont font = FontWithHeight(Look().font, 22, false);
-    const TitleLines lines = SplitTitleLines(font, u"Hello", kFrame);
+    const TitleLines lines = SplitTitleLines(Look().font, 22, u"Hello", kFrame);
     ASSERT_EQ(lines.lines.size(), 1u);
     EXPECT_EQ(lines.text, u"Hello");
     EXPECT_EQ(lines.halfWidth, 320);
     EXPECT_EQ(lines.lineHeight, MeasureGdiText(font, u"Hello").cy);
-}
-
-TEST(TitleLayout, LongTextIsCutIntoEqualPiecesWithoutWordBreaking)
-{
-    const QFont font = FontWithHeight(Look().font, 22, false);
-    const std::u16string text(120, u'x');
-    const TitleLines lines = SplitTitleLines(font, text, kFrame);
-    const int average = lines.totalWidth / 120;
-    const int perLine = 320 / average;
-    ASSERT_EQ(static_cast<int>(lines.lines.size()), (120 + perLine - 1) / perLine);
-    for (std::size_t i = 0; i + 1 < lines.lines.size(); ++i)
-        EXPECT_EQ(static_cast<int>(lines.lines[i].size()), perLine);
-    EXPECT_EQ(std::count(lines.text.begin(), lines.text.end(), u'\n'), static_cast<long>(lines.lines.size() - 1));
 }
 
 TEST(TitleLayout, BlockIsCentredAndLimitedToTheLineBudget)
@@ -90,8 +77,7 @@ TEST(OneLineTitles, TextLongerThanTheBudgetShowsOnlyTheFirstLines)
     const std::u16string text(200, u'W');
     const QImage base = Black();
     const QImage frame = Render(base, text, textRect, 1, 0, 0, 36);
-    const QFont font = FontWithHeight(Look().font, 22, false);
-    const TitleLines lines = SplitTitleLines(font, text, textRect);
+    const TitleLines lines = SplitTitleLines(Look().font, 22, text, textRect);
     const TitleBlock block = LayOutTitleBlock(static_cast<int>(lines.lines.size()), lines.lineHeight,
                                               lines.halfWidth, textRect);
     ASSERT_GT(lines.lines.size(), 3u);

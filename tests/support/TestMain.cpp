@@ -1,10 +1,10 @@
 // Shared main of every test executable: a private temporary folder for all
-// that the program writes, the offscreen platform, a QGuiApplication for fonts
-// and pictures.
+// that the program writes, the offscreen platform, a QApplication for fonts,
+// pictures and widgets.
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     ProgramFolder::OverrideForTesting(ProgramFolder::Path(), root + "/writable");
 
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

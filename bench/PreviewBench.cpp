@@ -1,0 +1,154 @@
+// The preview player in real time: a 60 s 640 x 480 25 fps clip with sound,
+// with a whole-clip effect ("Grayscale") and an overlay title, composed on the
+// timeline while a music item plays beside it, both paced by wall-clock sinks.
+// Reports
+//   1. compose capacity: frames composed per CPU second / 25, for the frame
+//      callback alone and for the whole process (decoding, sound, composing);
+//   2. frames dropped;
+//   3. the largest gap between a shown frame's time and the clock;
+//   4. seek latency to points 3 s after a key frame (key frames every 10 s).
+//
+//   build/bin/bench_preview [seconds of play, default 60] [picture.png]   (run by `make bench`)
+// With a picture name, the last composed frame is saved there to look at.
+#include "preview/DshowPlayer.h"
+#include "preview/FrameSurface.h"
+#include "preview/PlayerMode.h"
+#include "render/SubtitleEffectPlay.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Run(const QStringList& args)
+{
+    QProcess process;
+    process.start("ffmpeg", QStringList{"-v", "error", "-y"} + args);
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int playSeconds = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 60) : 60;
+
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.mp4");
+    const QString music = dir.filePath("music.wav");
+    std::printf("bench_preview: making a 60 s 640 x 480 clip with sound...\n");
+    std::fflush(stdout);
+    if (!Run({"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=60", "-f", "lavfi", "-i",
+              "sine=frequency=440:duration=60", "-c:v", "libx264", "-preset", "veryfast", "-g", "250",
+              "-keyint_min", "250", "-sc_threshold", "0", "-c:a", "aac", "-shortest", clip}) ||
+        !Run({"-f", "lavfi", "-i", "sine=frequency=330:duration=60", "-ac", "2", music})) {
+        std::fprintf(stderr, "bench_preview: could not make the media\n");
+        return 1;
+    }
+
+    CActiveArea area;
+    area.SetQuietly(PlayerMode::Timeline);
+    const RECT window{0, 0, 640, 500};
+    const RECT videoRect{0, 20, 640, 500};
+    CFrameSurface surface(640, 500);
+    CDshowPlayer video("video1", AudioSinkChoice::WallClock);
+    CDshowPlayer musicPlayer("music1", AudioSinkChoice::WallClock);
+    video.SetActiveArea(&area);
+    video.Attach(nullptr, &surface, videoRect);
+    musicPlayer.Attach(nullptr, &surface, RECT{});
+    if (video.Open(clip.toStdString(), 0) != 1 || musicPlayer.Open(music.toStdString(), 0) != 1) {
+        std::fprintf(stderr, "bench_preview: the player could not open the media\n");
+        return 1;
+    }
+    video.SetFrameRect(window);
+    CVideoEffectAttribute effects;
+    effects.Add("Grayscale", 7);
+    video.SetEffects(effects, 60000);
+    CSubtitleEffectPlay title;
+    TitleOpenArgs args;
+    args.frameRect = window;
+    args.pictureRect = videoRect;
+    args.lengthMs = 60000;
+    args.kind = 1;
+    args.animation = 0;  // "Basic Title"
+    args.secondText = u"Overlay title over the whole clip";
+    args.font.lfHeight = -28;
+    args.placementMode = kTitleOverClip;
+    title.Open(args);
+    video.SetOverlayTitle(&title);
+
+    std::printf("bench_preview: playing %d s in real time...\n", playSeconds);
+    std::fflush(stdout);
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto wallBefore = Clock::now();
+    musicPlayer.Play();
+    video.Play();
+    while (video.PositionSeconds() < playSeconds - 0.05 && Seconds(Clock::now() - wallBefore) < playSeconds + 10) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const double wall = Seconds(Clock::now() - wallBefore);
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    video.Pause();
+    musicPlayer.Stop();
+    if (argc > 2)
+        surface.Snapshot().save(QString::fromLocal8Bit(argv[2]));
+    const CDshowPlayer::Statistics stats = video.GetStatistics();
+
+    // Seek latency: points 3 s after the key frames at 10, 20, ... 50 s.
+    double worstSeek = 0, totalSeek = 0;
+    int seeks = 0;
+    for (int key = 10; key <= 50; key += 10) {
+        const auto before = Clock::now();
+        video.SeekMs((key + 3) * 1000);
+        const double took = Seconds(Clock::now() - before);
+        worstSeek = std::max(worstSeek, took);
+        totalSeek += took;
+        ++seeks;
+    }
+    video.Stop();
+
+    const double composeCapacity = stats.composeCpuSeconds > 0 ? stats.framesShown / stats.composeCpuSeconds / 25 : 0;
+    const double processCapacity = cpu > 0 ? stats.framesShown / cpu / 25 : 0;
+    std::printf("\nplayed %d s of the clip in %.2f s wall, %.2f s process CPU\n", playSeconds, wall, cpu);
+    std::printf("frames shown                    %lld\n", static_cast<long long>(stats.framesShown));
+    std::printf("1. compose capacity (OnFrame)   %.2f  (frames per CPU second of the frame callback / 25; goal >= 4)\n",
+                composeCapacity);
+    std::printf("   whole-process capacity       %.2f  (frames per process CPU second / 25, decoding and sound included)\n",
+                processCapacity);
+    std::printf("2. frames dropped               %lld  (goal 0 on a quiet machine)\n",
+                static_cast<long long>(stats.framesDropped));
+    std::printf("3. largest frame-to-clock gap   %.1f ms  (goal < 40 ms; mean %.1f ms)\n", stats.largestLagSeconds * 1000,
+                stats.meanLagSeconds * 1000);
+    std::printf("4. seek latency, 3 s after key  worst %.1f ms, mean %.1f ms over %d seeks  (goal < 150 ms)\n",
+                worstSeek * 1000, totalSeek / seeks * 1000, seeks);
+    return 0;
+}

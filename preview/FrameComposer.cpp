@@ -1,0 +1,418 @@
+#include "preview/FrameComposer.h"
+
+#include "model/MediaKind.h"
+#include "platform/DeviceContext.h"
+#include "platform/ProgramFolder.h"
+#include "preview/FrameSurface.h"
+#include "render/PlayerHost.h"
+#include "render/VideoPass.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+BITMAPINFOHEADER HeaderOf(const CxImage& frame)
+{
+    BITMAPINFOHEADER header;
+    header.biWidth = frame.GetWidth();
+    header.biHeight = frame.GetHeight();
+    header.biSizeImage = static_cast<std::uint32_t>(frame.GetSize());
+    return header;
+}
+
+void PutLE16(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void PutLE32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    PutLE16(out, v & 0xFFFF);
+    PutLE16(out, v >> 16);
+}
+
+// Keeps drawing inside the composed area and out of the exclusion rectangle.
+void ClipToFrame(CDC& dc, const RECT& frameRect)
+{
+    CRgn area;
+    area.CreateRectRgn(0, 0, frameRect.Width(), frameRect.Height());
+    dc.SelectClipRgn(&area);
+}
+
+}  // namespace
+
+void CFrameComposer::Reset(const std::string& path, std::int64_t timelineOffsetMs, int videoWidth, int videoHeight,
+                           int frameMs, bool timelineMode)
+{
+    std::lock_guard lock(m_lock);
+    m_path = path;
+    m_timelineOffset = timelineOffsetMs;
+    m_videoWidth = videoWidth;
+    m_videoHeight = videoHeight;
+    m_timelineMode = timelineMode;
+    m_passCounter = 0;
+    m_frameMs = std::max(0, frameMs);
+    m_framesPerSecond = m_frameMs > 0 ? 1000 / m_frameMs : 0;
+    m_awaitingFirstFrame = m_frameMs == 0;
+    m_clipLength = 0;
+    m_windows.clear();
+    m_overlayTitle.reset();
+    // The inset belongs to the frame size; a new clip needs SetInset again.
+    m_inset.Destroy();
+    m_insetActive = false;
+}
+
+void CFrameComposer::SetDisplayRect(const RECT& r)
+{
+    std::lock_guard lock(m_lock);
+    m_displayRect = r;
+}
+
+void CFrameComposer::SetFrameRect(const RECT& r)
+{
+    std::lock_guard lock(m_lock);
+    m_frameRect = r;
+}
+
+void CFrameComposer::SetExclusionRect(const RECT& r)
+{
+    std::lock_guard lock(m_lock);
+    m_exclusionRect = r;
+}
+
+std::vector<EffectWindow> CFrameComposer::BuildWindows(const std::vector<int>& effects, std::int64_t clipLengthMs)
+{
+    std::vector<EffectWindow> windows;
+    const int length = static_cast<int>(std::clamp<std::int64_t>(clipLengthMs, INT32_MIN, INT32_MAX));
+    for (const int effect : effects) {
+        EffectWindow w;
+        w.effect = effect;
+        switch (effect) {
+        case 4:
+        case 8:
+            continue;
+        case 0:
+        case 1:
+        case 5:
+        case 6:
+            if (length - 1000 < 0)
+                continue;
+            w.length = 1000, w.steps = 12, w.start = length - 1000, w.end = length;
+            break;
+        case 2:
+        case 3:
+            if (length < 1000)
+                continue;
+            w.length = 1000, w.steps = 12, w.start = 0, w.end = 1000;
+            break;
+        default:
+            w.length = length, w.steps = -1, w.start = 0, w.end = length;
+            break;
+        }
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+void CFrameComposer::FinaliseWindows()
+{
+    if (m_frameMs <= 0)
+        return;
+    for (EffectWindow& w : m_windows) {
+        if (w.steps == 12)
+            w.steps = 1000 / m_frameMs;
+        else if (w.steps == -1)
+            w.steps = static_cast<int>(m_clipLength / m_frameMs);
+    }
+}
+
+void CFrameComposer::SetEffects(const std::vector<int>& effects, std::int64_t clipLengthMs)
+{
+    std::vector<EffectWindow> windows = BuildWindows(effects, clipLengthMs);
+    std::lock_guard lock(m_lock);
+    m_clipLength = clipLengthMs;
+    m_windows = std::move(windows);
+    if (!m_awaitingFirstFrame)
+        FinaliseWindows();
+}
+
+void CFrameComposer::SetTransitions(std::vector<PreviewPass> passes)
+{
+    std::lock_guard lock(m_lock);
+    m_passes = std::move(passes);
+}
+
+void CFrameComposer::SetOverlayTitle(std::optional<OverlayTitleCopy> title)
+{
+    std::lock_guard lock(m_lock);
+    m_overlayTitle = std::move(title);
+}
+
+void CFrameComposer::SetInset(const std::string& picturePath)
+{
+    int width = 0, height = 0;
+    {
+        std::lock_guard lock(m_lock);
+        m_insetActive = false;
+        m_inset.Destroy();
+        width = m_videoWidth / 2;
+        height = m_videoHeight / 2;
+    }
+    if (picturePath.empty() || width <= 0 || height <= 0)
+        return;
+    // Loaded outside the lock: frames go on being drawn meanwhile.
+    const QImage picture = LoadPictureFile(picturePath);
+    if (picture.isNull())
+        return;
+    CxImage inset = CxImage::FromQImage(
+        picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32));
+    if (inset.GetWidth() != width || inset.GetHeight() != height)
+        return;
+    std::lock_guard lock(m_lock);
+    if (m_videoWidth / 2 == width && m_videoHeight / 2 == height)
+        m_inset = std::move(inset);
+}
+
+void CFrameComposer::EnableInset()
+{
+    std::lock_guard lock(m_lock);
+    m_insetActive = m_inset.IsValid();
+}
+
+void CFrameComposer::DisableInset()
+{
+    std::lock_guard lock(m_lock);
+    m_insetActive = false;
+}
+
+void CFrameComposer::SetFlipVertical(bool flip)
+{
+    std::lock_guard lock(m_lock);
+    m_flipVertical = flip;
+}
+
+bool CFrameComposer::FlipVertical() const
+{
+    std::lock_guard lock(m_lock);
+    return m_flipVertical;
+}
+
+int CFrameComposer::FramesPerSecond() const
+{
+    std::lock_guard lock(m_lock);
+    return m_framesPerSecond;
+}
+
+int CFrameComposer::FrameMs() const
+{
+    std::lock_guard lock(m_lock);
+    return m_frameMs;
+}
+
+int CFrameComposer::PassCounter() const
+{
+    std::lock_guard lock(m_lock);
+    return m_passCounter;
+}
+
+std::vector<EffectWindow> CFrameComposer::Windows() const
+{
+    std::lock_guard lock(m_lock);
+    return m_windows;
+}
+
+std::int64_t CFrameComposer::ClipLength() const
+{
+    std::lock_guard lock(m_lock);
+    return m_clipLength;
+}
+
+std::string CFrameComposer::VideoThumbPath(const std::string& clipPath)
+{
+    const auto slash = clipPath.rfind('/');
+    const std::string fileName = slash == std::string::npos ? clipPath : clipPath.substr(slash + 1);
+    return ProgramFolder::WritablePath() + "/videothumb/" + fileName + ".bmp";
+}
+
+bool CFrameComposer::WriteBitmapFile(const CxImage& picture, const std::string& path)
+{
+    if (!picture.IsValid() || path.empty())
+        return false;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(54 + picture.GetSize());
+    bytes.push_back('B');
+    bytes.push_back('M');
+    PutLE32(bytes, static_cast<std::uint32_t>(picture.GetSize() + 54));
+    PutLE32(bytes, 0);
+    PutLE32(bytes, 54);
+    const BITMAPINFOHEADER h = HeaderOf(picture);
+    PutLE32(bytes, h.biSize);
+    PutLE32(bytes, static_cast<std::uint32_t>(h.biWidth));
+    PutLE32(bytes, static_cast<std::uint32_t>(h.biHeight));
+    PutLE16(bytes, h.biPlanes);
+    PutLE16(bytes, h.biBitCount);
+    PutLE32(bytes, h.biCompression);
+    PutLE32(bytes, h.biSizeImage);
+    for (int i = 0; i < 4; ++i)
+        PutLE32(bytes, 0);
+    bytes.insert(bytes.end(), picture.GetBits(), picture.GetBits() + picture.GetSize());
+
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (written != bytes.size() || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void CFrameComposer::ApplyEffectWindows(double sampleSeconds, CxImage& frame)
+{
+    if (m_windows.empty())
+        return;
+    const int t = static_cast<int>(sampleSeconds * 1000);
+    for (EffectWindow& w : m_windows) {
+        if (w.start <= t && t <= w.end) {
+            ++w.counter;
+            ApplyVideoEffect(frame, w.effect, w.counter, w.steps);
+        }
+    }
+}
+
+void CFrameComposer::PasteInset(CxImage& frame) const
+{
+    const int rows = m_inset.GetHeight(), columns = m_inset.GetWidth();
+    const int top = (frame.GetHeight() / 2) / 2, left = (frame.GetWidth() / 2) / 2;
+    if (top + rows > frame.GetHeight() || left + columns > frame.GetWidth())
+        return;
+    for (int i = 0; i < rows; ++i)
+        std::memcpy(frame.GetBits(top + i) + 3 * left, m_inset.GetBits(i), static_cast<std::size_t>(columns) * 3);
+}
+
+void CFrameComposer::ApplyExclusion(CDC& dc) const
+{
+    if (m_exclusionRect.Width() <= 0)
+        return;
+    CRgn excluded;
+    excluded.CreateRectRgn(m_exclusionRect.left, m_exclusionRect.top, m_exclusionRect.right, m_exclusionRect.bottom);
+    dc.ExtSelectClipRgn(&excluded, RGN_DIFF);
+}
+
+bool CFrameComposer::DrawTransition(std::int64_t now, CxImage& frame, CFrameSurface* surface)
+{
+    const PreviewPass* found = nullptr;
+    for (const PreviewPass& pass : m_passes) {
+        if (pass.startMs <= now && now <= pass.startMs + 1000) {
+            found = &pass;
+            break;
+        }
+    }
+    // Only a transition with a picture A is drawn; any other frame is shown
+    // as usual rather than left out.
+    if (found == nullptr ||
+        (found->clipBeforeKind != MediaKind::Picture && found->clipBeforeKind != MediaKind::Video &&
+         found->clipBeforeKind != MediaKind::Title))
+        return false;
+    if (surface != nullptr) {
+        CSurfaceLock lock(*surface);
+        if (!lock.Image().isNull()) {
+            CDC dc(lock.Image());
+            ClipToFrame(dc, m_frameRect);
+            ApplyExclusion(dc);
+            const BITMAPINFOHEADER header = HeaderOf(frame);
+            // A 1000 ms span holds one frame more than a second: the last
+            // stays at the final step, B whole, rather than wrapping round.
+            const int steps = std::max(4, m_framesPerSecond);
+            const int step = std::min(m_passCounter, steps - 1);
+            if (found->clipBeforeKind == MediaKind::Title)
+                DrawPassOverColour(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->colour,
+                                   found->transitionIndex, steps, step);
+            else
+                DrawPassOverPicture(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->picturePath,
+                                    found->transitionIndex, steps, step);
+        }
+    }
+    ++m_passCounter;
+    return true;
+}
+
+void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface)
+{
+    if (surface == nullptr || m_displayRect.IsEmpty())
+        return;
+    CSurfaceLock lock(*surface);
+    if (lock.Image().isNull())
+        return;
+    CDC dc(lock.Image());
+    ApplyExclusion(dc);
+    dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+}
+
+void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface* surface)
+{
+    if (!frame.IsValid())
+        return;
+    std::lock_guard lock(m_lock);
+    if (m_flipVertical)
+        frame.Flip();
+    if (!m_timelineMode || m_frameRect.IsEmpty()) {
+        DrawPlain(frame, surface);
+        return;
+    }
+    const int ms = static_cast<int>(sampleSeconds * 1000);
+    if (m_awaitingFirstFrame && ms > 0) {
+        m_frameMs = ms;
+        m_framesPerSecond = 1000 / ms;
+        m_awaitingFirstFrame = false;
+        FinaliseWindows();
+    }
+    const std::int64_t now = m_timelineOffset + ms;
+    if (!m_awaitingFirstFrame) {
+        // The last half second of the clip leaves its last frame behind, for
+        // the transition into the next clip.
+        if (m_clipLength > 0 && m_clipLength - 500 < ms && ms <= m_clipLength)
+            WriteBitmapFile(frame, VideoThumbPath(m_path));
+        if (DrawTransition(now, frame, surface))
+            return;
+        ApplyEffectWindows(sampleSeconds, frame);
+    }
+    if (surface == nullptr)
+        return;
+    if (m_insetActive)
+        PasteInset(frame);
+    CSurfaceLock surfaceLock(*surface);
+    if (surfaceLock.Image().isNull())
+        return;
+    CDC dc(surfaceLock.Image());
+    ClipToFrame(dc, m_frameRect);
+    ApplyExclusion(dc);
+    dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+    if (m_overlayTitle) {
+        const OverlayTitleCopy& title = *m_overlayTitle;
+        const std::int64_t intoClip = now - title.clipStart;
+        if (intoClip >= 0 && intoClip <= title.lengthMs)
+            DrawSubtitleEffect(dc, title.text, m_frameRect, m_displayRect, title.kind, title.animation,
+                               static_cast<int>(intoClip / kPlayerTickMs), title.lengthMs / kPlayerTickMs,
+                               title.look);
+    }
+}

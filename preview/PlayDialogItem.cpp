@@ -1,0 +1,231 @@
+// The preview window's item and title previews, its caption strip and the
+// painting of still pictures.
+#include "model/MediaKind.h"
+#include "platform/CxImage.h"
+#include "platform/DeviceContext.h"
+#include "platform/Utf16.h"
+#include "preview/PlayDialog.h"
+#include "preview/PlayingWnd.h"
+#include "render/Catalogues.h"
+#include "render/VideoEffect.h"
+#include "render/VideoPass.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace {
+
+// "Asia" at 12 pixels, regular weight (an unknown face falls back to the
+// default sans family).
+LOGFONTW CaptionFont()
+{
+    LOGFONTW font;
+    font.lfHeight = -12;
+    font.lfWeight = 400;
+    font.lfCharSet = 1;  // DEFAULT_CHARSET
+    font.SetFaceName(u"Asia");
+    return font;
+}
+
+// The file name without folder and extension; the whole text when it has no
+// separator or no dot.
+std::string BareFileName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (slash == std::string::npos || dot == std::string::npos)
+        return path;
+    const std::size_t start = slash + 1;
+    return dot > start ? path.substr(start, dot - start) : path.substr(start);
+}
+
+}  // namespace
+
+std::u16string CPlayDialog::CaptionText() const
+{
+    switch (m_activeArea.Mode()) {
+    case PlayerMode::Item:
+        if (m_previewKind == PreviewKind::MediaFile)
+            return ToUtf16(BareFileName(m_previewItem == MediaKind::Picture ? m_stillPath : m_previewMediaPath));
+        if (m_previewKind == PreviewKind::VideoEffect)
+            return u"Video Effects:" + VideoEffectName(m_previewItem);
+        if (m_previewKind == PreviewKind::Transition)
+            return u"Video Transitions:" + VideoPassName(m_previewItem);
+        return {};
+    case PlayerMode::Timeline: return u"Timeline";
+    case PlayerMode::Title: return u"Titles and Credits";
+    default: return {};
+    }
+}
+
+bool CPlayDialog::SeekingAllowed() const
+{
+    const int mode = m_activeArea.Mode();
+    if (mode == PlayerMode::Item)
+        return m_previewKind == PreviewKind::MediaFile &&
+               (m_previewItem == MediaKind::Video || m_previewItem == MediaKind::Audio);
+    return mode != PlayerMode::Start;
+}
+
+void CPlayDialog::DrawCaption(QImage& surface) const
+{
+    CDC dc(surface);
+    dc.FillSolidRect({0, 0, surface.width(), kCaptionHeight}, RGB(0, 0, 0));
+    dc.SelectFont(CaptionFont());
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetBkColor(RGB(0, 0, 0));
+    dc.SetBkMode(OPAQUE);
+    const std::u16string text = CaptionText();
+    const int x = std::max(0, (surface.width() - dc.GetTextExtent(text).cx) / 2);
+    dc.TextOut(x, 0, text);
+}
+
+void CPlayDialog::DrawPicture(QImage& surface, const std::string& path, const RECT& r) const
+{
+    if (path.empty())
+        return;
+    CDC dc(surface);
+    dc.DrawPictureFile(path, r);
+}
+
+void CPlayDialog::RedrawCaption()
+{
+    QImage& surface = AcquireSurface();
+    DrawCaption(surface);
+    ReleaseSurface();
+}
+
+void CPlayDialog::Repaint()
+{
+    const int mode = m_activeArea.Mode();
+    // A video covers the view: only the caption is drawn again.
+    const bool videoCovers =
+        (mode == PlayerMode::Item && m_video1->IsPlaying() && m_previewItem == MediaKind::Video) ||
+        (mode == PlayerMode::Timeline && (m_video1->IsPlaying() || m_video3->IsPlaying()));
+    QImage& surface = AcquireSurface();
+    if (!videoCovers) {
+        surface.fill(Qt::black);
+        DrawPicture(surface, m_stillPath, VideoRect());
+        if (!m_pipPicturePath.empty() && !m_video3->IsPlaying())
+            DrawPicture(surface, m_pipPicturePath, PipRect());
+    }
+    DrawCaption(surface);
+    ReleaseSurface();
+}
+
+void CPlayDialog::ShowItem(const std::string& data, int a, int b)
+{
+    m_timers.Kill(kPreviewAnimationTimerId);
+    m_timers.Kill(kItemProgressTimerId);
+    m_timers.Kill(kTimelineTimerId);
+    Stop();
+    // The collection and the navigator both preview media files.
+    const int kind = b <= PreviewSource::Navigator ? PreviewKind::MediaFile : b;
+    if (kind == PreviewKind::MediaFile) {
+        if (a == MediaKind::Picture) {
+            m_stillPath = data;
+        } else if (a == MediaKind::Video || a == MediaKind::Audio) {
+            const auto bar = data.find('|');
+            m_stillPath = data.substr(0, bar);
+            m_previewMediaPath = bar == std::string::npos ? std::string() : data.substr(bar + 1);
+            m_video1->Open(m_previewMediaPath, 0);
+            m_video1->Stop();
+        }
+    } else {
+        m_stillPath = data;
+    }
+    m_previewKind = kind;
+    m_previewItem = a;
+    m_previewStep = 0;
+    Repaint();
+}
+
+void CPlayDialog::PlayItemPreview()
+{
+    m_previewStep = 0;
+    m_timers.Kill(kPreviewAnimationTimerId);
+    if (m_previewKind == PreviewKind::MediaFile) {
+        if (m_previewItem == MediaKind::Video || m_previewItem == MediaKind::Audio) {
+            if (m_video1->Play() == 0) {
+                qDebug("if (FALSE == m_dshowPlayer.Play())");
+                m_video1->Open(m_previewMediaPath, 0);
+                m_video1->Play();
+            }
+            m_timers.Start(kItemProgressTimerId, kItemProgressMs);
+        }
+    } else if (m_previewKind == PreviewKind::VideoEffect || m_previewKind == PreviewKind::Transition) {
+        m_timers.Start(kPreviewAnimationTimerId, kPreviewAnimationMs);
+    }
+}
+
+void CPlayDialog::ProgressTimerTick()
+{
+    if (!m_video1->IsPlaying())
+        return;
+    std::int64_t position = 0;
+    std::int64_t duration = 0;
+    const float fraction = m_video1->GetProgress(&position, &duration);
+    m_playerBar->SetProgress(fraction, position, duration);
+}
+
+void CPlayDialog::AnimationTimerTick()
+{
+    const RECT window = WindowRect();
+    const RECT videoRect = VideoRect();
+    const bool transition = m_previewKind == PreviewKind::Transition;
+    if (m_previewStep == 0) {
+        QImage& surface = AcquireSurface();
+        DrawPicture(surface, m_stillPath, videoRect);
+        ReleaseSurface();
+    }
+    if (m_previewStep >= kPreviewAnimationSteps) {
+        m_timers.Kill(kPreviewAnimationTimerId);
+        if (transition) {
+            QImage& surface = AcquireSurface();
+            DrawPicture(surface, m_secondSamplePath, videoRect);
+            ReleaseSurface();
+        } else {
+            Repaint();
+        }
+        return;
+    }
+    const int id = m_previewItem - 1;
+    if (transition) {
+        CMemoryBitmap memory(window.Width(), window.Height(), RGB(0, 0, 0));
+        memory.DC().DrawPictureFile(m_stillPath, videoRect);
+        DrawPassToPicture(memory.DC(), m_secondSamplePath, window, videoRect, id, kPreviewAnimationSteps,
+                          m_previewStep);
+        QImage& surface = AcquireSurface();
+        {
+            CDC dc(surface);
+            dc.BitBlt(videoRect.left, videoRect.top, videoRect.Width(), videoRect.Height(), memory.DC(),
+                      videoRect.left, videoRect.top);
+        }
+        ReleaseSurface();
+    } else if (id != 4 && id != 8) {
+        // Effects 4 and 8 change nothing: the step-0 picture stays.
+        CxImage picture;
+        if (picture.Load(m_stillPath, CXIMAGE_FORMAT_JPG)) {
+            ApplyVideoEffect(picture, id, m_previewStep, kPreviewAnimationSteps);
+            QImage& surface = AcquireSurface();
+            {
+                CDC dc(surface);
+                picture.Draw(dc, videoRect);
+            }
+            ReleaseSurface();
+        }
+    }
+    ++m_previewStep;
+}
+
+void CPlayDialog::PreviewTitle(const TitleAttributes& title)
+{
+    m_activeArea.Set(PlayerMode::Title);
+    RedrawCaption();
+    const RECT window = WindowRect();
+    const RECT videoRect = VideoRect();
+    m_titleClipPlayer.Open(MakeTitleArgs(this, title, window, videoRect, {}, 0, 0));
+    m_titleClipPlayer.SetExclusionRect({});
+    m_titleClipPlayer.Play();
+}

@@ -1,0 +1,113 @@
+#include "shell/PreviewMode.h"
+
+#include "model/TimeLineZone.h"
+#include "preview/PreviewFrames.h"
+#include "production/ProjectLoading.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+bool ParseMs(const std::string& text, std::int64_t& ms)
+{
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, ms);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && ms >= 0;
+}
+
+}  // namespace
+
+std::optional<PreviewModeOptions> ParsePreviewModeArguments(const std::vector<std::string>& args, std::string* error)
+{
+    PreviewModeOptions options;
+    const auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--at" || arg == "--out") {
+            if (i + 1 >= args.size())
+                return fail(arg + " needs a value");
+            const std::string& value = args[++i];
+            if (arg == "--out") {
+                if (value.empty())
+                    return fail("--out needs a file name prefix");
+                options.outputPrefix = value;
+            } else {
+                std::int64_t ms = 0;
+                if (!ParseMs(value, ms))
+                    return fail("--at takes a time in whole milliseconds, not \"" + value + "\"");
+                options.timesMs.push_back(ms);
+            }
+        } else if (arg.rfind("--", 0) == 0) {
+            return fail("unknown option " + arg);
+        } else if (options.projectPath.empty()) {
+            options.projectPath = arg;
+        } else {
+            return fail("one project only: " + arg);
+        }
+    }
+    if (options.projectPath.empty())
+        return fail("no project file");
+    if (options.timesMs.empty())
+        return fail("no time: give at least one --at MS");
+    if (options.outputPrefix.empty())
+        return fail("no --out PREFIX");
+    return options;
+}
+
+int RunPreviewMode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const auto options = ParsePreviewModeArguments(args, &error);
+    if (!options) {
+        err << "oxv+: " << error
+            << "\nusage: oxv+ --preview PROJECT.oxvan --at MS [--at MS ...] --out PREFIX\n";
+        return 1;
+    }
+
+    // Widgets need an application; this mode needs no display.
+    std::unique_ptr<QApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        // Standard error carries the reason of a failure; the toolkit's notes
+        // about the session (no runtime folder, ...) are not the user's business.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "oxv+";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+
+    CTimeLineZone timeline;
+    if (!LoadProjectIntoTimeline(options->projectPath, timeline, &error)) {
+        err << "oxv+: " << error << "\n";
+        return 1;
+    }
+    const std::vector<QImage> frames = GrabTimelineFrames(timeline, options->timesMs);
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::string path = options->outputPrefix + "-" + std::to_string(options->timesMs[i]) + ".png";
+        if (!frames[i].save(QString::fromStdString(path), "PNG")) {
+            err << "oxv+: cannot write " << path << "\n";
+            return 1;
+        }
+        written.push_back(path);
+    }
+    for (const std::string& path : written)
+        out << path << "\n";
+    out.flush();
+    return out ? 0 : 1;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Fakes of the preview, the active area's listener, the editing surface and
+// the title target for the browser, effect list and titles editor tests: each
+// records what it was told, in order.
+#include "editing/EditingInterfaces.h"
+#include "preview/PlayerMode.h"
+#include "preview/PreviewInterfaces.h"
+
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+class FakePreview : public IPreview {
+public:
+    struct Shown {
+        std::string data;
+        int a;
+        int b;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    std::vector<Shown> shown;
+    std::vector<TitleAttributes> titles;
+
+    void ShowItem(const std::string& data, int a, int b) override { shown.push_back({data, a, b}); }
+    void PreviewTitle(const TitleAttributes& title) override { titles.push_back(title); }
+    void LoadTimeline() override {}
+    void StartTimeline() override {}
+    void PauseTimeline() override {}
+    void StopTimeline() override {}
+    void SeekTimeline(float) override {}
+    bool IsTimelinePlaying() const override { return false; }
+    void Play() override {}
+    void Pause() override {}
+    void Stop() override {}
+    int ProbeOpen(const std::string&) override { return 0; }
+    std::int64_t ProbeDurationMs() override { return 0; }
+    void RedrawCaption() override {}
+    void EnableSeeking(bool) override {}
+};
+
+class FakeActiveAreaListener : public IActiveAreaListener {
+public:
+    std::vector<int> modes;
+    void SetActiveArea(int playerMode) override { modes.push_back(playerMode); }
+};
+
+class FakeTitleTarget : public ITitleTarget {
+public:
+    struct Call {
+        std::string what;  // "Add" or "Modify"
+        int placement;     // Add's placement
+        CMediaPart* title; // Modify's item
+        TitleAttributes attributes;
+    };
+    std::vector<Call> calls;
+
+    void AddTitleAtCursor(int placement, const TitleAttributes& attributes) override
+    {
+        calls.push_back({"Add", placement, nullptr, attributes});
+    }
+    void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) override
+    {
+        calls.push_back({"Modify", 0, title, attributes});
+    }
+};
+
+// The surface occupies a rectangle of the screen; every call is logged as a
+// line of text.
+class FakeDropTarget : public ITimelineDropTarget {
+public:
+    QRect globalRect;
+    std::vector<std::string> calls;
+
+    void DragOver(int x, int y, int kind) override
+    {
+        calls.push_back("DragOver " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(kind));
+    }
+    void DragLeave() override { calls.push_back("DragLeave"); }
+    void SetSoundPath(const std::string& path) override { calls.push_back("SetSoundPath " + path); }
+    void DropMedia(const std::string& mediaPath, const std::string&, int kind, std::int64_t) override
+    {
+        calls.push_back("DropMedia " + mediaPath + " " + std::to_string(kind));
+    }
+    void DropEffect(const std::string& name, int index) override
+    {
+        calls.push_back("DropEffect " + name + " " + std::to_string(index));
+    }
+    void DropTransition(const std::string& name, int index) override
+    {
+        calls.push_back("DropTransition " + name + " " + std::to_string(index));
+    }
+    bool MapFromGlobal(int globalX, int globalY, int* x, int* y) const override
+    {
+        if (!globalRect.contains(globalX, globalY))
+            return false;
+        *x = globalX - globalRect.left();
+        *y = globalY - globalRect.top();
+        return true;
+    }
+};

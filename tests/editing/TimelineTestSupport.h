@@ -1,0 +1,189 @@
+#pragma once
+// The timeline window at the size the tests use (800 x 540: a surface of
+// 675 x 495), with fakes for the preview, the effect list dialog and the
+// titles editor, and helpers that drive the real widgets with QtTest's
+// synthetic events.
+#include "editing/TimeLineDialog.h"
+#include "model/MediaKind.h"
+#include "model/ProjectInfoJson.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace timelinetest {
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 540;
+
+class FakePreview : public IPreview {
+public:
+    void ShowItem(const std::string&, int, int) override {}
+    void PreviewTitle(const TitleAttributes&) override {}
+    void LoadTimeline() override {}
+    void StartTimeline() override {}
+    void PauseTimeline() override { ++pauses; playing = false; }
+    void StopTimeline() override { playing = false; }
+    void SeekTimeline(float fraction) override { seeks.push_back(fraction); }
+    bool IsTimelinePlaying() const override { return playing; }
+    void Play() override
+    {
+        ++plays;
+        playing = true;
+        if (host)
+            playingCopy = host->TrackItemsForPlayback();
+    }
+    void Pause() override {}
+    void Stop() override { ++stops; }
+    int ProbeOpen(const std::string&) override { return 0; }
+    std::int64_t ProbeDurationMs() override { return 0; }
+    void RedrawCaption() override {}
+    void EnableSeeking(bool) override {}
+
+    IPreviewTimelineHost* host = nullptr;
+    std::unique_ptr<CTimeLineZone> playingCopy;  // what the player works on
+    bool playing = false;
+    int plays = 0;
+    int pauses = 0;
+    int stops = 0;
+    std::vector<float> seeks;
+};
+
+class FakeEffectListEditor : public IEffectListEditor {
+public:
+    bool EditEffects(const CVideoEffectAttribute& current, CVideoEffectAttribute* result) override
+    {
+        shown = current;
+        ++calls;
+        if (!accept)
+            return false;
+        *result = answer;
+        return true;
+    }
+    bool accept = true;
+    CVideoEffectAttribute answer;
+    CVideoEffectAttribute shown;
+    int calls = 0;
+};
+
+class FakeTitleOpener : public ITitleEditorOpener {
+public:
+    void OpenTitleEditor(CMediaPart* title) override { opened.push_back(title); }
+    std::vector<CMediaPart*> opened;
+};
+
+class FakeFlip : public IPreviewFlip {
+public:
+    void ToggleFlip() override { ++flips; }
+    int flips = 0;
+};
+
+class RecordingListener : public IActiveAreaListener {
+public:
+    void SetActiveArea(int mode) override { modes.push_back(mode); }
+    std::vector<int> modes;
+};
+
+class TimelineWindowTest : public ::testing::Test {
+protected:
+    TimelineWindowTest()
+    {
+        area.SetListener(&listener);
+        window.SetPreview(&preview);
+        window.SetFlip(&flip);
+        preview.host = &window;
+        Editor().SetEffectListEditor(&effects);
+        Editor().SetTitleEditorOpener(&titles);
+        Editor().SetClock([this] { return clockSeconds; });
+        window.resize(kWindowWidth, kWindowHeight);
+        window.show();
+        // No menu loop: the test chooses the command.
+        Surface().SetMenuPresenter([this](const ContextMenu& menu, const QPoint&) {
+            shownMenus.push_back(menu);
+            return menuAnswer;
+        });
+    }
+
+    CTimeLiningEditEffectDialog& Surface() { return window.Surface(); }
+    CTimeLineEditor& Editor() { return window.Editor(); }
+    CTimeLineZone& Timeline() { return Editor().Timeline(); }
+    CTimeLineZonePart& Track(std::int32_t type) { return *Timeline().Track(type); }
+    std::string Json() { return ProjectInfoJson(Timeline()); }
+
+    // The middle of a track's row at surface x.
+    QPoint On(std::int32_t type, int x)
+    {
+        const RECT r = Editor().TrackRect(type);
+        return {x, (r.top + r.bottom) / 2};
+    }
+
+    // What the collection does: DragOver on every move, then the drop.
+    void DropFile(int kind, QPoint at, std::int64_t ms, const std::string& name)
+    {
+        const std::string ext = kind == MediaKind::Picture ? ".jpg" : kind == MediaKind::Video ? ".mp4" : ".mp3";
+        if (kind == MediaKind::Video)
+            Surface().SetSoundPath("/tempmedia/" + name + ".wav");
+        Surface().DragOver(at.x(), at.y(), kind);
+        Surface().DropMedia("/media/" + name + ext, "/thumbs/" + name + ".jpg", kind, ms);
+    }
+
+    void Press(QPoint p) { QTest::mousePress(&Surface(), Qt::LeftButton, {}, p); }
+    void Move(QPoint p) { QTest::mouseMove(&Surface(), p); }
+    void Release(QPoint p) { QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, p); }
+    // Press, move through the points, release at the last.
+    void Drag(QPoint from, const std::vector<QPoint>& through)
+    {
+        Press(from);
+        for (const QPoint& p : through)
+            Move(p);
+        Release(through.empty() ? from : through.back());
+    }
+    void Click(QPoint p)
+    {
+        Press(p);
+        Release(p);
+    }
+    void RightClick(QPoint p, int answer)
+    {
+        menuAnswer = answer;
+        QTest::mousePress(&Surface(), Qt::RightButton, {}, p);
+        QTest::mouseRelease(&Surface(), Qt::RightButton, {}, p);
+    }
+
+    // Undo gives back `before`, Redo gives back `after`.
+    void ExpectUndoRedo(const std::string& before, const std::string& after)
+    {
+        Surface().UndoStep();
+        EXPECT_EQ(Json(), before);
+        Surface().RedoStep();
+        EXPECT_EQ(Json(), after);
+    }
+
+    std::vector<std::pair<int, int>> Extents(std::int32_t type)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (CMediaPart* p : Track(type).Parts())
+            out.emplace_back(p->Rect().left, p->Rect().right);
+        return out;
+    }
+
+    RecordingListener listener;
+    CActiveArea area;
+    FakePreview preview;
+    FakeFlip flip;
+    FakeEffectListEditor effects;
+    FakeTitleOpener titles;
+    std::int64_t clockSeconds = 1000;
+    int menuAnswer = 0;
+    std::vector<ContextMenu> shownMenus;
+    CTimeLineDialog window{area};
+};
+
+using Extent = std::vector<std::pair<int, int>>;
+
+}  // namespace timelinetest

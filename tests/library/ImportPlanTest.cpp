@@ -1,0 +1,163 @@
+// The pieces of an import that need no tool: kinds by extension, names,
+// derived paths, the default thumbnail, and the import's steps with tools
+// that fail in each way (run inline, with a fake player).
+#include "library/BackgroundRunner.h"
+#include "library/CollectionImporter.h"
+#include "library/ImportPlan.h"
+#include "model/MediaKind.h"
+#include "platform/ProgramFolder.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace librarytest;
+
+TEST(ImportPlan, KindsByExtensionInAnyCase)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"/a/b.JPG", MediaKind::Picture}, {"/a/b.jpeg", MediaKind::Picture}, {"/a/b.png", MediaKind::Picture},
+        {"/a/b.bmp", MediaKind::Picture}, {"/a/b.gif", MediaKind::Picture}, {"/a/b.avi", MediaKind::Video},
+        {"/a/b.Mp4", MediaKind::Video},   {"/a/b.rmvb", MediaKind::Video},  {"/a/b.swf", MediaKind::Video},
+        {"/a/b.rm", MediaKind::Video},    {"/a/b.mp3", MediaKind::Audio},   {"/a/b.WAV", MediaKind::Audio},
+        {"/a/b.wma", MediaKind::Audio},   {"/a/b.txt", 0},                  {"/a/mp3", 0},
+        {"/a/b.mp3.txt", 0},              {"/a/.mp3", 0},                   {"", 0},
+    };
+    for (const auto& [path, kind] : cases)
+        EXPECT_EQ(ImportPlan::KindForPath(path), kind) << path;
+}
+
+TEST(ImportPlan, FiltersNamesAndDerivedFiles)
+{
+    EXPECT_EQ(ImportPlan::FilterText(MediaKind::Audio), "Audio file(*.wav;*.wma;*.mp3;*.rm)|*.wav;*.wma;*.mp3;*.rm||");
+    EXPECT_EQ(ImportPlan::FilterText(4), "");
+    EXPECT_EQ(ImportPlan::NameOf("/home/me/clip.avi"), "clip.avi");
+    EXPECT_EQ(ImportPlan::NameOf("clip.avi"), "clip.avi");
+    const std::string writable = ProgramFolder::WritablePath();
+    EXPECT_EQ(ImportPlan::ThumbnailPathFor("clip.avi"), writable + "/videothumb/clip.avi.jpg");
+    EXPECT_EQ(ImportPlan::Mpeg2PathFor("clip.avi"), writable + "/tempmedia/clip.avi.mpg");
+    EXPECT_EQ(ImportPlan::WavPathFor("song.rm"), writable + "/tempmedia/song.rm.wav");
+    EXPECT_TRUE(std::filesystem::is_directory(writable + "/videothumb"));
+    EXPECT_TRUE(ImportPlan::IsRealMediaSound("/a/SONG.RM"));
+    EXPECT_TRUE(ImportPlan::IsRealMediaSound("/a.rmx/song.mp3"));
+    EXPECT_FALSE(ImportPlan::IsRealMediaSound("/a/song.mp3"));
+}
+
+TEST(ImportPlan, UnusableThumbnailsGiveWayToTheDefaultPicture)
+{
+    const std::string dir = testenv::MakeTempSubdir("thumbs");
+    const QImage standIn(QString::fromStdString(ProgramFolder::DataFile("videoThumb.dll")));
+    ASSERT_FALSE(standIn.isNull());
+    QImage good(32, 24, QImage::Format_RGB888);
+    good.fill(Qt::red);
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"missing.jpg", [](const std::string&) {}, true},
+        {"empty.jpg", [](const std::string& p) { std::ofstream(p, std::ios::binary).close(); }, true},
+        {"text.jpg", [](const std::string& p) { std::ofstream(p) << "not a picture"; }, true},
+        {"good.jpg", [&](const std::string& p) { good.save(QString::fromStdString(p), "JPEG"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        c.make(path);
+        ImportPlan::EnsureThumbnail(path);
+        const QImage after(QString::fromStdString(path));
+        if (c.replaced)
+            EXPECT_EQ(after, standIn);
+        else
+            EXPECT_EQ(after.size(), QSize(32, 24));
+    }
+}
+
+namespace {
+
+class RecordingImport : public IImportListener {
+public:
+    void ImportProgress(int number, int total, const std::string& name) override
+    {
+        progress.push_back(std::to_string(number) + "/" + std::to_string(total) + " " + name);
+    }
+    void ImportAdded(const CollectionItem& item) override { added.push_back(item); }
+    void ImportFinished(const std::vector<ImportFailure>& left, bool wasCancelled) override
+    {
+        leftOut.insert(leftOut.end(), left.begin(), left.end());
+        cancelled = wasCancelled;
+        ++finished;
+    }
+    bool IsPathInUse(const std::string&, const std::string&) const override { return false; }
+
+    std::vector<std::string> progress;
+    std::vector<CollectionItem> added;
+    std::vector<ImportFailure> leftOut;
+    bool cancelled = false;
+    int finished = 0;
+};
+
+// Tools that make nothing, and say whether they could be started.
+ImportTools ToolsThatMakeNothing(int result)
+{
+    const auto tool = [result](std::string, std::string, const ToolRunOptions&) { return result; };
+    return {tool, tool, tool};
+}
+
+}  // namespace
+
+TEST(CollectionImporter, ToolsThatCannotStartOrMakeNothingLeaveTheFileOut)
+{
+    const Media& m = TestMedia();
+    struct Case {
+        const char* what;
+        int toolResult;
+        std::string path;
+        int kind;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"thumbnail tool not started", 0, m.clip, MediaKind::Video, ImportReasons::kToolNotStarted},
+        {"conversion made nothing", 1, m.clip, MediaKind::Video, ImportReasons::kVideoNotConverted},
+        {"RealMedia conversion not started", 0, m.realSong, MediaKind::Audio, ImportReasons::kToolNotStarted},
+        {"RealMedia conversion made nothing", 1, m.realSong, MediaKind::Audio, ImportReasons::kSoundNotConverted},
+        {"a sound the player cannot open", 1, m.song, MediaKind::Audio, ImportReasons::kSoundNotPlayable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePreview preview;
+        preview.cannotOpen = {c.path};
+        RecordingImport listener;
+        CCollectionImporter importer(&preview, &listener, std::make_unique<CInlineRunner>(),
+                                     ToolsThatMakeNothing(c.toolResult));
+        importer.Import({c.path}, c.kind);
+        // A picture after it is imported all the same.
+        importer.Import({m.picture}, 0);
+        EXPECT_FALSE(importer.IsBusy());
+        EXPECT_EQ(listener.finished, 2);
+        ASSERT_EQ(listener.leftOut.size(), 1u);
+        EXPECT_EQ(listener.leftOut[0].path, c.path);
+        EXPECT_EQ(listener.leftOut[0].reason, c.reason);
+        EXPECT_EQ(listener.progress, (std::vector<std::string>{"1/1 " + ImportPlan::NameOf(c.path), "1/1 sun.png"}));
+        ASSERT_EQ(listener.added.size(), 1u);
+        EXPECT_EQ(listener.added[0].kind, MediaKind::Picture);
+    }
+}
+
+TEST(CollectionImporter, NothingGivenImportsNothing)
+{
+    FakePreview preview;
+    RecordingImport listener;
+    CCollectionImporter importer(&preview, &listener, std::make_unique<CInlineRunner>(), ToolsThatMakeNothing(1));
+    importer.Import({}, MediaKind::Video);
+    EXPECT_FALSE(importer.IsBusy());
+    EXPECT_EQ(listener.finished, 0);
+    importer.Cancel();
+    EXPECT_EQ(listener.finished, 0);
+}

@@ -1,0 +1,166 @@
+#pragma once
+// Fakes of what the collection meets (the preview, the editing surface, the
+// main window's active area, the message box and the file dialog) and the
+// media the import tests work on, made once per test process with the
+// installed ffmpeg tool.
+#include "editing/EditingInterfaces.h"
+#include "model/MessagePrompt.h"
+#include "preview/PlayerMode.h"
+#include "preview/PreviewInterfaces.h"
+#include "library/FileDialogPrompt.h"
+
+#include <QCoreApplication>
+#include <QRect>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace librarytest {
+
+// The preview player as import and selection use it: a file opens unless it
+// is listed as one the player cannot open; its length is the listed one (or
+// 1000 ms).
+class FakePreview : public IPreview {
+public:
+    struct Shown {
+        std::string data;
+        int a = 0;
+        int b = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    std::set<std::string> cannotOpen;
+    std::map<std::string, std::int64_t> lengths;
+    std::vector<std::string> probed;
+    std::vector<Shown> shown;
+
+    void ShowItem(const std::string& data, int a, int b) override { shown.push_back({data, a, b}); }
+    void PreviewTitle(const TitleAttributes&) override {}
+    void LoadTimeline() override {}
+    void StartTimeline() override {}
+    void PauseTimeline() override {}
+    void StopTimeline() override {}
+    void SeekTimeline(float) override {}
+    bool IsTimelinePlaying() const override { return false; }
+    void Play() override {}
+    void Pause() override {}
+    void Stop() override {}
+    int ProbeOpen(const std::string& path) override
+    {
+        probed.push_back(path);
+        m_open = cannotOpen.count(path) ? std::string() : path;
+        return m_open.empty() ? 0 : 1;
+    }
+    std::int64_t ProbeDurationMs() override
+    {
+        const auto found = lengths.find(m_open);
+        return m_open.empty() ? 0 : found == lengths.end() ? 1000 : found->second;
+    }
+    void RedrawCaption() override {}
+    void EnableSeeking(bool) override {}
+
+private:
+    std::string m_open;
+};
+
+// The editing surface: a rectangle of the screen, and every call in order.
+class FakeSurface : public ITimelineDropTarget {
+public:
+    QRect globalRect{2000, 2000, 800, 300};
+    std::vector<std::string> calls;
+
+    void DragOver(int x, int y, int kind) override
+    {
+        calls.push_back("DragOver " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(kind));
+    }
+    void DragLeave() override { calls.push_back("DragLeave"); }
+    void SetSoundPath(const std::string& path) override { calls.push_back("SetSoundPath " + path); }
+    void DropMedia(const std::string& mediaPath, const std::string& thumbPath, int kind,
+                   std::int64_t durationMs) override
+    {
+        calls.push_back("DropMedia " + mediaPath + " " + thumbPath + " " + std::to_string(kind) + " " +
+                        std::to_string(durationMs));
+    }
+    void DropEffect(const std::string&, int) override { calls.push_back("DropEffect"); }
+    void DropTransition(const std::string&, int) override { calls.push_back("DropTransition"); }
+    bool MapFromGlobal(int globalX, int globalY, int* x, int* y) const override
+    {
+        if (!globalRect.contains(globalX, globalY))
+            return false;
+        *x = globalX - globalRect.left();
+        *y = globalY - globalRect.top();
+        return true;
+    }
+    // The calls of one kind ("DragOver", "DropMedia", ...).
+    int Count(const std::string& name) const
+    {
+        int n = 0;
+        for (const std::string& call : calls)
+            n += call.rfind(name, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
+class RecordingListener : public IActiveAreaListener {
+public:
+    void SetActiveArea(int playerMode) override { modes.push_back(playerMode); }
+    std::vector<int> modes;
+};
+
+class RecordingPrompt : public IMessagePrompt {
+public:
+    void ShowMessage(const std::u16string& caption, const std::u16string& text) override;
+    std::vector<std::pair<std::string, std::string>> messages;  // UTF-8
+};
+
+class AnsweringFiles : public IFileDialogPrompt {
+public:
+    std::vector<std::string> answer;
+    std::vector<std::string> filters;
+    std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override
+    {
+        filters.push_back(filter);
+        return answer;
+    }
+};
+
+// Runs the event loop until `done` holds or `seconds` pass; whether it held.
+inline bool WaitUntil(const std::function<bool()>& done, int seconds = 60)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+struct Media {
+    std::string folder;
+    std::string clip;       // clip.avi: test pattern with a tone, 4 s
+    std::string bars;       // bars.avi: colour bars with a tone, 4 s
+    std::string silent;     // silent.avi: no sound, 4 s
+    std::string song;       // song.mp3, 2 s
+    std::string realSong;   // song.rm, 2 s
+    std::string picture;    // sun.png, 64 x 48
+    std::string picture2;   // sky.jpg, 64 x 48
+    std::string picture3;   // leaf.bmp, 64 x 48
+    std::string notVideo;   // notes.avi: text
+    std::string truncated;  // cut.mp4: the first 2000 bytes of an MP4
+    std::string emptyPicture;  // empty.png: no bytes
+    std::string emptyVideo;    // empty.avi: no bytes
+};
+const Media& TestMedia();
+
+// Runs a program (no shell); its exit code.
+int RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace librarytest
