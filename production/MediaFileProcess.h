@@ -16,6 +16,7 @@
 // picture A of a transition and the list of temporary files belong to one
 // object, so two productions never share them; one object serves one
 // production at a time.
+#include "encoder/ReelcastFrameReader.h"
 #include "platform/CxImage.h"
 #include "production/FFmpegRunner.h"
 #include "production/ProductionSteps.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,8 +55,11 @@ public:
     int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems);
     int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems);
     int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems);
+    // The inset videos by the tool: the movie cut at their times, each laid
+    // over its piece, the pieces joined again (the frame pass paints them
+    // in one go instead).
     int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
-                           const std::string& sizeText) override;
+                           const std::string& sizeText);
     int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) override;
     int StageMp4(const std::string& source, const std::string& stageFile, int fps) override;
     int FinalContainer(const std::string& stageFile, const std::string& finalFile,
@@ -96,6 +101,10 @@ public:
     static int TransitionFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
     static int InsetPictureFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
                                         void* data);
+    // `data` is a FramePass whose items are the inset videos to draw (as
+    // PlanInsetVideos chose them).
+    static int InsetVideoFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
+    static bool HasInsetVideosToDraw(const TrackItems& insetItems);
     static int TitleFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
 
     // Whether a pass would paint anything: a pass that would leave every
@@ -131,6 +140,18 @@ private:
     std::string NewWorkFile(const std::string& stem, const std::string& extension);
     void AddTemporary(const std::string& path);
     void DeleteFile(const std::string& path);
+    // The inset videos of the track that are drawn, each with the time it is
+    // drawn in (an inset video overlapping the next is not drawn; none after
+    // the movie's end).
+    void PlanInsetVideos(const TrackItems& insetItems, int64_t totalMs);
+    struct InsetVideoPlay {
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        std::unique_ptr<CReelcastFrameReader> reader;
+        bool failed = false;
+    };
+    std::map<const CMediaPart*, InsetVideoPlay> m_insetVideos;
+    TrackItems m_insetVideoItems;
     // The cached inset picture of a path at a size (loaded once per pass).
     const std::vector<uint8_t>* InsetPicture(const std::string& path, int width, int height);
 

@@ -15,6 +15,7 @@
 #include "production/MediaFileProcessInternal.h"
 #include "production/RawFrame.h"
 #include "production/TemporaryNames.h"
+#include "production/TimeSegments.h"
 #include "render/EffectClasses.h"
 
 #include <QImage>
@@ -177,6 +178,8 @@ const PassOfKind kPasses[] = {
      &CMediaFileProcess::HasEffectsToDraw, "effects"},
     {IProductionSteps::FramePassKind::Transitions, &CMediaFileProcess::TransitionFrameHandler,
      &CMediaFileProcess::HasTransitionsToDraw, "transitions"},
+    {IProductionSteps::FramePassKind::InsetVideos, &CMediaFileProcess::InsetVideoFrameHandler,
+     &CMediaFileProcess::HasInsetVideosToDraw, "picture-in-picture videos"},
     {IProductionSteps::FramePassKind::InsetPictures, &CMediaFileProcess::InsetPictureFrameHandler,
      &CMediaFileProcess::HasInsetPicturesToDraw, "picture-in-picture pictures"},
     {IProductionSteps::FramePassKind::OverlayTitles, &CMediaFileProcess::TitleFrameHandler,
@@ -214,7 +217,14 @@ int CMediaFileProcess::ApplyFramePasses(const std::string& movie, int fps,
         const PassOfKind& pass = PassFor(request.kind);
         if (!request.items || !pass.draws(*request.items))
             continue;  // a pass that would leave every frame as it is
-        combined.passes.emplace_back(pass.handler, FramePass{this, request.items});
+        const TrackItems* items = request.items;
+        if (request.kind == FramePassKind::InsetVideos) {
+            PlanInsetVideos(*request.items, request.totalMs);
+            if (m_insetVideoItems.empty())
+                continue;
+            items = &m_insetVideoItems;
+        }
+        combined.passes.emplace_back(pass.handler, FramePass{this, items});
         what += (what.empty() ? "" : ", ") + std::string(pass.what);
     }
     if (combined.passes.empty())
@@ -355,6 +365,81 @@ int CMediaFileProcess::InsetPictureFrameHandler(unsigned char*& frame, int width
         for (int y = 0; y < h2; ++y)
             std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3,
                         inset->data() + size_t(y) * size_t(w2) * 3, size_t(w2) * 3);
+    }
+    return 0;
+}
+
+bool CMediaFileProcess::HasInsetVideosToDraw(const TrackItems& insetItems)
+{
+    return std::any_of(insetItems.begin(), insetItems.end(),
+                       [](const CMediaPart* item) { return item && item->Kind() == MediaKind::Video; });
+}
+
+void CMediaFileProcess::PlanInsetVideos(const TrackItems& insetItems, int64_t totalMs)
+{
+    m_insetVideos.clear();
+    m_insetVideoItems.clear();
+    std::vector<CMediaPart*> videos;
+    std::vector<TimeRange> ranges;
+    for (CMediaPart* item : insetItems) {
+        if (item && item->Kind() == MediaKind::Video) {
+            videos.push_back(item);
+            ranges.push_back({item->StartMs(), item->StartMs() + LengthMs(*item)});
+        }
+    }
+    // The time ranges the tool's overlay would have drawn each video in.
+    const std::vector<TimeRange> cuts = TimeSegments::ForInsetVideos(ranges, totalMs);
+    for (size_t i = 0; i < videos.size(); ++i) {
+        if (ranges[i].start >= totalMs)
+            break;
+        const auto segment = TimeSegments::SegmentOfInsetVideo(cuts, ranges[i], totalMs);
+        if (!segment)
+            continue;  // overlaps another inset video: not drawn
+        InsetVideoPlay& play = m_insetVideos[videos[i]];
+        play.startMs = cuts[*segment].start;
+        play.endMs = cuts[*segment].end;
+        m_insetVideoItems.push_back(videos[i]);
+    }
+}
+
+int CMediaFileProcess::InsetVideoFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                              void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    const int w2 = width / 2;
+    const int h2 = height / 2;
+    if (w2 <= 0 || h2 <= 0)
+        return 0;
+    CMediaFileProcess& self = *pass->process;
+    for (const CMediaPart* item : *pass->items) {
+        const auto found = self.m_insetVideos.find(item);
+        if (found == self.m_insetVideos.end() || found->second.failed)
+            continue;
+        InsetVideoPlay& play = found->second;
+        // Movie frame n (from 1) lies at grid frame n - 1.
+        const auto window = FrameTiming::FramesOf(play.startMs, play.endMs, fps);
+        const int64_t k = n - 1;
+        if (k < window.first || k >= window.last)
+            continue;
+        if (!play.reader) {
+            play.reader = std::make_unique<CReelcastFrameReader>();
+            if (!play.reader->Open(item->MediaPath().c_str(), w2, h2)) {
+                play.failed = true;
+                self.m_passFailure = "could not read the inset video " + item->MediaPath();
+                continue;
+            }
+        }
+        const unsigned char* picture = play.reader->PictureAt(double(k - window.first) / fps);
+        if (!picture)
+            continue;
+        // Centred, as the overlay centres it.
+        const int left = (width - w2) / 2;
+        const int top = (height - h2) / 2;
+        for (int y = 0; y < h2; ++y)
+            std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3, picture + size_t(y) * size_t(w2) * 3,
+                        size_t(w2) * 3);
     }
     return 0;
 }

@@ -198,12 +198,6 @@ int64_t CMediaMaker::ItemLengthMs(const CMediaPart& item)
     return PixelsToMs(int64_t(r.right) - r.left, item.ZoomScale());
 }
 
-bool CMediaMaker::HasInsetVideos() const
-{
-    return std::any_of(m_tracks.insets.begin(), m_tracks.insets.end(),
-                       [](const CMediaPart* item) { return item && item->Kind() == MediaKind::Video; });
-}
-
 int64_t CMediaMaker::VideoTrackLength(const TrackItems& videoItems)
 {
     int64_t total = 0;
@@ -296,42 +290,30 @@ CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
         case MainVideo:
             result = BuildMainVideo() ? 1 : 0;
             break;
-        case ClipEffects:
-        case InsetPictures: {
-            // Frame passes that follow one another share one decode and
-            // encode of the movie: effects and transitions, then inset
-            // pictures and overlay titles; all four when no inset video
-            // is laid over the movie between them.
-            if (m_doneAhead.count(stage)) {
-                result = 1;
-                break;
-            }
+        case ClipEffects: {
+            // Every frame pass shares one decode and encode of the movie, in
+            // the order of the stages: effects, transitions, inset videos
+            // (painted from their own pictures), inset pictures, overlay
+            // titles. The later stages then have nothing left to do.
             using Kind = IProductionSteps::FramePassKind;
             std::vector<IProductionSteps::FramePassRequest> passes;
-            if (stage == ClipEffects) {
-                passes.push_back({Kind::ClipEffects, &m_tracks.video});
-                if (!m_tracks.transitions.empty())
-                    passes.push_back({Kind::Transitions, &m_tracks.transitions});
-                m_doneAhead.insert(Transitions);
+            passes.push_back({Kind::ClipEffects, &m_tracks.video});
+            if (!m_tracks.transitions.empty())
+                passes.push_back({Kind::Transitions, &m_tracks.transitions});
+            if (!m_tracks.insets.empty()) {
+                passes.push_back({Kind::InsetVideos, &m_tracks.insets, VideoTrackLength(m_tracks.video)});
+                passes.push_back({Kind::InsetPictures, &m_tracks.insets});
             }
-            if (stage == InsetPictures || !HasInsetVideos()) {
-                if (!m_tracks.insets.empty())
-                    passes.push_back({Kind::InsetPictures, &m_tracks.insets});
-                if (!m_tracks.titleOverlay.empty())
-                    passes.push_back({Kind::OverlayTitles, &m_tracks.titleOverlay});
-                m_doneAhead.insert({InsetPictures, OverlayTitles});
-            }
+            if (!m_tracks.titleOverlay.empty())
+                passes.push_back({Kind::OverlayTitles, &m_tracks.titleOverlay});
             result = m_steps->ApplyFramePasses(movie, fps, passes);
             break;
         }
         case Transitions:
-        case OverlayTitles:
-            result = 1;  // drawn with the pass before
-            break;
         case InsetVideos:
-            result = m_tracks.insets.empty() ? 1
-                                             : m_steps->OverlayInsetVideos(movie, VideoTrackLength(m_tracks.video),
-                                                                           fps, m_tracks.insets, m_frameSizeText);
+        case InsetPictures:
+        case OverlayTitles:
+            result = 1;  // drawn in the pass of the clip effects
             break;
         case Music:
             result = m_steps->MixMusic(movie, VideoTrackLength(m_tracks.video), m_tracks.music);
@@ -380,7 +362,6 @@ void CMediaMaker::ProductionThread()
         Finish(ProductionState::Cancelled, "The production was cancelled.");
         return;
     }
-    m_doneAhead.clear();
     for (int stage = 1; stage <= ProductionStage::kCount; ++stage) {
         m_stageFailure.clear();
         const StageOutcome outcome = RunStage(stage);

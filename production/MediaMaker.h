@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,7 +99,6 @@ private:
     enum class StageOutcome { Success, Failure, Cancelled };
 
     bool BuildMainVideo();
-    bool HasInsetVideos() const;
     bool FinalizeContainer();
     StageOutcome RunStage(int stage);
     bool Cancelled() const { return m_cancel.load() != 0; }
@@ -135,7 +133,6 @@ private:
     mutable std::mutex m_resultMutex;
     ProductionResult m_result;
     std::string m_stageFailure;  // the worker's reason for the failed stage
-    std::set<int> m_doneAhead;   // stages whose work an earlier stage did
 
     std::function<void(int)> m_progressListener;
     std::thread m_worker;

@@ -33,14 +33,15 @@ public:
     // Painting on the frames and work on time ranges of the movie.
     // Several frame passes at once, in the given order, in one decode and
     // encode of the movie (each pass as it would draw on its own).
-    enum class FramePassKind { ClipEffects, Transitions, InsetPictures, OverlayTitles };
+    // Inset videos are painted from their own decoded pictures, as the tool's
+    // overlay of them would show them; they need the movie's length.
+    enum class FramePassKind { ClipEffects, Transitions, InsetVideos, InsetPictures, OverlayTitles };
     struct FramePassRequest {
         FramePassKind kind;
         const TrackItems* items;
+        int64_t totalMs = 0;
     };
     virtual int ApplyFramePasses(const std::string& movie, int fps, const std::vector<FramePassRequest>& passes) = 0;
-    virtual int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
-                                   const std::string& sizeText) = 0;
     virtual int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) = 0;
 
     // The final container: the movie rewritten through a stage file at the

@@ -53,10 +53,6 @@ public:
         }
         return 1;
     }
-    int OverlayInsetVideos(const std::string&, int64_t, int, const TrackItems&, const std::string&) override
-    {
-        return 1;
-    }
     int MixMusic(const std::string&, int64_t, const TrackItems&) override { return 1; }
     int StageMp4(const std::string&, const std::string& stageFile, int) override
     {

@@ -39,6 +39,7 @@ public:
         bool blocked = false;
         bool cancelled = false;
         bool released = false;  // lets a blocked step go on
+        bool passTotals = false;  // shows the movie length handed to the inset videos
         std::string logPath;
         std::string workFolder;
         std::vector<const CMediaPart*> itemsSeen;  // every item handed to a step
@@ -78,10 +79,13 @@ public:
     }
     int ApplyFramePasses(const std::string&, int, const std::vector<FramePassRequest>& passes) override
     {
-        static const char* const kNames[] = {"effects", "transitions", "insetpictures", "titles"};
+        static const char* const kNames[] = {"effects", "transitions", "insetvideos", "insetpictures", "titles"};
         std::string call = "ApplyFramePasses";
         for (const auto& pass : passes)
-            call += std::string(" ") + kNames[int(pass.kind)] + ":" + std::to_string(pass.items->size());
+            call += std::string(" ") + kNames[int(pass.kind)] + ":" + std::to_string(pass.items->size()) +
+                    (m_shared->passTotals && pass.kind == FramePassKind::InsetVideos
+                         ? "@" + std::to_string(pass.totalMs)
+                         : std::string());
         const int result = Call(call);
         // Read after the step may have waited: the timeline may be edited now.
         std::lock_guard lock(m_shared->mutex);
@@ -91,11 +95,6 @@ public:
                 m_shared->startsSeen.push_back(item->StartMs());
             }
         return result;
-    }
-    int OverlayInsetVideos(const std::string&, int64_t total, int, const TrackItems& items,
-                           const std::string& size) override
-    {
-        return Call("OverlayInsetVideos " + std::to_string(total) + " " + std::to_string(items.size()) + " " + size);
     }
     int MixMusic(const std::string&, int64_t total, const TrackItems& items) override
     {
@@ -264,37 +263,30 @@ TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
     m_tracks.music.push_back(m_owned.back().get());
     ASSERT_EQ(Produce("avi").state, ProductionState::Done);
     const auto calls = Calls();
-    // No inset video lies between them: the four frame passes share one
-    // decode and encode, in their order.
+    // The frame passes share one decode and encode, in their order.
     EXPECT_NE(std::find(calls.begin(), calls.end(),
-                        "ApplyFramePasses effects:2 transitions:1 insetpictures:1 titles:1"),
+                        "ApplyFramePasses effects:2 transitions:1 insetvideos:1 insetpictures:1 titles:1"),
               calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayInsetVideos 4000 1 320*240"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "MixMusic 4000 1"), calls.end());
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("ApplyFrame", 0) == 0; }), 1);
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
 }
 
-TEST_F(MediaMakerTest, AnInsetVideoSplitsTheFramePassesAroundIt)
+TEST_F(MediaMakerTest, InsetVideosArePaintedInTheSamePassWithTheMoviesLength)
 {
     AddVideoItem(MediaKind::Video, "/v/a.avi", 0, 2000);
     AddVideoItem(MediaKind::Video, "/v/b.avi", 2000, 4000);
-    m_owned.push_back(MakeTransition(1500, 8, m_tracks.video[0], m_tracks.video[1]));
-    m_tracks.transitions.push_back(m_owned.back().get());
     m_owned.push_back(MakeClip(MediaKind::Picture, "/p/inset.png", 0, 1000));
     m_tracks.insets.push_back(m_owned.back().get());
     m_owned.push_back(MakeClip(MediaKind::Video, "/v/inset.avi", 1000, 2000));
     m_tracks.insets.push_back(m_owned.back().get());
-    m_owned.push_back(MakeClip(MediaKind::Title, "", 0, 1000));
-    m_tracks.titleOverlay.push_back(m_owned.back().get());
+    m_shared->passTotals = true;
     ASSERT_EQ(Produce().state, ProductionState::Done);
     std::vector<std::string> passes;
     for (const auto& call : Calls())
-        if (call.rfind("ApplyFramePasses", 0) == 0 || call.rfind("OverlayInsetVideos", 0) == 0)
+        if (call.rfind("ApplyFramePasses", 0) == 0)
             passes.push_back(call);
-    EXPECT_EQ(passes, (std::vector<std::string>{"ApplyFramePasses effects:2 transitions:1",
-                                                "OverlayInsetVideos 4000 2 320*240",
-                                                "ApplyFramePasses insetpictures:2 titles:1"}));
+    EXPECT_EQ(passes, (std::vector<std::string>{"ApplyFramePasses effects:2 insetvideos:2@4000 insetpictures:2"}));
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
 }
 
