@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"p.oxvan", "--name", "n", "--type", "ipod"}, "unknown file type"},
                       BadCase{{"p.oxvan", "--name", "n", "--size", "320x240"}, "width*height"},
                       BadCase{{"p.oxvan", "--name", "n", "--size", "321*240"}, "even"},
+                      BadCase{{"p.oxvan", "--name", "n", "--size", "8194*480"}, "at most 8192"},
+                      BadCase{{"p.oxvan", "--name", "n", "--size", "640*99999999999"}, "width*height"},
                       BadCase{{"p.oxvan", "--name", "n", "--aspect", "1:1"}, "4:3 or 16:9"},
                       BadCase{{"p.oxvan", "--name", "n", "--fps", "0"}, "frame rate"},
                       BadCase{{"p.oxvan", "--name", "n", "--fps", "12.5"}, "frame rate"},
