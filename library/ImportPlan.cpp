@@ -156,6 +156,8 @@ void EnsureThumbnail(const std::string& path)
         return;
     std::error_code ec;
     fs::remove(path, ec);
+    // The thumbnail folder may have been cleared away with its pictures.
+    fs::create_directories(fs::path(path).parent_path(), ec);
     // Not over an existing file (the removal above may have failed).
     fs::copy_file(ProgramFolder::DataFile("videoThumb.dll"), path, fs::copy_options::skip_existing, ec);
 }

@@ -5,6 +5,7 @@
 #include "model/TimeLineZone.h"
 
 #include <new>
+#include <unordered_set>
 
 CMgrUndoRedo::CMgrUndoRedo(CTimeLineZone& timeline) : m_timeline(timeline)
 {
@@ -47,6 +48,15 @@ void CMgrUndoRedo::TakeSnapshot(std::int64_t scrollOffset, std::int32_t zoomScal
                 track.geometries.push_back(std::move(geometry));
             }
         }
+        // Links are kept only to parts this snapshot holds: putting it back
+        // never ties a part on a track to one left in the pool.
+        std::unordered_set<const CMediaPart*> held;
+        for (const auto& list : parts)
+            held.insert(list.begin(), list.end());
+        const auto isHeld = [&held](const CMediaPart* part) { return held.count(part) != 0; };
+        for (TrackSnapshot& track : snapshot->tracks)
+            for (std::size_t k = 0; k < track.parts.size(); ++k)
+                track.geometries[k].links = PartLinks::Of(*track.parts[k]).KeptWhere(isHeld);
         m_history.reserve(static_cast<std::size_t>(m_position) + 1);
     } catch (const std::bad_alloc&) {
         // A snapshot that cannot be made is not taken; the history stays.
@@ -103,6 +113,16 @@ void CMgrUndoRedo::ApplySnapshot(const Snapshot& snapshot)
     m_timeline.SetZoomScale(snapshot.zoomScale);
     for (const TrackSnapshot& track : snapshot.tracks)
         m_timeline.Track(track.trackType)->Restore(track.parts, track.geometries, snapshot.zoomScale);
+    // A part the snapshot names but that could not be found is not back: no
+    // link may lead to it.
+    std::unordered_set<const CMediaPart*> onTracks;
+    for (const TrackSnapshot& track : snapshot.tracks)
+        for (CMediaPart* part : m_timeline.Track(track.trackType)->Parts())
+            onTracks.insert(part);
+    const auto isOnTrack = [&onTracks](const CMediaPart* part) { return onTracks.count(part) != 0; };
+    for (const TrackSnapshot& track : snapshot.tracks)
+        for (CMediaPart* part : m_timeline.Track(track.trackType)->Parts())
+            PartLinks::Of(*part).KeptWhere(isOnTrack).ApplyTo(*part);
     m_timeline.RequestRedraw();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The state of one part that a timeline snapshot keeps: its rectangle, its
-// effect list and, for a title, its settings.
+// effect list, its links to the clips and transitions around it and, for a
+// title, its settings.
+#include "model/PartLinks.h"
 #include "model/TitleAttributes.h"
 #include "model/VideoEffectAttribute.h"
 #include "platform/WinTypes.h"
@@ -11,4 +13,5 @@ struct PartGeometry {
     RECT rect{};
     std::optional<TitleAttributes> title;  // titles only
     CVideoEffectAttribute effects;
+    PartLinks links;
 };

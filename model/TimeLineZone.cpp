@@ -1,5 +1,7 @@
 #include "model/TimeLineZone.h"
 
+#include "model/VideoPassMediaPart.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -333,6 +335,11 @@ void CTimeLineZone::DeleteItem(CMediaPart* part, CTimeLineZonePart* track)
     // found on no track and so is pooled only once.
     CMediaPart* transitionIn = picture->TransitionIn();
     CMediaPart* transitionOut = picture->TransitionOut();
+    // The clips left on the track stop pointing at what goes to the pool;
+    // the undo snapshot taken before still holds every link.
+    DetachTransition(transitionIn);
+    DetachTransition(transitionOut);
+    DetachTransition(picture);
     if (transitionIn)
         AddToPool(RemoveEverywhere(transitionIn));
     if (transitionOut && transitionOut != transitionIn)
@@ -346,6 +353,23 @@ void CTimeLineZone::DeleteItem(CMediaPart* part, CTimeLineZonePart* track)
     AddToPool(std::move(removed));
     TakeSnapshot();
     RequestRedraw();
+}
+
+void CTimeLineZone::DetachTransition(CMediaPart* part)
+{
+    auto* pass = dynamic_cast<CVideoPassMediaPart*>(part);
+    if (!pass)
+        return;
+    if (CMediaPart* before = pass->ClipBefore(); before && before->TransitionOut() == pass) {
+        before->SetNextClip(nullptr);
+        before->SetTransitionOut(nullptr);
+    }
+    if (CMediaPart* after = pass->ClipAfter(); after && after->TransitionIn() == pass) {
+        after->SetPrevClip(nullptr);
+        after->SetTransitionIn(nullptr);
+    }
+    pass->SetClipBefore(nullptr);
+    pass->SetClipAfter(nullptr);
 }
 
 void CTimeLineZone::RescaleAll()

@@ -93,6 +93,8 @@ public:
 
 private:
     CTimeLineZonePart* TrackForPoint(std::int32_t trackType, POINT point) const;
+    // When `part` is a transition: it and the clips around it forget each other.
+    static void DetachTransition(CMediaPart* part);
 
     std::array<std::unique_ptr<CTimeLineZonePart>, kTrackCount> m_tracks;
     std::vector<CMediaPart*> m_pairs;

@@ -347,6 +347,7 @@ void CTimeLineZonePart::Restore(const std::vector<CMediaPart*>& parts, const std
         if (i < geometries.size()) {
             part->SetRect(geometries[i].rect, m_owner.ScrollOffset(), zoomScale);
             part->Effects() = geometries[i].effects;
+            geometries[i].links.ApplyTo(*part);
             if (geometries[i].title && part->Kind() == MediaKind::Title) {
                 auto& title = static_cast<CSubTitleMediaPart&>(*part);
                 title.SetTitle(title.Placement(), *geometries[i].title);

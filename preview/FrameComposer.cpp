@@ -388,13 +388,17 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
     }
     const std::int64_t now = m_timelineOffset + ms;
     if (!m_awaitingFirstFrame) {
+        const bool passing = DrawTransition(now, frame, surface);
+        if (!passing)
+            ApplyEffectWindows(sampleSeconds, frame);
         // The last half second of the clip leaves its last frame behind, for
-        // the transition into the next clip.
+        // the transition into the next clip. As in production, that is the
+        // frame with the clip's effects but without the inset and the
+        // overlay title, which are pasted over whatever the track shows.
         if (m_clipLength > 0 && m_clipLength - 500 < ms && ms <= m_clipLength)
             WriteBitmapFile(frame, VideoThumbPath(m_path));
-        if (DrawTransition(now, frame, surface))
+        if (passing)
             return;
-        ApplyEffectWindows(sampleSeconds, frame);
     }
     if (surface == nullptr)
         return;

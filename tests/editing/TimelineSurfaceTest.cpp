@@ -441,6 +441,50 @@ TEST_F(TimelineSurface, DroppedTransitionLinksItsClipsAndIsOneUndoStep)
     EXPECT_EQ(Track(TrackType::Transition).ItemCount(), 1u);
 }
 
+TEST_F(TimelineSurface, UndoAndRedoOfADroppedTransitionKeepItsClips)
+{
+    DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "one");
+    DropFile(MediaKind::Video, On(TrackType::Video, 300), 10000, "two");
+    Surface().DragOver(90, On(TrackType::Video, 90).y(), DragKind::Transition);
+    Surface().DropTransition("Fade", 3);
+    ASSERT_EQ(Track(TrackType::Transition).ItemCount(), 1u);
+    auto* transition = static_cast<CVideoPassMediaPart*>(Track(TrackType::Transition).Item(0));
+    CMediaPart* one = Track(TrackType::Video).Item(0);
+    CMediaPart* two = Track(TrackType::Video).Item(1);
+
+    Surface().UndoStep();
+    EXPECT_EQ(Track(TrackType::Transition).ItemCount(), 0u);
+    EXPECT_EQ(one->NextClip(), nullptr);
+    EXPECT_EQ(one->TransitionOut(), nullptr);
+    EXPECT_EQ(two->PrevClip(), nullptr);
+    EXPECT_EQ(two->TransitionIn(), nullptr);
+
+    Surface().RedoStep();
+    ASSERT_EQ(Track(TrackType::Transition).ItemCount(), 1u);
+    EXPECT_EQ(Track(TrackType::Transition).Item(0), transition);
+    EXPECT_EQ(transition->ClipBefore(), one);
+    EXPECT_EQ(transition->ClipAfter(), two);
+    EXPECT_EQ(one->NextClip(), two);
+    EXPECT_EQ(one->TransitionOut(), transition);
+    EXPECT_EQ(two->PrevClip(), one);
+    EXPECT_EQ(two->TransitionIn(), transition);
+
+    // Deleting the clip after from its menu frees the one before; Undo
+    // brings every link back.
+    RightClick(On(TrackType::Video, 120), TimeLineCommand::DeleteVideo);
+    ASSERT_EQ(Track(TrackType::Video).ItemCount(), 1u);
+    EXPECT_EQ(Track(TrackType::Transition).ItemCount(), 0u);
+    EXPECT_EQ(one->NextClip(), nullptr);
+    EXPECT_EQ(one->TransitionOut(), nullptr);
+    Surface().UndoStep();
+    ASSERT_EQ(Track(TrackType::Video).ItemCount(), 2u);
+    EXPECT_EQ(Track(TrackType::Video).Item(1), two);
+    EXPECT_EQ(transition->ClipBefore(), one);
+    EXPECT_EQ(transition->ClipAfter(), two);
+    EXPECT_EQ(one->TransitionOut(), transition);
+    EXPECT_EQ(two->TransitionIn(), transition);
+}
+
 TEST_F(TimelineSurface, HoverTooltipOfAnAudioItem)
 {
     DropFile(MediaKind::Audio, On(TrackType::Music, 100), 10000, "song");

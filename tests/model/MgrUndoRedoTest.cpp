@@ -210,3 +210,128 @@ TEST_F(UndoRedoTest, UndoingAllTheWayAndRedoingAllTheWay)
     EXPECT_EQ(Extents(video), full);
     EXPECT_EQ(history.UndoCount(), 4);
 }
+
+namespace {
+
+// Three clips [0,80), [80,160), [160,240) on Video; transitions dropped at
+// their junctions take an undo step each, as the editing surface does.
+class TransitionLinksUndo : public UndoRedoTest {
+protected:
+    void SetUp() override
+    {
+        a = t.Video(TrackType::Video, 0, "a", 10000);
+        b = t.Video(TrackType::Video, 80, "b", 10000);
+        c = t.Video(TrackType::Video, 160, "c", 10000);
+        ASSERT_EQ(Extents(video), (Extent{{0, 80}, {80, 160}, {160, 240}}));
+    }
+    CVideoPassMediaPart* Drop(std::int32_t x, std::int32_t index)
+    {
+        auto* pass = static_cast<CVideoPassMediaPart*>(t.Transition(x, index, "pass"));
+        t.timeline.TakeSnapshot();
+        return pass;
+    }
+    std::vector<CMediaPart*> Transitions() { return t.Track(TrackType::Transition).Parts(); }
+
+    // Every link between two clips and the transition at their junction.
+    static ::testing::AssertionResult Joined(CMediaPart* before, CVideoPassMediaPart* pass, CMediaPart* after)
+    {
+        if (pass->ClipBefore() != before || pass->ClipAfter() != after)
+            return ::testing::AssertionFailure() << "the transition does not know its clips";
+        if (before->NextClip() != after || before->TransitionOut() != pass)
+            return ::testing::AssertionFailure() << "the clip before does not know the transition";
+        if (after->PrevClip() != before || after->TransitionIn() != pass)
+            return ::testing::AssertionFailure() << "the clip after does not know the transition";
+        return ::testing::AssertionSuccess();
+    }
+    static ::testing::AssertionResult EndFree(CMediaPart* clip, bool start)
+    {
+        const bool free =
+            start ? !clip->PrevClip() && !clip->TransitionIn() : !clip->NextClip() && !clip->TransitionOut();
+        if (free)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the clip's " << (start ? "start" : "end") << " still links";
+    }
+
+    CMediaPart* a = nullptr;
+    CMediaPart* b = nullptr;
+    CMediaPart* c = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TransitionLinksUndo, UndoAndRedoOfADroppedTransitionBringBackItsLinks)
+{
+    CVideoPassMediaPart* pass = Drop(80, 5);
+    ASSERT_TRUE(Joined(a, pass, b));
+
+    ASSERT_TRUE(history.UndoStep());
+    EXPECT_TRUE(Transitions().empty());
+    EXPECT_TRUE(EndFree(a, false));
+    EXPECT_TRUE(EndFree(b, true));
+
+    ASSERT_TRUE(history.RedoStep());
+    EXPECT_EQ(Transitions(), (std::vector<CMediaPart*>{pass}));
+    EXPECT_TRUE(Joined(a, pass, b));
+    EXPECT_EQ(pass->TransitionIndex(), 5);
+}
+
+TEST_F(TransitionLinksUndo, DeletingAClipBetweenTwoTransitionsIsUndoneWithEveryLink)
+{
+    CVideoPassMediaPart* first = Drop(80, 1);
+    CVideoPassMediaPart* second = Drop(160, 2);
+    ASSERT_TRUE(Joined(a, first, b));
+    ASSERT_TRUE(Joined(b, second, c));
+
+    t.timeline.DeleteItem(b, &video);
+    EXPECT_TRUE(Transitions().empty());
+    // The clips left behind no longer point at what went to the pool.
+    EXPECT_TRUE(EndFree(a, false));
+    EXPECT_TRUE(EndFree(c, true));
+
+    ASSERT_TRUE(history.UndoStep());
+    EXPECT_EQ(Transitions(), (std::vector<CMediaPart*>{first, second}));
+    EXPECT_TRUE(Joined(a, first, b));
+    EXPECT_TRUE(Joined(b, second, c));
+
+    ASSERT_TRUE(history.RedoStep());
+    EXPECT_TRUE(EndFree(a, false));
+    EXPECT_TRUE(EndFree(c, true));
+
+    // All the way back and forth again: each state has its own links.
+    ASSERT_TRUE(history.UndoStep());
+    ASSERT_TRUE(history.UndoStep());
+    EXPECT_EQ(Transitions(), (std::vector<CMediaPart*>{first}));
+    EXPECT_TRUE(Joined(a, first, b));
+    EXPECT_TRUE(EndFree(b, false));
+    EXPECT_TRUE(EndFree(c, true));
+    ASSERT_TRUE(history.RedoStep());
+    EXPECT_TRUE(Joined(a, first, b));
+    EXPECT_TRUE(Joined(b, second, c));
+}
+
+TEST_F(TransitionLinksUndo, MovingAClipAwayFromItsTransitionsIsUndoneWithTheLinks)
+{
+    CVideoPassMediaPart* first = Drop(80, 1);
+    CVideoPassMediaPart* second = Drop(160, 2);
+    ASSERT_EQ(t.timeline.MoveItem(b->Rect(), 400), 1);
+    t.timeline.TakeSnapshot();
+    EXPECT_TRUE(Transitions().empty());
+    EXPECT_TRUE(EndFree(a, false));
+    EXPECT_TRUE(EndFree(b, true));
+    EXPECT_TRUE(EndFree(b, false));
+
+    ASSERT_TRUE(history.UndoStep());
+    EXPECT_TRUE(Joined(a, first, b));
+    EXPECT_TRUE(Joined(b, second, c));
+}
+
+TEST_F(TransitionLinksUndo, DeletingATransitionFreesItsClipsUntilUndone)
+{
+    CVideoPassMediaPart* pass = Drop(80, 4);
+    t.timeline.DeleteItem(pass, &t.Track(TrackType::Transition));
+    EXPECT_TRUE(Transitions().empty());
+    EXPECT_TRUE(EndFree(a, false));
+    EXPECT_TRUE(EndFree(b, true));
+    ASSERT_TRUE(history.UndoStep());
+    EXPECT_TRUE(Joined(a, pass, b));
+}

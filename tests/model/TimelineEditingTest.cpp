@@ -260,7 +260,7 @@ TEST_F(Editing, WithoutAHistoryDeletedPartsCanBeRestoredFromTheTimelinesPool)
     const std::vector<CMediaPart*> before = TrackOf(TrackType::Audio1).Parts();
     std::vector<PartGeometry> geometries;
     for (CMediaPart* p : before)
-        geometries.push_back({p->Rect(), std::nullopt, {}});
+        geometries.push_back({p->Rect(), std::nullopt, {}, {}});
     timeline.DeleteItem(a, &TrackOf(TrackType::Video));
     ASSERT_EQ(TrackOf(TrackType::Audio1).ItemCount(), 1u);
     TrackOf(TrackType::Audio1).Restore(before, geometries, 1);
@@ -307,7 +307,7 @@ TEST_F(Editing, RestorePutsPartsBackFromThePoolAndPoolsThoseLeaving)
     const std::vector<CMediaPart*> videoBefore = TrackOf(TrackType::Video).Parts();
     std::vector<PartGeometry> geometries;
     for (CMediaPart* p : videoBefore)
-        geometries.push_back({p->Rect(), std::nullopt, {}});
+        geometries.push_back({p->Rect(), std::nullopt, {}, {}});
     timeline.DeleteItem(b, &TrackOf(TrackType::Video));
 
     // Back to the state before the deletion, with B at zoom 2 geometry.
@@ -329,7 +329,7 @@ TEST_F(Editing, RestorePutsPartsBackFromThePoolAndPoolsThoseLeaving)
 TEST_F(Editing, RestoreSkipsPartsItCannotFind)
 {
     CMediaPart* stranger = reinterpret_cast<CMediaPart*>(0x10);  // never followed
-    TrackOf(TrackType::Music).Restore({stranger}, {{{0, 346, 10, 405}, std::nullopt, {}}}, 1);
+    TrackOf(TrackType::Music).Restore({stranger}, {{{0, 346, 10, 405}, std::nullopt, {}, {}}}, 1);
     EXPECT_EQ(TrackOf(TrackType::Music).ItemCount(), 0u);
 }
 
@@ -340,7 +340,7 @@ TEST_F(Editing, RestoreGivesATitleItsSettingsBack)
     t.secondText = u"before";
     auto* title = static_cast<CSubTitleMediaPart*>(timeline.AddTitle(TitlePlacement::OnClip, t, 30));
     ASSERT_NE(title, nullptr);
-    PartGeometry g{title->Rect(), title->GetTitleAttributes(), {}};
+    PartGeometry g{title->Rect(), title->GetTitleAttributes(), {}, {}};
     t.secondText = u"after";
     title->SetTitle(TitlePlacement::OnClip, t);
     TrackOf(TrackType::TitleOverlay).Restore({title}, {g}, 1);

@@ -354,4 +354,24 @@ TEST_F(PlayerTransitionTest, AVideoBeforeGivesItsLastFrameSnapshot)
     EXPECT_EQ(surface.Snapshot(), PassStep(WindowPicture(), DecodedFrame(Media().numbered(), 0), thumb, 0));
 }
 
+TEST_F(PlayerTransitionTest, TheLastFrameSnapshotHasTheEffectsButNotTheInset)
+{
+    // Production starts the transition from the frame as the effects left it,
+    // before the inset pictures are pasted: the preview keeps the same picture.
+    OpenNumbered(0, Media().shortClip());
+    CVideoEffectAttribute effects;
+    effects.Add("Sepia Tone", 27);
+    player.SetEffects(effects, 1000);
+    player.SetInset(Media().red(), RECT{});
+    player.EnableInset();
+    for (std::int64_t ms = 0; ms <= 960; ms += 40)
+        ASSERT_EQ(player.DecodeTo(ms), 1);
+    CxImage written;
+    ASSERT_TRUE(written.Load(CFrameComposer::VideoThumbPath(Media().shortClip()), CXIMAGE_FORMAT_BMP));
+    CxImage expected = DecodedFrame(Media().shortClip(), 24);
+    ApplyVideoEffect(expected, 27, 24, 25);
+    EXPECT_EQ(written, expected);
+    EXPECT_NE(written, DecodedFrame(Media().shortClip(), 24));
+}
+
 }  // namespace
