@@ -66,10 +66,12 @@ TitleAttributes BigTitle(const std::u16string& text, int placement)
     return a;
 }
 
-// The picture the encoder gets for frame `n` (from 1) of a production at kFps.
+// A time at which the probe shows frame `n` (from 1) of a production at
+// kFps: frame n lies at (n - 1) / kFps, and the tool's seek gives the first
+// frame at or after the time asked for.
 double TimeOfFrame(int64_t n)
 {
-    return double(n - 1) * 0.040 + 0.010;
+    return double(n - 1) * 0.040 - 0.004;
 }
 
 QImage FromTopDownBgr(const std::vector<uint8_t>& frame, int width, int height)
