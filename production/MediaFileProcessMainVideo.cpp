@@ -233,6 +233,12 @@ int CMediaFileProcess::JoinClipList(const std::string& target, int fps, const st
 {
     if (list.empty())
         return Fail("nothing to join");
+    if (list.size() == 1 && TemporaryNames::Extension(list.front()) == TemporaryNames::Extension(target)) {
+        // One part is already what the join would make of it.
+        std::error_code ec;
+        fs::copy_file(list.front(), target, fs::copy_options::overwrite_existing, ec);
+        return ec ? Fail("could not copy " + list.front() + " to " + target + ": " + ec.message()) : 1;
+    }
     if (retime == 1 && JoinFrameExact(target, list, fps))
         return 1;
     if (CancelRequested())
