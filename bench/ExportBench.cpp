@@ -1,13 +1,19 @@
 // Wall time of producing a reference project (about 20 s of 640 x 480 with
 // every kind of item) as "mp4", as a ratio to one plain FFmpeg transcode of a
-// 20 s 640 x 480 clip to MP4 in the same run, with the time of each stage.
+// 20 s 640 x 480 clip to MP4 in the same run, with the time of each stage;
+// then the picture quality: the PSNR of the movie's frames at five times
+// against the frames the renderers draw themselves.
 //
 //   build/bin/bench_export [--keep]      (run by `make bench`)
 #include "model/ImageMediaPart.h"
 #include "model/MediaKind.h"
 #include "model/SubTitleMediaPart.h"
 #include "model/VideoPassMediaPart.h"
+#include "platform/CxImage.h"
 #include "platform/ProgramFolder.h"
+#include "production/FrameRenderers.h"
+#include "production/FrameTiming.h"
+#include "production/MediaFileProcess.h"
 #include "production/MediaMaker.h"
 
 #include <QDir>
@@ -17,7 +23,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -69,6 +77,73 @@ TitleAttributes Title(const std::u16string& text, int placement)
     a.backgroundColour = int32_t(RGB(0, 64, 128));
     a.alignment = 2;
     return a;
+}
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+constexpr int kFps = 25;
+
+// The frame shown at `seconds`, decoded by the tool, as top-down R, G, B.
+std::vector<uint8_t> FrameAt(const std::string& path, double seconds)
+{
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-ss", QString::number(seconds, 'f', 3), "-i",
+                             QString::fromStdString(path), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
+                             "-s", QString("%1x%2").arg(kW).arg(kH), "-"});
+    process.waitForFinished(-1);
+    const QByteArray bytes = process.readAllStandardOutput();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> Uniform(QColor colour)
+{
+    std::vector<uint8_t> frame(size_t(kW) * kH * 3);
+    for (size_t i = 0; i < frame.size(); i += 3) {
+        frame[i] = uint8_t(colour.red());
+        frame[i + 1] = uint8_t(colour.green());
+        frame[i + 2] = uint8_t(colour.blue());
+    }
+    return frame;
+}
+
+// A catalogue effect on a top-down R, G, B frame, as the effects pass draws it.
+void Effect(std::vector<uint8_t>& rgb, int effect, int step, int steps)
+{
+    std::vector<uint8_t> bgr(rgb.size());
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        bgr[i] = rgb[i + 2];
+        bgr[i + 1] = rgb[i + 1];
+        bgr[i + 2] = rgb[i];
+    }
+    CxImage picture;
+    picture.CreateFromArray(bgr.data(), kW, kH, kW * 3, true);
+    FrameRenderers::ApplyEffect(picture, effect, step, steps);
+    picture.CopyToArray(bgr.data(), kW * 3, true);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = bgr[i + 2];
+        rgb[i + 1] = bgr[i + 1];
+        rgb[i + 2] = bgr[i];
+    }
+}
+
+double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = double(a[i]) - double(b[i]);
+        sum += d * d;
+    }
+    const double mse = sum / double(a.size());
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Frame n of the movie (from 1) shows the time (n - 1) / fps; the tool's
+// seek gives the first frame at or after the time asked for.
+double TimeOf(int64_t n)
+{
+    return double(n - 1) / kFps - 0.004;
 }
 
 }  // namespace
@@ -186,6 +261,79 @@ int main(int argc, char** argv)
         std::printf("  %d %-28s %6.2f s\n", stage, ProductionStage::Name(stage), Seconds(when - previous));
         previous = when;
     }
+    // Quality: the movie against the renderers' own frames at five times.
+    const std::string movie = result.moviePath;
+    CMediaFileProcess renderer;
+    struct Check {
+        const char* what;
+        int64_t n;
+        std::vector<uint8_t> expected;
+    };
+    std::vector<Check> checks;
+    {
+        // 3 s: the first video, gray, with the red inset picture in the middle.
+        const int64_t n = 76;
+        std::vector<uint8_t> frame = FrameAt(videoA, TimeOf(n));
+        Effect(frame, 7, 0, 0);
+        for (int y = kH / 4; y < kH / 4 + kH / 2; ++y)
+            for (int x = kW / 4; x < kW / 4 + kW / 2; ++x) {
+                uint8_t* px = &frame[(size_t(y) * kW + x) * 3];
+                px[0] = 255, px[1] = 0, px[2] = 0;
+            }
+        checks.push_back({"video, gray effect, inset picture", n, frame});
+    }
+    {
+        // 6.5 s: the picture with the hue cycle over its whole length.
+        const int64_t n = 164;
+        const auto f = FrameTiming::FramesOf(5000, 9000, kFps);
+        std::vector<uint8_t> frame = Uniform(QColor(40, 90, 200));
+        Effect(frame, 18, int(n - f.first), int(f.count));
+        checks.push_back({"picture, hue cycle", n, frame});
+    }
+    {
+        // 10.5 s: the title clip (frame k of the piece from 9 s is movie frame 225 + k).
+        const int64_t n = 264;
+        std::vector<uint8_t> rgb(size_t(kW) * kH * 3);  // bottom-up, as the encoder takes it
+        renderer.RenderTitleFrame(rgb.data(), kW, kH, n - 225, FrameTiming::StillFrameCount(3000, kFps), t, 0);
+        std::vector<uint8_t> frame(rgb.size());
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(&frame[size_t(y) * kW * 3], &rgb[size_t(kH - 1 - y) * kW * 3], size_t(kW) * 3);
+        checks.push_back({"title clip", n, frame});
+    }
+    {
+        // 16.5 s: the second video fading out, under the overlay title.
+        const int64_t n = 414;
+        std::vector<uint8_t> frame = FrameAt(videoB, TimeOf(n) - 12.0);
+        const auto clip = FrameTiming::FramesOf(12000, 17000, kFps);
+        Effect(frame, 1, int(n + kFps - clip.last), kFps);
+        std::vector<uint8_t> bgr(frame.size());
+        for (size_t i = 0; i < frame.size(); i += 3)
+            bgr[i] = frame[i + 2], bgr[i + 1] = frame[i + 1], bgr[i + 2] = frame[i];
+        const auto title = FrameTiming::FramesOf(14000, 17000, kFps);
+        renderer.RenderTitleFrame(bgr.data(), kW, kH, n - title.first, title.count, tracks.titleOverlay[0], 1);
+        for (size_t i = 0; i < frame.size(); i += 3)
+            frame[i] = bgr[i + 2], frame[i + 1] = bgr[i + 1], frame[i + 2] = bgr[i];
+        checks.push_back({"video, fade out, overlay title", n, frame});
+    }
+    checks.push_back({"picture", 489, Uniform(QColor(40, 90, 200))});
+    double sum = 0;
+    std::printf("PSNR against the renderers' frames:\n");
+    int index = 0;
+    for (const Check& c : checks) {
+        const std::vector<uint8_t> actual = FrameAt(movie, TimeOf(c.n));
+        const double db = Psnr(actual, c.expected);
+        if (keep && actual.size() == c.expected.size()) {
+            // Both pictures, for a person to compare.
+            ++index;
+            QImage(actual.data(), kW, kH, kW * 3, QImage::Format_RGB888)
+                .save(QString::fromStdString(dir + "/check" + std::to_string(index) + "-movie.png"));
+            QImage(c.expected.data(), kW, kH, kW * 3, QImage::Format_RGB888)
+                .save(QString::fromStdString(dir + "/check" + std::to_string(index) + "-expected.png"));
+        }
+        sum += db;
+        std::printf("  %6.2f s %-34s %6.2f dB\n", TimeOf(c.n), c.what, db);
+    }
+    std::printf("  mean %.2f dB\n", sum / double(checks.size()));
     if (keep)
         std::printf("kept in %s\n", dir.c_str());
     return 0;

@@ -1,5 +1,7 @@
 #include "encoder/MediaModifierFFMpeg.h"
 
+#include "encoder/ReelcastLog.h"
+
 #include "encoder/FFmpegResources.h"
 
 extern "C" {
@@ -16,6 +18,10 @@ namespace {
 
 using namespace reelcast;
 
+// Conversions to and from the handler's pictures that give the same picture
+// back when nothing was painted: passes do not wear the colours down.
+constexpr int kScaleFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+
 // Used when the input names no video bit rate: the rate of the encoder
 // library's own streams.
 constexpr std::int64_t kFallbackBitRate = 7500000;
@@ -30,12 +36,6 @@ std::string RewrittenName(const std::string& name)
     return name.substr(0, dot) + "%" + name.substr(dot);
 }
 
-int Fail(const char* message)
-{
-    std::fputs(message, stdout);
-    return -1;
-}
-
 // One decode-modify-encode pass from an input file to its "%" twin.
 class RewritePass {
 public:
@@ -45,8 +45,19 @@ public:
     }
 
     int Run(const std::string& inputName, const std::string& outputName);
+    const std::string& Error() const { return m_error; }
 
 private:
+    // Prints the message and keeps it (without its line break) for the caller.
+    int Fail(const std::string& message)
+    {
+        reelcast::Diagnostic("%s", message.c_str());
+        m_error = message;
+        while (!m_error.empty() && m_error.back() == '\n')
+            m_error.pop_back();
+        return -1;
+    }
+
     int OpenInput(const std::string& inputName);
     int OpenOutput(const std::string& outputName);
     int CopyPackets();
@@ -77,6 +88,7 @@ private:
     std::vector<unsigned char> m_bgr;  // the handler's picture
     std::int64_t m_frameNumber = 1;
     std::int64_t m_lastPts = AV_NOPTS_VALUE;
+    std::string m_error;
 };
 
 std::int64_t RewritePass::StartOffset(const AVStream* stream) const
@@ -94,8 +106,7 @@ int RewritePass::OpenInput(const std::string& inputName)
 {
     AVFormatContext* input = nullptr;
     if (avformat_open_input(&input, inputName.c_str(), nullptr, nullptr) < 0) {
-        std::printf("can't open the file %s\n", inputName.c_str());
-        return -1;
+        return Fail("can't open the file " + inputName + "\n");
     }
     m_input.reset(input);
     if (avformat_find_stream_info(input, nullptr) < 0)
@@ -115,6 +126,8 @@ int RewritePass::OpenInput(const std::string& inputName)
     if (!videoCodec)
         return Fail("can't find suitable video decoder\n");
     m_videoDecoder.reset(avcodec_alloc_context3(videoCodec));
+    if (m_videoDecoder)
+        m_videoDecoder->thread_count = 0;  // as many threads as the machine has cores
     if (!m_videoDecoder || avcodec_parameters_to_context(m_videoDecoder.get(), m_videoIn->codecpar) < 0
         || avcodec_open2(m_videoDecoder.get(), videoCodec, nullptr) < 0)
         return Fail("can't open the video decoder\n");
@@ -164,6 +177,7 @@ int RewritePass::OpenOutput(const std::string& outputName)
     encoder->pix_fmt = decoder->pix_fmt;
     encoder->max_b_frames = decoder->max_b_frames;
     encoder->sample_aspect_ratio = decoder->sample_aspect_ratio;
+    encoder->thread_count = 0;
     if (format->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     m_videoOut->time_base = encoder->time_base;
@@ -188,13 +202,17 @@ int RewritePass::OpenOutput(const std::string& outputName)
 
     if (!videoCodec)
         return Fail("can't find suitable video encoder\n");
-    if (avcodec_open2(encoder, videoCodec, nullptr) < 0
+    AVDictionary* options = nullptr;
+    if (!m_owner.EncoderOptions().empty())
+        av_dict_parse_string(&options, m_owner.EncoderOptions().c_str(), "=", ":", 0);
+    const int opened = avcodec_open2(encoder, videoCodec, &options);
+    av_dict_free(&options);
+    if (opened < 0
         || avcodec_parameters_from_context(m_videoOut->codecpar, encoder) < 0)
         return Fail("can't open the output video codec\n");
 
     if (!(format->flags & AVFMT_NOFILE) && avio_open(&output->pb, outputName.c_str(), AVIO_FLAG_WRITE) < 0) {
-        std::printf("can't open the output file %s\n", outputName.c_str());
-        return -1;
+        return Fail("can't open the output file " + outputName + "\n");
     }
     if (output->nb_streams == 0)
         return Fail("output file dose not contain any stream\n");
@@ -232,7 +250,7 @@ int RewritePass::ModifyFrames()
         }
         m_toBgr.reset(sws_getCachedContext(m_toBgr.release(), width, height,
                                            static_cast<AVPixelFormat>(decoded->format), width, height,
-                                           AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                           AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr));
         if (!m_toBgr || !m_fromBgr || av_frame_make_writable(encoded) < 0) {
             av_frame_unref(decoded);
             return Fail("Error while decoding\n");
@@ -283,7 +301,7 @@ int RewritePass::CopyPackets()
         return Fail("Memory error\n");
     m_bgr.assign(static_cast<std::size_t>(width) * height * 3, 0);
     m_fromBgr.reset(sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, m_videoEncoder->pix_fmt,
-                                   SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                   kScaleFlags, nullptr, nullptr, nullptr));
 
     AVPacket* packet = m_packet.get();
     while (av_read_frame(m_input.get(), packet) >= 0) {
@@ -323,6 +341,15 @@ int RewritePass::CopyPackets()
         return -1;
     if (av_write_trailer(m_output.get()) < 0)
         return Fail("Error while writing the trailer\n");
+    // Closing flushes what the file layer still holds: a full disk may show
+    // only here.
+    AVFormatContext* output = m_output.get();
+    if (output->pb && !(output->oformat->flags & AVFMT_NOFILE)) {
+        avio_flush(output->pb);
+        const bool failed = output->pb->error < 0;
+        if (avio_closep(&output->pb) < 0 || failed)
+            return Fail("Error while writing the output file\n");
+    }
     return 1;
 }
 
@@ -356,9 +383,14 @@ int CMediaModifier_FFMpeg::ModifyMedia(const char* fileName)
     {
         RewritePass pass(m_frameHandler, m_handlerValue, m_handlerData, *this);
         result = pass.Run(inputName, outputName);
+        m_lastError = result == 1 ? std::string() : pass.Error();
+        if (result != 1 && StopRequested())
+            m_lastError = "stopped";
     }  // the output file is closed here
-    if (result == 1 && std::rename(outputName.c_str(), inputName.c_str()) != 0)
+    if (result == 1 && std::rename(outputName.c_str(), inputName.c_str()) != 0) {
+        m_lastError = "could not replace " + inputName;
         result = -1;
+    }
     if (result != 1)
         std::remove(outputName.c_str());  // a half-written file helps nobody
     return result;

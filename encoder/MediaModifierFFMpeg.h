@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct AVStream;
 
@@ -29,9 +30,16 @@ public:
     // looked at before every packet, and the file is then left as it was.
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
     bool StopRequested() const { return m_stop && m_stop->load(); }
+    // Options of the video encoder, as FFmpeg's "key=value:key=value" text
+    // ("preset=ultrafast:qp=0" makes an H.264 pass fast and lossless);
+    // options a codec does not know are left aside.
+    void SetEncoderOptions(const std::string& options) { m_encoderOptions = options; }
+    const std::string& EncoderOptions() const { return m_encoderOptions; }
     // 1 when the file was rewritten and replaced; -1 on any failure (the file
     // is left as it was).
     int ModifyMedia(const char* fileName);
+    // Why the last ModifyMedia failed (empty after a success).
+    const std::string& LastError() const { return m_lastError; }
 
     // Codec parameters for copying a stream unchanged: 1, or 0 when the
     // input's extra data is too large.
@@ -53,4 +61,6 @@ private:
     void* m_handlerData = nullptr;
     const std::atomic<bool>* m_stop = nullptr;
     std::unique_ptr<unsigned char[]> m_spareBuffer;
+    std::string m_lastError;
+    std::string m_encoderOptions;
 };

@@ -1,5 +1,7 @@
 #include "encoder/ReelcastFFMpeg.h"
 
+#include "encoder/ReelcastLog.h"
+
 #include "encoder/ffmpegHelper.h"
 
 #include <cstdio>
@@ -18,13 +20,13 @@ int CReelcast_FFMpeg::InitializeFFmpeg()
 int CReelcast_FFMpeg::InitializeStream(const char* fileName, int frameRate, int width, int height, void* pictureBuffer)
 {
     if (!fileName || !*fileName || frameRate <= 0 || width <= 0 || height <= 0 || !pictureBuffer) {
-        std::printf("initializeStream : invalid parameter provided\n");
+        reelcast::Diagnostic("initializeStream : invalid parameter provided\n");
         return ReelcastStatus::kInvalidParameter;
     }
     if (m_streams.count(fileName))
         return ReelcastStatus::kOk;  // the first stream of that name stays
     auto helper = std::make_unique<ffmpegHelper>();
-    const int status = helper->configure(fileName, frameRate, width, height, pictureBuffer);
+    const int status = helper->configure(fileName, frameRate, width, height, pictureBuffer, m_encoderOptions);
     if (status != ReelcastStatus::kOk)
         return status;
     m_streams.emplace(fileName, std::move(helper));
@@ -36,8 +38,7 @@ int CReelcast_FFMpeg::EncodeFrame(const char* fileName)
     const auto found = fileName ? m_streams.find(fileName) : m_streams.end();
     if (found == m_streams.end())
         return 1;
-    found->second->encodeFrame();
-    return 0;
+    return found->second->encodeFrame();
 }
 
 int CReelcast_FFMpeg::ShutdownStream(const char* fileName)
@@ -45,9 +46,9 @@ int CReelcast_FFMpeg::ShutdownStream(const char* fileName)
     const auto found = fileName ? m_streams.find(fileName) : m_streams.end();
     if (found == m_streams.end())
         return 1;
-    found->second->release();
+    const int status = found->second->release();
     m_streams.erase(found);
-    return 0;
+    return status;
 }
 
 int CReelcast_FFMpeg::GetStatus(const char* fileName)

@@ -1,5 +1,7 @@
 #include "encoder/ffmpegHelper.h"
 
+#include "encoder/ReelcastLog.h"
+
 #include "encoder/ReelcastFFMpeg.h"
 
 extern "C" {
@@ -30,21 +32,22 @@ ffmpegHelper::~ffmpegHelper()
 
 int ffmpegHelper::fail(int status, const char* message)
 {
-    std::fputs(message, stdout);
+    reelcast::Diagnostic("%s", message);
     m_status = status;
     return status;
 }
 
-int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer)
+int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer,
+                            const std::string& encoderOptions)
 {
     m_width = width;
     m_height = height;
     if (width % 160 != 0 || height % 160 != 0)
-        std::printf("ffmpegHelper::configure: window dimensions are not divisible by 160, some codecs may not like this!\n");
+        reelcast::Diagnostic("ffmpegHelper::configure: window dimensions are not divisible by 160, some codecs may not like this!\n");
 
     m_outputFormat = av_guess_format(nullptr, fileName, nullptr);
     if (!m_outputFormat) {
-        std::printf("Could not deduce output format from file extension. Defaulting to MPEG.\n");
+        reelcast::Diagnostic("Could not deduce output format from file extension. Defaulting to MPEG.\n");
         m_outputFormat = av_guess_format("mpeg", nullptr, nullptr);
     }
     if (!m_outputFormat)
@@ -76,6 +79,7 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
         c->framerate = AVRational{frameRate, 1};
         c->gop_size = 0;  // every frame a key frame
         c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->thread_count = 0;  // as many threads as the machine has cores
         if (codecId == AV_CODEC_ID_MPEG1VIDEO)
             c->mb_decision = 2;
         if (m_outputFormat->flags & AVFMT_GLOBALHEADER)
@@ -88,7 +92,12 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
     if (m_videoStream) {
         if (!encoder)
             return fail(ReelcastStatus::kCodecNotFound, "ffmpegHelper::configure: Codec not found.\n");
-        if (avcodec_open2(m_codecContext.get(), encoder, nullptr) < 0
+        AVDictionary* options = nullptr;
+        if (!encoderOptions.empty())
+            av_dict_parse_string(&options, encoderOptions.c_str(), "=", ":", 0);
+        const int opened = avcodec_open2(m_codecContext.get(), encoder, &options);
+        av_dict_free(&options);
+        if (opened < 0
             || avcodec_parameters_from_context(m_videoStream->codecpar, m_codecContext.get()) < 0)
             return fail(ReelcastStatus::kCodecNotOpened, "ffmpegHelper::configure: Could not open codec.\n");
 
@@ -103,7 +112,8 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
         m_rgbFrame.reset(av_frame_alloc());
         m_packet.reset(av_packet_alloc());
         m_scaler.reset(sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, m_codecContext->pix_fmt,
-                                      SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr,
+                                      nullptr));
         if (!m_rgbFrame || !m_packet || !m_scaler)
             return fail(ReelcastStatus::kNoRgbFrame, "ffmpegHelper::configure: Error allocating video frame.\n");
         // The caller's rows are bottom-up: read them from the last row upwards
@@ -117,7 +127,7 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
     }
 
     if (!(m_outputFormat->flags & AVFMT_NOFILE) && avio_open(&context->pb, fileName, AVIO_FLAG_WRITE) < 0) {
-        std::printf("ffmpegHelper::configure: Unable to open output file <%s>.\n", fileName);
+        reelcast::Diagnostic("ffmpegHelper::configure: Unable to open output file <%s>.\n", fileName);
         m_status = ReelcastStatus::kOutputFileNotOpened;
         return m_status;
     }
@@ -135,51 +145,72 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
     return m_status;
 }
 
-void ffmpegHelper::encodeFrame()
+int ffmpegHelper::encodeFrame()
 {
     if (m_closed)
-        return;
-    if (!m_videoStream || !m_headerWritten) {
-        fail(ReelcastStatus::kEncodeWithoutStream, "ffmpegHelper::encodeFrame: You need to create a stream first.\n");
-        return;
-    }
+        return m_status;
+    if (!m_videoStream || !m_headerWritten)
+        return fail(ReelcastStatus::kEncodeWithoutStream,
+                    "ffmpegHelper::encodeFrame: You need to create a stream first.\n");
     // The encoder may still hold the previous picture.
     if (av_frame_make_writable(m_picture.get()) < 0)
-        return;
+        return fail(ReelcastStatus::kWriteFailed, "ffmpegHelper::encodeFrame: Error allocating video frame.\n");
     sws_scale(m_scaler.get(), m_rgbFrame->data, m_rgbFrame->linesize, 0, m_height, m_picture->data,
               m_picture->linesize);
     // The muxers need time stamps: the frame number in the codec's time base
     // (1 / frame rate) makes the file last frames / frame rate.
     m_picture->pts = m_frameNumber++;
-    if (avcodec_send_frame(m_codecContext.get(), m_picture.get()) >= 0)
-        writePackets();
+    if (avcodec_send_frame(m_codecContext.get(), m_picture.get()) < 0)
+        return fail(ReelcastStatus::kWriteFailed, "ffmpegHelper::encodeFrame: Error encoding a picture.\n");
+    if (!writePackets())
+        return fail(ReelcastStatus::kWriteFailed, "ffmpegHelper::encodeFrame: Error writing a picture.\n");
     m_status = ReelcastStatus::kOk;
+    return m_status;
 }
 
-void ffmpegHelper::writePackets()
+bool ffmpegHelper::writePackets()
 {
     AVPacket* packet = m_packet.get();
-    while (avcodec_receive_packet(m_codecContext.get(), packet) >= 0) {
+    for (;;) {
+        const int received = avcodec_receive_packet(m_codecContext.get(), packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0)
+            return false;
         if (packet->duration <= 0)
             packet->duration = 1;
         av_packet_rescale_ts(packet, m_codecContext->time_base, m_videoStream->time_base);
         packet->stream_index = m_videoStream->index;
-        av_interleaved_write_frame(m_formatContext.get(), packet);  // takes the packet's data
+        if (av_interleaved_write_frame(m_formatContext.get(), packet) < 0)  // takes the packet's data
+            return false;
     }
 }
 
-void ffmpegHelper::release()
+int ffmpegHelper::release()
 {
     if (m_closed)
-        return;
+        return m_status;
     m_closed = true;
+    bool written = m_status == ReelcastStatus::kOk;
     if (m_videoStream && m_headerWritten) {
         // Pictures the encoder still delays would be lost without this.
         if (avcodec_send_frame(m_codecContext.get(), nullptr) >= 0)
-            writePackets();
+            written = writePackets() && written;
     }
-    if (m_headerWritten)
-        av_write_trailer(m_formatContext.get());
+    if (m_headerWritten) {
+        written = av_write_trailer(m_formatContext.get()) >= 0 && written;
+        // Closing flushes what the file layer still holds: a full disk may
+        // show only here.
+        AVFormatContext* context = m_formatContext.get();
+        if (context->pb && !(m_outputFormat->flags & AVFMT_NOFILE)) {
+            written = context->pb->error >= 0 && written;
+            avio_flush(context->pb);
+            written = context->pb->error >= 0 && written;
+            written = avio_closep(&context->pb) >= 0 && written;
+        }
+        if (!written && m_status == ReelcastStatus::kOk)
+            fail(ReelcastStatus::kWriteFailed, "ffmpegHelper::release: Error writing the end of the file.\n");
+    }
     m_scaler.reset();
     m_packet.reset();
     m_rgbFrame.reset();
@@ -187,4 +218,5 @@ void ffmpegHelper::release()
     m_codecContext.reset();
     m_videoStream = nullptr;
     m_formatContext.reset();
+    return m_status;
 }

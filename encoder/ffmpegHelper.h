@@ -4,6 +4,7 @@
 #include "encoder/FFmpegResources.h"
 
 #include <cstdint>
+#include <string>
 
 class ffmpegHelper {
 public:
@@ -13,16 +14,18 @@ public:
     ffmpegHelper& operator=(const ffmpegHelper&) = delete;
 
     // Opens the output file and writes its header; the status (0 on success).
-    int configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer);
-    // Encodes the picture buffer as the next frame.
-    void encodeFrame();
-    // Writes what the encoder still holds and the trailer, closes the file.
-    void release();
+    int configure(const char* fileName, int frameRate, int width, int height, void* pictureBuffer,
+                  const std::string& encoderOptions = {});
+    // Encodes the picture buffer as the next frame; the status.
+    int encodeFrame();
+    // Writes what the encoder still holds and the trailer, closes the file;
+    // the status (a failed write shows here at the latest).
+    int release();
     int status() const { return m_status; }
 
 private:
     int fail(int status, const char* message);
-    void writePackets();  // every packet the encoder has ready
+    bool writePackets();  // every packet the encoder has ready; false when one could not be written
 
     int m_status = 0;
     int m_width = 0;

@@ -5,6 +5,7 @@
 // or "<ffmpeg>") takes the tool path (ToolPath()). CmdJoinTwo, CmdJoinList and
 // CmdDelete run with RunShellCommand, the others with RunTool.
 #include "production/ContainerTypes.h"
+#include "production/FFmpegRunner.h"
 
 #include <string>
 #include <string_view>
@@ -24,12 +25,16 @@ inline constexpr const char* CmdJoinList = "Cmd.exe /C copy /b <source> \"<targe
 // <ffmpeg> -i "<source>" -sameq -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y "<target>"
 inline constexpr const char* CmdMpeg4Keyframes =
     "<ffmpeg> -i \"<source>\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y \"<target>\"";
+// The original template read:
+// <ffmpeg> -i "<source>" -acodec ac3 -vcodec mpeg4 -r <fps> -s <size> -y "<target>"
+// (without a quality the inset came out at 200 kb/s)
 inline constexpr const char* CmdMpeg4Sized =
-    "<ffmpeg> -i \"<source>\" -acodec ac3 -vcodec mpeg4 -r <fps> -s <size> -y \"<target>\"";
+    "<ffmpeg> -i \"<source>\" -acodec ac3 -vcodec mpeg4 -q:v 2 -r <fps> -s <size> -y \"<target>\"";
 inline constexpr const char* CmdAc3Mp4 = "<ffmpeg> -i \"<source>\" -acodec ac3 -f mp4 -y \"<target>\"";
 // The original template read: <ffmpeg> -y -i <source> -f mp4 -r 29 <target>
-// (the production's frame rate must reach the movie).
-inline constexpr const char* CmdStageMp4 = "<ffmpeg> -y -i <source> -f mp4 -r <fps> <target>";
+// (the movie is at the production's frame rate already: its streams are
+// copied, and only the final container encodes).
+inline constexpr const char* CmdStageMp4 = "<ffmpeg> -y -i <source> -c copy -f mp4 <target>";
 // The original template read: <ffmpeg> -y -i <source> -f <containertype> <target>
 // (<extraoptions> is empty or a space and the container type's extra options).
 inline constexpr const char* CmdFinalContainer = "<ffmpeg> -y -i <source> -f <containertype><extraoptions> <target>";
@@ -39,6 +44,12 @@ using TemplateValues = std::vector<std::pair<std::string_view, std::string>>;
 
 // Replaces every occurrence of each placeholder with its value.
 std::string FillTemplate(std::string_view commandTemplate, const TemplateValues& values);
+
+// The command a template gives: its tokens (the template split by the rules
+// of CommandLineSplitter.h, so its own quotes go) with the placeholders
+// replaced inside each token, so a value is always one argument, whatever it
+// holds; and the filled text for the log.
+ToolCommand CommandFromTemplate(std::string_view commandTemplate, const TemplateValues& values);
 
 // The source list of CmdJoinList: each part in double quotes, joined by "+".
 std::string JoinSourceList(const std::vector<std::string>& parts);
@@ -56,3 +67,15 @@ std::string FillCmdStageMp4(const std::string& tool, const std::string& source, 
 std::string FillCmdFinalContainer(const std::string& tool, const std::string& source, const std::string& target,
                                   const ContainerType& type);
 std::string FillCmdDelete(const std::string& path);
+
+// The same commands as argument vectors (their text is the Fill* text).
+ToolCommand CommandToMpegPs29(const std::string& tool, const std::string& source, const std::string& target);
+ToolCommand CommandToMpegPs(const std::string& tool, const std::string& source, const std::string& target);
+ToolCommand CommandMpeg4Keyframes(const std::string& tool, const std::string& source, const std::string& target,
+                                  int fps);
+ToolCommand CommandMpeg4Sized(const std::string& tool, const std::string& source, const std::string& target, int fps,
+                              int width, int height);
+ToolCommand CommandAc3Mp4(const std::string& tool, const std::string& source, const std::string& target);
+ToolCommand CommandStageMp4(const std::string& tool, const std::string& source, const std::string& target, int fps);
+ToolCommand CommandFinalContainer(const std::string& tool, const std::string& source, const std::string& target,
+                                  const ContainerType& type);

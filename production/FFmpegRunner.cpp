@@ -113,13 +113,18 @@ bool DrainPipe(int pipeFd, int logFd, const ToolRecipient& recipient)
     }
 }
 
-bool ChildEnded(pid_t pid, bool block)
+bool ChildEnded(pid_t pid, bool block, int* exitStatus)
 {
     for (;;) {
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, block ? 0 : WNOHANG);
-        if (r == pid)
+        if (r == pid) {
+            if (WIFEXITED(status))
+                *exitStatus = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status))
+                *exitStatus = 128 + WTERMSIG(status);
             return true;
+        }
         if (r < 0 && errno == EINTR)
             continue;
         return r < 0;  // nothing to wait for any more
@@ -138,13 +143,40 @@ std::string MixToolPath()
     return ProgramFolder::Path() + "/ffmpe";
 }
 
+std::string ToolOutcome::Describe() const
+{
+    if (!started)
+        return "the tool could not be started";
+    if (cancelled)
+        return "the tool was stopped";
+    if (exitStatus > 128)
+        return "the tool was ended by signal " + std::to_string(exitStatus - 128);
+    return "the tool ended with status " + std::to_string(exitStatus);
+}
+
 int RunTool(const std::string& commandLine, const ToolRunOptions& options)
 {
-    if (options.cancellation && options.cancellation->IsCancelled())
-        return 0;
-    const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+    const ToolOutcome outcome = RunToolArgs(SplitCommandLine(commandLine), options);
+    return outcome.started && !outcome.cancelled ? 1 : 0;
+}
+
+ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& options)
+{
+    ToolRunOptions withHeader = options;
+    if (withHeader.logHeader.empty())
+        withHeader.logHeader = command.text;
+    return RunToolArgs(command.args, withHeader);
+}
+
+ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRunOptions& options)
+{
+    ToolOutcome outcome;
+    if (options.cancellation && options.cancellation->IsCancelled()) {
+        outcome.cancelled = true;
+        return outcome;
+    }
     if (arguments.empty())
-        return 0;
+        return outcome;
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -152,7 +184,7 @@ int RunTool(const std::string& commandLine, const ToolRunOptions& options)
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return 0;
+        return outcome;
     FileDescriptor readEnd(fds[0]), writeEnd(fds[1]);
 
     SpawnActions actions;
@@ -165,17 +197,24 @@ int RunTool(const std::string& commandLine, const ToolRunOptions& options)
 
     pid_t pid = -1;
     if (::posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), environ) != 0)
-        return 0;
+        return outcome;
+    outcome.started = true;
     writeEnd.Close();  // the pipe ends when the child (and its children) close it
     ::fcntl(readEnd.Get(), F_SETFL, ::fcntl(readEnd.Get(), F_GETFL) | O_NONBLOCK);
 
-    FileDescriptor log(::open(ProgramFolder::WritableFile("converter.log").c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const std::string logPath =
+        options.logPath.empty() ? ProgramFolder::WritableFile("converter.log") : options.logPath;
+    // Appending: the FFmpeg libraries of the same production log into this
+    // file too, from their own open handle.
+    FileDescriptor log(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
+    if (!options.logHeader.empty()) {
+        const std::string header = options.logHeader + "\n";
+        WriteAll(log.Get(), header.data(), header.size());
+    }
     if (options.recipient)
         options.recipient(ToolMessage::kStarted, nullptr, 0);
 
     bool pipeOpen = true;
-    bool cancelled = false;
     for (;;) {
         if (options.whileWaiting)
             options.whileWaiting();
@@ -183,8 +222,8 @@ int RunTool(const std::string& commandLine, const ToolRunOptions& options)
             // Only the child this run started; it has not been waited for, so
             // its id cannot belong to anyone else yet.
             ::kill(pid, SIGKILL);
-            ChildEnded(pid, true);
-            cancelled = true;
+            ChildEnded(pid, true, &outcome.exitStatus);
+            outcome.cancelled = true;
             break;
         }
         if (pipeOpen) {
@@ -194,7 +233,7 @@ int RunTool(const std::string& commandLine, const ToolRunOptions& options)
         } else {
             ::poll(nullptr, 0, kPollMs);
         }
-        if (ChildEnded(pid, false))
+        if (ChildEnded(pid, false, &outcome.exitStatus))
             break;
     }
     // What the child wrote just before it ended.
@@ -203,5 +242,5 @@ int RunTool(const std::string& commandLine, const ToolRunOptions& options)
     log.Close();
     if (options.recipient)
         options.recipient(ToolMessage::kEnded, nullptr, 0);
-    return cancelled ? 0 : 1;
+    return outcome;
 }

@@ -1,14 +1,15 @@
 #pragma once
-// Runs the FFmpeg command-line tool (or any program) from one command line,
-// without a shell: the line is split into arguments (CommandLineSplitter.h)
-// and the program started directly. Its standard output and standard error
-// share one pipe, drained while it runs; every byte goes once into
-// "converter.log" in the program's writable folder, which then holds the
-// output of the last command only.
+// Runs the FFmpeg command-line tool (or any program) without a shell, from an
+// argument vector (each value stays one argument, whatever it holds). Its
+// standard output and standard error share one pipe, drained while it runs;
+// every byte goes once into the log ("converter.log" in the program's
+// writable folder, or the file the options name), which then holds the output
+// of the last command only.
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Notifications of a run, in this order: started once, output per chunk
 // (0 to 4096 bytes, the chunk valid only during the call), ended once.
@@ -41,6 +42,26 @@ struct ToolRunOptions {
     // Called on the running thread at every pass of the wait (at least every
     // 50 ms), e.g. to keep a user interface's events moving while it waits.
     std::function<void()> whileWaiting;
+    // The log of the run; empty: "converter.log" in the writable folder.
+    std::string logPath;
+    // Written at the head of the log (the command as its template reads).
+    std::string logHeader;
+};
+
+// How a run ended.
+struct ToolOutcome {
+    bool started = false;
+    bool cancelled = false;
+    int exitStatus = -1;  // the exit code, or 128 + signal when a signal ended it
+    bool Succeeded() const { return started && !cancelled && exitStatus == 0; }
+    // "the tool could not be started", "the tool ended with status 1", ...
+    std::string Describe() const;
+};
+
+// A command: the argument vector that runs, and its text for the log.
+struct ToolCommand {
+    std::vector<std::string> args;
+    std::string text;
 };
 
 // The tool paths: the program folder followed by "/ffmpeg", and "/ffmpe" for
@@ -48,7 +69,12 @@ struct ToolRunOptions {
 std::string ToolPath();
 std::string MixToolPath();
 
-// 1 when the program was started and has ended, whatever its exit code; 0
-// when it could not be started (nothing is notified, the log is untouched)
-// or when the run was cancelled.
+// Runs args[0] with the arguments that follow.
+ToolOutcome RunToolArgs(const std::vector<std::string>& args, const ToolRunOptions& options = {});
+ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& options = {});
+
+// The command line is split into arguments (CommandLineSplitter.h). 1 when the
+// program was started and has ended, whatever its exit code; 0 when it could
+// not be started (nothing is notified, the log is untouched) or when the run
+// was cancelled.
 int RunTool(const std::string& commandLine, const ToolRunOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include "platform/CxImage.h"
 #include "platform/DeviceContext.h"
+#include "production/RawFrame.h"
 #include "render/AngleTables.h"
 #include "render/SubtitleEffect.h"
 #include "render/VideoEffect.h"
@@ -33,15 +34,9 @@ void DrawTransition(uint8_t* frame, int width, int height, const std::string& pi
     }
     if (result.width() != width || result.height() != height)
         return;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = result.constScanLine(y);
-        uint8_t* dst = frame + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x + 0] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x + 0];
-        }
-    }
+    CopyPicture({const_cast<uint8_t*>(result.constBits()), width, height, size_t(result.bytesPerLine()),
+                 PixelOrder::RGB, RowOrder::TopDown},
+                RawFrame::Packed(frame, width, height, PixelOrder::BGR, RowOrder::TopDown));
 }
 
 void RenderTitle(uint8_t* frame, int width, int height, int64_t frameNo, int64_t frameCount,

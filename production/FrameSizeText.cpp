@@ -37,3 +37,16 @@ std::string FormatFrameSizeText(FrameSize size)
 {
     return std::to_string(size.width) + "*" + std::to_string(size.height);
 }
+
+std::string FrameSizeProblem(const std::string& sizeText)
+{
+    const auto size = ParseFrameSizeText(sizeText);
+    if (!size)
+        return "the size must be width*height, such as 320*240: \"" + sizeText + "\"";
+    if (size->width > kMaxFrameSide || size->height > kMaxFrameSide)
+        return "the size " + sizeText + " is too large: at most " + std::to_string(kMaxFrameSide) +
+               " pixels on a side";
+    if (size->width % 2 != 0 || size->height % 2 != 0)
+        return "the size must have even numbers on both sides, such as 320*240: \"" + sizeText + "\"";
+    return {};
+}

@@ -18,3 +18,9 @@ std::optional<FrameSize> ParseFrameSizeText(const std::string& text);
 FrameSize FrameSizeOrDefault(const std::string& text);
 
 std::string FormatFrameSizeText(FrameSize size);
+
+// The largest side of a movie frame; sides must be even (the picture formats
+// of the encoders halve them).
+constexpr int kMaxFrameSide = 8192;
+// Why a frame size text cannot be produced, for a person (empty when it can).
+std::string FrameSizeProblem(const std::string& sizeText);

@@ -6,16 +6,26 @@
 // the frame modifier; inset videos and music are cut, overlaid and mixed by
 // the FFmpeg tool.
 //
-// The staging buffers, the remembered picture A of a transition and the list
-// of temporary files belong to one object, so two productions never share
-// them; one object serves one production at a time.
+// The implementation is split along its seams: MediaFileProcess.cpp (common
+// work: the work folder, tool runs, failures), MediaFileProcessMainVideo.cpp,
+// MediaFileProcessFramePasses.cpp, MediaFileProcessToolWork.cpp (inset
+// videos and music) and MediaFileProcessContainer.cpp.
+//
+// Every file an operation makes for itself goes into the production's work
+// folder, never beside the user's media. The staging buffers, the remembered
+// picture A of a transition and the list of temporary files belong to one
+// object, so two productions never share them; one object serves one
+// production at a time.
+#include "encoder/ReelcastFrameReader.h"
 #include "platform/CxImage.h"
 #include "production/FFmpegRunner.h"
 #include "production/ProductionSteps.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,20 +39,27 @@ public:
     CMediaFileProcess(const CMediaFileProcess&) = delete;
     CMediaFileProcess& operator=(const CMediaFileProcess&) = delete;
 
-    // IProductionSteps.
-    void BeginProduction() override;
+    // IProductionSteps. Without BeginProduction (or with an empty work
+    // folder) the object makes a work folder of its own under the system's
+    // temporary folder and removes it when it is destroyed.
+    void BeginProduction(const std::string& workFolder) override;
     int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec, int fps,
                         CMediaPart* item) override;
     int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
-                    const std::string& codec, int fps) override;
-    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
-                     int fps) override;
-    int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems) override;
-    int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems) override;
+                    const std::string& codec, int fps, int64_t lengthMs) override;
+    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second, int fps);
+    int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) override;
+    int ApplyFramePasses(const std::string& movie, int fps, const std::vector<FramePassRequest>& passes) override;
+    // One frame pass each.
+    int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems);
+    int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems);
+    int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems);
+    int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems);
+    // The inset videos by the tool: the movie cut at their times, each laid
+    // over its piece, the pieces joined again (the frame pass paints them
+    // in one go instead).
     int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
-                           const std::string& sizeText) override;
-    int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems) override;
-    int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) override;
+                           const std::string& sizeText);
     int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) override;
     int StageMp4(const std::string& source, const std::string& stageFile, int fps) override;
     int FinalContainer(const std::string& stageFile, const std::string& finalFile,
@@ -54,15 +71,15 @@ public:
 
     // Joins the files of `list` (in order) into `target`; retime 1 re-times
     // the parts to 29 fps and encodes MPEG-4 at `fps`, 0 keeps the timing and
-    // encodes the sound as AC-3. 0 for an empty list.
+    // encodes the sound as AC-3. 0 for an empty list or a failed step.
     int JoinClipList(const std::string& target, int fps, const std::vector<std::string>& list, int retime);
 
     // Pictures for the frame handlers.
     // R, G, B of every pixel, bottom row first, stretched to width x height.
     int LoadPictureRGB(const std::string& path, int width, int height, uint8_t* buffer);
     // B, G, R rows of width x height as a bottom-up bitmap; with flip = 1 the
-    // picture is turned upside down first (through a "%" copy beside it), so
-    // the rows come out top-down as the modifier's frames lie.
+    // picture is turned upside down first (in memory), so the rows come out
+    // top-down as the modifier's frames lie.
     int LoadPictureScaled(const std::string& path, int width, int height, uint8_t* buffer, int flip);
     // Draws frame `index` of `count` of a title item into a raw frame. Clip
     // mode (overlay 0): the encoder's R, G, B bottom-up frame. Overlay mode
@@ -84,6 +101,10 @@ public:
     static int TransitionFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
     static int InsetPictureFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
                                         void* data);
+    // `data` is a FramePass whose items are the inset videos to draw (as
+    // PlanInsetVideos chose them).
+    static int InsetVideoFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
+    static bool HasInsetVideosToDraw(const TrackItems& insetItems);
     static int TitleFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data);
 
     // Whether a pass would paint anything: a pass that would leave every
@@ -96,6 +117,10 @@ public:
 
     // The picture A path the transition handler remembered last.
     std::string RememberedTransitionPicture() const { return m_transitionPicture; }
+    // The folder this object writes its own files into.
+    std::string WorkFolder();
+    // Called at the start of every frame-modifier pass (tests wait for it).
+    void SetPassStartedHook(std::function<void(const char* what)> hook) { m_passStarted = std::move(hook); }
 
     using Handler = int (*)(unsigned char*&, int, int, int64_t, int, void*);
 
@@ -103,20 +128,44 @@ private:
     // Joins the parts into target without a change of frame rate; false when
     // they cannot be joined so (the caller then takes the program-stream route).
     bool JoinFrameExact(const std::string& target, const std::vector<std::string>& parts, int fps);
-    int ModifyFrames(const std::string& movie, int fps, const TrackItems& items, Handler handler, const char* what);
-    int Run(const std::string& commandLine);
-    int RunShell(const std::string& command);
+    int ModifyFrames(const std::string& movie, int fps, Handler handler, void* data, const std::string& what);
+    // Runs a command; true when the tool ended with status 0 and left
+    // `output` with something in it. Otherwise the failure is noted with `what`.
+    bool RunChecked(const ToolCommand& command, const std::string& output, const std::string& what);
+    // Notes the failure of an operation of ToolOperations.h (result 0).
+    bool Checked(int result, const std::string& what, const std::string& why);
     bool CancelRequested() const { return m_cancelled.load(); }
-    void Fail(const std::string& why);
+    int Fail(const std::string& why);  // notes why, returns 0
+    // A new file name in the work folder: stem + a number + extension.
+    std::string NewWorkFile(const std::string& stem, const std::string& extension);
     void AddTemporary(const std::string& path);
     void DeleteFile(const std::string& path);
+    // The inset videos of the track that are drawn, each with the time it is
+    // drawn in (an inset video overlapping the next is not drawn; none after
+    // the movie's end).
+    void PlanInsetVideos(const TrackItems& insetItems, int64_t totalMs);
+    struct InsetVideoPlay {
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        std::unique_ptr<CReelcastFrameReader> reader;
+        bool failed = false;
+    };
+    std::map<const CMediaPart*, InsetVideoPlay> m_insetVideos;
+    TrackItems m_insetVideoItems;
     // The cached inset picture of a path at a size (loaded once per pass).
     const std::vector<uint8_t>* InsetPicture(const std::string& path, int width, int height);
 
     CxImage m_effectPicture;            // the frame as the effect renderer sees it
     std::vector<uint8_t> m_bmpStaging;  // picture A turned over for its BMP file
     std::string m_transitionPicture;      // picture A of the transition being drawn
+    std::map<const CMediaPart*, std::string> m_transitionPictures;  // picture A of each transition
+    std::string m_passFailure;            // what a frame handler could not do
     std::map<std::string, std::vector<uint8_t>> m_insetPictures;
+
+    std::string m_workFolder;
+    bool m_ownWorkFolder = false;  // made by this object, removed with it
+    int m_nextWorkFile = 0;
+    std::function<void(const char*)> m_passStarted;
 
     std::atomic<bool> m_cancelled{false};
     ToolCancellation m_cancellation;  // ends the running tool on cancel

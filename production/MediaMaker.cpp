@@ -3,11 +3,21 @@
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "model/TimeLineZone.h"
+#include "model/TimelineCopy.h"
+#include "encoder/ReelcastLog.h"
+#include "platform/ProgramFolder.h"
 #include "production/ContainerTypes.h"
+#include "production/FrameSizeText.h"
 #include "production/MediaFileProcess.h"
 #include "production/TemporaryNames.h"
 
+#include <stdlib.h>
+
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,31 +25,6 @@
 #include <optional>
 
 namespace fs = std::filesystem;
-
-namespace ProductionStage {
-
-int ProgressAfter(int stage)
-{
-    static constexpr int kProgress[kCount + 1] = {5, 20, 30, 40, 60, 70, 80, 90, 100};
-    return stage >= 0 && stage <= kCount ? kProgress[stage] : 0;
-}
-
-const char* Name(int stage)
-{
-    switch (stage) {
-    case MainVideo: return "main video";
-    case ClipEffects: return "clip effects";
-    case Transitions: return "transitions";
-    case InsetVideos: return "picture-in-picture videos";
-    case InsetPictures: return "picture-in-picture pictures";
-    case OverlayTitles: return "overlay titles";
-    case Music: return "music";
-    case Container: return "final container";
-    default: return "unknown";
-    }
-}
-
-}  // namespace ProductionStage
 
 const char* ProductionStateName(ProductionState state)
 {
@@ -55,20 +40,22 @@ const char* ProductionStateName(ProductionState state)
 
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string FolderOf(const std::string& path)
 {
     const fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
+}
+
+// A new folder of this production beside the movie (same file system, so the
+// finished movie is moved out in one step); empty when none can be made.
+std::string MakeWorkFolder(const std::string& movieFolder, std::string* why)
+{
+    std::string pattern = movieFolder + "/.oxv-production-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        *why = "could not make a working folder in " + movieFolder + ": " + std::strerror(errno);
+        return {};
+    }
+    return pattern;
 }
 
 // The last lines of a text file, at most `count`.
@@ -111,10 +98,19 @@ CMediaMaker::~CMediaMaker()
     WaitForProduction();
 }
 
-void CMediaMaker::LoadTracks(const CTimeLineZone& timeline)
+void CMediaMaker::LoadTracks(CTimeLineZone& timeline)
 {
-    auto parts = [&timeline](std::int32_t type) {
-        const CTimeLineZonePart* track = timeline.Track(type);
+    if (m_running.load())
+        return;  // the worker reads the copy; it changes only between productions
+    std::string why;
+    std::unique_ptr<CTimeLineZone> copy = CopyTimeline(timeline, &why);
+    if (!copy) {
+        LoadTracks(ProductionTracks{});
+        m_loadFailure = "the timeline could not be copied for production: " + why;
+        return;
+    }
+    auto parts = [&copy](std::int32_t type) {
+        const CTimeLineZonePart* track = copy->Track(type);
         return track ? track->Parts() : TrackItems{};
     };
     ProductionTracks tracks;
@@ -127,6 +123,7 @@ void CMediaMaker::LoadTracks(const CTimeLineZone& timeline)
     tracks.hiddenMusic = parts(TrackType::HiddenMusic);
     tracks.titleOverlay = parts(TrackType::TitleOverlay);
     LoadTracks(std::move(tracks));
+    m_timelineCopy = std::move(copy);
 }
 
 void CMediaMaker::LoadTracks(ProductionTracks tracks)
@@ -135,6 +132,8 @@ void CMediaMaker::LoadTracks(ProductionTracks tracks)
         return;  // the worker reads the lists; they change only between productions
     m_progress = 0;
     m_tracks = std::move(tracks);
+    m_timelineCopy.reset();
+    m_loadFailure.clear();
 }
 
 int CMediaMaker::StartProduction(const std::string& target, const std::string& fileTypeCode, int fps,
@@ -152,12 +151,17 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     m_aspectText = aspectText;
     m_videoCodec = "mpeg4";
     m_finalPath = TemporaryNames::HasExtension(target) ? TemporaryNames::FinalName(target, fileTypeCode) : target;
-    m_filesBefore = FilesIn(FolderOf(target));
-    // File times come from a coarse clock that may lag a little behind.
-    m_startTime = fs::file_time_type::clock::now() - std::chrono::seconds(1);
+    m_startFailure = m_loadFailure;
+    if (m_startFailure.empty())
+        m_startFailure = FrameSizeProblem(sizeText);
+    m_workFolder.clear();
+    if (m_startFailure.empty())
+        m_workFolder = MakeWorkFolder(FolderOf(target), &m_startFailure);
+    m_moviePath = m_workFolder + "/movie.mp4";
+    m_workFinalPath = m_workFolder + "/movie." + TemporaryNames::OutputExtension(fileTypeCode);
     m_progress = 0;
     m_cancel = 0;
-    m_steps->BeginProduction();
+    m_steps->BeginProduction(m_workFolder);
     {
         std::lock_guard lock(m_resultMutex);
         m_result = ProductionResult{ProductionState::Running, {}, {}};
@@ -209,8 +213,9 @@ bool CMediaMaker::BuildMainVideo()
         m_stageFailure = "there are not resources to save movie in timeline area";
         return false;
     }
-    const std::string piece = TemporaryNames::PieceName(m_targetPath);
-    bool first = true;
+    // Every item becomes a piece of its own; the pieces are joined once, so
+    // no frame is encoded more than once on the way.
+    std::vector<std::string> pieces;
     for (CMediaPart* item : m_tracks.video) {
         if (Cancelled())
             return false;
@@ -220,26 +225,26 @@ bool CMediaMaker::BuildMainVideo()
         const bool still = kind == MediaKind::Picture || kind == MediaKind::Title;
         if (!still && kind != MediaKind::Video)
             continue;
-        if (!first && !TemporaryNames::HasExtension(m_targetPath)) {
-            m_stageFailure = "the movie's file name has no extension";
-            return false;
-        }
-        const std::string& out = first ? m_targetPath : piece;
+        const std::string out = m_workFolder + "/piece" + std::to_string(pieces.size() + 1) + ".mp4";
         const int made = still ? m_steps->EncodeStillClip(out, m_frameSizeText, m_videoCodec, m_frameRate, item)
                                : m_steps->ConvertClip(out, item->MediaPath(), m_frameSizeText, m_videoCodec,
-                                                      m_frameRate);
-        if (made != 1 || (!still && !fs::exists(out))) {
-            m_stageFailure = (still ? "could not encode " : "could not convert ") + item->MediaPath();
+                                                      m_frameRate, ItemLengthMs(*item));
+        if (made != 1 || !fs::exists(out)) {
+            const std::string why = m_steps->LastFailure();
+            m_stageFailure = (still ? "could not encode " : "could not convert ") +
+                             (item->MediaPath().empty() ? std::string("a title") : item->MediaPath()) +
+                             (why.empty() ? std::string() : ": " + why);
             return false;
         }
-        if (!first && m_steps->JoinTwoClips(m_targetPath, m_targetPath, piece, m_frameRate) != 1) {
-            m_stageFailure = "could not join " + item->MediaPath() + " to the movie";
-            return false;
-        }
-        first = false;
+        pieces.push_back(out);
     }
-    if (first) {
+    if (pieces.empty()) {
         m_stageFailure = "the Video track holds no picture, video or title";
+        return false;
+    }
+    if (m_steps->JoinPieces(m_moviePath, pieces, m_frameRate) != 1) {
+        const std::string why = m_steps->LastFailure();
+        m_stageFailure = "could not join the pieces of the movie" + (why.empty() ? std::string() : ": " + why);
         return false;
     }
     return true;
@@ -251,32 +256,33 @@ bool CMediaMaker::FinalizeContainer()
         m_stageFailure = "unknown file type \"" + m_fileTypeCode + "\"";
         return false;
     }
-    const std::string stage = TemporaryNames::StageName(m_targetPath);
-    if (m_steps->StageMp4(m_targetPath, stage, m_frameRate) != 1) {
-        m_stageFailure = "the tool could not be started";
+    const std::string stage = TemporaryNames::StageName(m_moviePath);
+    if (m_steps->StageMp4(m_moviePath, stage, m_frameRate) != 1)
         return false;
-    }
-    const int finalResult = m_steps->FinalContainer(stage, m_finalPath, m_fileTypeCode);
+    const int finalResult = m_steps->FinalContainer(stage, m_workFinalPath, m_fileTypeCode);
     std::error_code ec;
     fs::remove(stage, ec);
-    if (finalResult != 1) {
-        m_stageFailure = "the tool could not be started";
+    if (finalResult != 1)
+        return false;
+    // An empty or missing file is not a movie.
+    if (!fs::exists(m_workFinalPath) || fs::file_size(m_workFinalPath, ec) == 0) {
+        m_stageFailure = "no movie was written";
         return false;
     }
-    // The tool's exit code is not reliable; an empty or missing file is not a movie.
-    if (!fs::exists(m_finalPath) || fs::file_size(m_finalPath, ec) == 0) {
-        m_stageFailure = "no movie was written to " + m_finalPath;
+    // Only now does the user's folder change: the finished movie takes its
+    // place, in one step.
+    fs::rename(m_workFinalPath, m_finalPath, ec);
+    if (ec) {
+        m_stageFailure = "could not move the movie to " + m_finalPath + ": " + ec.message();
         return false;
     }
-    if (m_finalPath != m_targetPath)
-        fs::remove(m_targetPath, ec);
     return true;
 }
 
 CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
 {
     using namespace ProductionStage;
-    const std::string& movie = m_targetPath;
+    const std::string& movie = m_moviePath;
     const int fps = m_frameRate;
     int result = 0;
     try {
@@ -284,22 +290,30 @@ CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
         case MainVideo:
             result = BuildMainVideo() ? 1 : 0;
             break;
-        case ClipEffects:
-            result = m_steps->ApplyClipEffects(movie, fps, m_tracks.video);
+        case ClipEffects: {
+            // Every frame pass shares one decode and encode of the movie, in
+            // the order of the stages: effects, transitions, inset videos
+            // (painted from their own pictures), inset pictures, overlay
+            // titles. The later stages then have nothing left to do.
+            using Kind = IProductionSteps::FramePassKind;
+            std::vector<IProductionSteps::FramePassRequest> passes;
+            passes.push_back({Kind::ClipEffects, &m_tracks.video});
+            if (!m_tracks.transitions.empty())
+                passes.push_back({Kind::Transitions, &m_tracks.transitions});
+            if (!m_tracks.insets.empty()) {
+                passes.push_back({Kind::InsetVideos, &m_tracks.insets, VideoTrackLength(m_tracks.video)});
+                passes.push_back({Kind::InsetPictures, &m_tracks.insets});
+            }
+            if (!m_tracks.titleOverlay.empty())
+                passes.push_back({Kind::OverlayTitles, &m_tracks.titleOverlay});
+            result = m_steps->ApplyFramePasses(movie, fps, passes);
             break;
+        }
         case Transitions:
-            result = m_tracks.transitions.empty() ? 1 : m_steps->ApplyTransitions(movie, fps, m_tracks.transitions);
-            break;
         case InsetVideos:
-            result = m_tracks.insets.empty() ? 1
-                                             : m_steps->OverlayInsetVideos(movie, VideoTrackLength(m_tracks.video),
-                                                                           fps, m_tracks.insets, m_frameSizeText);
-            break;
         case InsetPictures:
-            result = m_tracks.insets.empty() ? 1 : m_steps->OverlayInsetPictures(movie, fps, m_tracks.insets);
-            break;
         case OverlayTitles:
-            result = m_tracks.titleOverlay.empty() ? 1 : m_steps->OverlayTitles(movie, fps, m_tracks.titleOverlay);
+            result = 1;  // drawn in the pass of the clip effects
             break;
         case Music:
             result = m_steps->MixMusic(movie, VideoTrackLength(m_tracks.video), m_tracks.music);
@@ -335,7 +349,15 @@ void CMediaMaker::ProductionThread()
         std::atomic<bool>& running;
         ~RunningFlag() { running = false; }
     } runningFlag{m_running};
+    // FFmpeg's own words go into this production's log, not to the terminal.
+    const std::string log = m_workFolder.empty() ? std::string() : m_steps->ConverterLogPath();
+    CReelcastLogScope logScope(log.empty() ? nullptr : log.c_str());
     SetProgress(ProductionStage::ProgressAfter(0));
+    if (!m_startFailure.empty()) {
+        Finish(ProductionState::Failed, FailureMessage(ProductionStage::MainVideo, m_startFailure));
+        SetProgress(100);
+        return;
+    }
     if (Cancelled()) {
         Finish(ProductionState::Cancelled, "The production was cancelled.");
         return;
@@ -375,32 +397,6 @@ std::string CMediaMaker::FailureMessage(int stage, const std::string& detail) co
     return message;
 }
 
-void CMediaMaker::RemoveProductionFiles(bool keepFinalMovie)
-{
-    m_steps->RemoveTemporaryFiles();
-    // Whatever this production added to the movie's folder under the movie's
-    // name, except the finished movie itself. A file of that name that was
-    // there before is removed only when this production wrote to it (a
-    // half-written movie), never when it was left untouched.
-    const std::string folder = FolderOf(m_targetPath);
-    const std::string base = fs::path(TemporaryNames::Stem(m_targetPath)).filename().string();
-    const std::string finalName = fs::path(m_finalPath).filename().string();
-    for (const std::string& name : FilesIn(folder)) {
-        if (name.rfind(base, 0) != 0)
-            continue;
-        if (keepFinalMovie && name == finalName)
-            continue;
-        const fs::path path = fs::path(folder) / name;
-        std::error_code ec;
-        if (std::binary_search(m_filesBefore.begin(), m_filesBefore.end(), name)) {
-            const auto written = fs::last_write_time(path, ec);
-            if (ec || written < m_startTime)
-                continue;
-        }
-        fs::remove(path, ec);
-    }
-}
-
 void CMediaMaker::SetProgress(int value)
 {
     m_progress = value;
@@ -411,7 +407,23 @@ void CMediaMaker::SetProgress(int value)
 void CMediaMaker::Finish(ProductionState state, const std::string& message)
 {
     const bool done = state == ProductionState::Done;
-    RemoveProductionFiles(done);
+    m_steps->RemoveTemporaryFiles();
+    if (!m_workFolder.empty()) {
+        // The log stays where the user finds it; the work folder holds only
+        // what this production made, and all of it goes.
+        std::error_code ec;
+        const std::string log = m_steps->ConverterLogPath();
+        if (!log.empty() && fs::exists(log, ec)) {
+            const std::string kept = ProgramFolder::WritableFile("converter.log");
+            const std::string copy = kept + "." + std::to_string(::getpid()) + ".part";
+            fs::copy_file(log, copy, fs::copy_options::overwrite_existing, ec);
+            if (!ec)
+                fs::rename(copy, kept, ec);
+            if (ec)
+                fs::remove(copy, ec);
+        }
+        fs::remove_all(m_workFolder, ec);
+    }
     {
         std::lock_guard lock(m_resultMutex);
         m_result.state = state;

@@ -18,8 +18,8 @@
 
 class CTimeLineZone;
 
-// Item lists of the tracks production reads (pointers to the timeline's own
-// items; the timeline must not change while a production runs).
+// Item lists of the tracks production reads. Loaded from a timeline they
+// point into the maker's own copy of it, so the user may go on editing.
 struct ProductionTracks {
     TrackItems video;         // Video
     TrackItems transitions;   // Transition
@@ -31,7 +31,8 @@ struct ProductionTracks {
     TrackItems titleOverlay;  // Title Overlay
 };
 
-// Stage numbers and the progress each one reaches when it succeeds.
+// Stage numbers, with the one table of their names and of the progress each
+// one reaches when it succeeds (ProductionStages.cpp).
 namespace ProductionStage {
 constexpr int MainVideo = 1;
 constexpr int ClipEffects = 2;
@@ -42,7 +43,15 @@ constexpr int OverlayTitles = 6;
 constexpr int Music = 7;
 constexpr int Container = 8;
 constexpr int kCount = 8;
-int ProgressAfter(int stage);
+struct Row {
+    int stage;
+    const char* name;
+    int progressAfter;
+};
+// Stages 1 to 8 in order; progress 5 before the first.
+const Row* Table();
+constexpr int kProgressAtStart = 5;
+int ProgressAfter(int stage);  // 0 gives the progress at the start
 const char* Name(int stage);
 }  // namespace ProductionStage
 
@@ -57,8 +66,11 @@ public:
     CMediaMaker(const CMediaMaker&) = delete;
     CMediaMaker& operator=(const CMediaMaker&) = delete;
 
-    // Progress 0; takes the current item lists of the tracks.
-    void LoadTracks(const CTimeLineZone& timeline);
+    // Progress 0; takes a copy of the timeline and the item lists of its
+    // tracks (the worker never reads the timeline the user edits).
+    void LoadTracks(CTimeLineZone& timeline);
+    // The given lists (the caller keeps their items alive and unchanged
+    // until the production has ended).
     void LoadTracks(ProductionTracks tracks);
 
     // Stores the choices and starts the worker. `target` is the intermediate
@@ -92,22 +104,27 @@ private:
     bool Cancelled() const { return m_cancel.load() != 0; }
     void Finish(ProductionState state, const std::string& message);
     std::string FailureMessage(int stage, const std::string& detail) const;
-    void RemoveProductionFiles(bool keepFinalMovie);
     void SetProgress(int value);
 
     std::unique_ptr<IProductionSteps> m_steps;
+    std::unique_ptr<CTimeLineZone> m_timelineCopy;  // what m_tracks point into
+    std::string m_loadFailure;
     ProductionTracks m_tracks;
 
     // Choices of one production; written before the worker starts.
-    std::string m_targetPath;
+    std::string m_targetPath;  // as the caller named it (folder/name.mp4)
     std::string m_videoCodec;
     std::string m_fileTypeCode;
     int m_frameRate = 0;
     std::string m_frameSizeText;
     std::string m_aspectText;
-    std::string m_finalPath;
-    std::vector<std::string> m_filesBefore;  // the movie folder before production
-    std::filesystem::file_time_type m_startTime;
+    std::string m_finalPath;  // the movie the user gets
+    // The production's own folder beside the movie, holding every
+    // intermediate file: the user's folder sees only the finished movie.
+    std::string m_workFolder;
+    std::string m_moviePath;      // the intermediate movie in the work folder
+    std::string m_workFinalPath;  // the finished movie before it is moved out
+    std::string m_startFailure;   // why the production cannot even start
 
     std::atomic<int> m_progress{0};
     std::atomic<int> m_cancel{0};

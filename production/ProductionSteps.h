@@ -15,24 +15,33 @@ public:
     virtual ~IProductionSteps() = default;
 
     // Forgets what an earlier production left (remembered pictures, the list
-    // of temporary files, a cancel request).
-    virtual void BeginProduction() = 0;
+    // of temporary files, a cancel request). Every file the steps make for
+    // themselves, and the log, go into `workFolder` (the production's own
+    // folder, made and removed by the caller).
+    virtual void BeginProduction(const std::string& workFolder) = 0;
 
     // Building the main video. Results are 1 done, 0 failed.
     virtual int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec,
                                 int fps, CMediaPart* item) = 0;
+    // A video item: the first `lengthMs` of the file (its length on the
+    // timeline; 0 for the whole file).
     virtual int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
-                            const std::string& codec, int fps) = 0;
-    virtual int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
-                             int fps) = 0;
+                            const std::string& codec, int fps, int64_t lengthMs) = 0;
+    // Joins the pieces, in order, into target, frame for frame.
+    virtual int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) = 0;
 
     // Painting on the frames and work on time ranges of the movie.
-    virtual int ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems) = 0;
-    virtual int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems) = 0;
-    virtual int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
-                                   const std::string& sizeText) = 0;
-    virtual int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems) = 0;
-    virtual int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems) = 0;
+    // Several frame passes at once, in the given order, in one decode and
+    // encode of the movie (each pass as it would draw on its own).
+    // Inset videos are painted from their own decoded pictures, as the tool's
+    // overlay of them would show them; they need the movie's length.
+    enum class FramePassKind { ClipEffects, Transitions, InsetVideos, InsetPictures, OverlayTitles };
+    struct FramePassRequest {
+        FramePassKind kind;
+        const TrackItems* items;
+        int64_t totalMs = 0;
+    };
+    virtual int ApplyFramePasses(const std::string& movie, int fps, const std::vector<FramePassRequest>& passes) = 0;
     virtual int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) = 0;
 
     // The final container: the movie rewritten through a stage file at the
@@ -46,9 +55,7 @@ public:
     // the next BeginProduction. Called from any thread.
     virtual void Cancel() = 0;
 
-    // Removes the temporary files this production made outside the movie's
-    // folder (inset copies, converted music, flipped pictures, the joined
-    // list file) that are still there.
+    // Removes the temporary files this production made that are still there.
     virtual void RemoveTemporaryFiles() = 0;
 
     // Why the last operation that failed did so (empty when unknown), and the

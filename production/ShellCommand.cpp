@@ -86,7 +86,9 @@ private:
     std::size_t m_at = 0;
 };
 
-bool JoinFiles(const std::vector<std::string>& parts, const std::string& target)
+}  // namespace
+
+bool JoinFilesInOrder(const std::vector<std::string>& parts, const std::string& target)
 {
     for (const std::string& part : parts) {
         std::error_code ec;
@@ -101,22 +103,28 @@ bool JoinFiles(const std::vector<std::string>& parts, const std::string& target)
             return false;
         for (const std::string& part : parts) {
             std::ifstream in(part, std::ios::binary);
-            if (!in)
-                return false;
-            if (in.peek() != std::ifstream::traits_type::eof())
-                out << in.rdbuf();
+            if (!in) {
+                out.setstate(std::ios::failbit);
+                break;
+            }
+            if (in.peek() != std::ifstream::traits_type::eof() && !(out << in.rdbuf()))
+                break;
         }
-        if (!out.flush())
+        out.close();
+        if (!out) {  // a full disk shows here
+            std::error_code ec;
+            fs::remove(joining, ec);
             return false;
+        }
     }
     std::error_code ec;
     fs::rename(joining, target, ec);
-    if (ec)
+    if (ec) {
         fs::remove(joining, ec);
+        return false;
+    }
     return true;
 }
-
-}  // namespace
 
 int RunShellCommand(const std::string& command)
 {
@@ -142,11 +150,7 @@ int RunShellCommand(const std::string& command)
         reader.TakeWord("/y");
         if (!reader.AtEnd())
             return 0;
-        if (!JoinFiles(parts, *target)) {
-            std::error_code ec;
-            fs::remove(*target + ".joining", ec);
-        }
-        return 1;
+        return JoinFilesInOrder(parts, *target) ? 1 : 0;
     }
 
     if (reader.TakeWord("del")) {

@@ -40,32 +40,9 @@ std::string WithMarker(const std::string& path, const std::string& marker)
     return Stem(path) + marker + Extension(path);
 }
 
-std::string MpegCopyName(const std::string& path)
-{
-    return Stem(path) + "$.mpg";
-}
-
-std::string JoinedName(const std::string& target, const std::string& first)
-{
-    std::string joined = MpegCopyName(target);
-    if (joined == MpegCopyName(first))
-        joined += "q";
-    return joined;
-}
-
 std::string SegmentName(const std::string& movie, int64_t startMs, int64_t endMs)
 {
     return Stem(movie) + "[" + std::to_string(startMs) + "][" + std::to_string(endMs) + "]" + Extension(movie);
-}
-
-std::string StillWithSoundName(const std::string& piece)
-{
-    return WithMarker(piece, "$$%");
-}
-
-std::string InsetVideoName(const std::string& mediaPath)
-{
-    return Stem(mediaPath) + "%.mp4";
 }
 
 std::string VideoStreamName(const std::string& movie)
@@ -108,18 +85,6 @@ std::string VideoThumbPath(const std::string& clipPath)
     const auto slash = clipPath.rfind('/');
     const std::string fileName = slash == std::string::npos ? clipPath : clipPath.substr(slash + 1);
     return ProgramFolder::WritablePath() + "/videothumb/" + fileName + ".bmp";
-}
-
-std::string TitlePictureAPath()
-{
-    // In the program's writable folder rather than the system's temporary
-    // folder, so a production (and a test) keeps its files in one known place.
-    return ProgramFolder::WritableFile("tempimagebmp%%%$$$.bmp");
-}
-
-std::string JoinedListPath()
-{
-    return ProgramFolder::WritableFile("myconvertbind123.mpg");
 }
 
 }  // namespace TemporaryNames

@@ -1,7 +1,8 @@
 #pragma once
 // Names of the intermediate files of production. Each is made by inserting a
 // marker before the extension of the file it derives from, so a person who
-// finds one left behind can tell where it came from.
+// finds one left behind can tell where it came from. All of them lie in the
+// production's work folder, never beside the user's media.
 #include <cstdint>
 #include <string>
 
@@ -15,17 +16,8 @@ bool HasExtension(const std::string& path);
 // stem + marker + extension ("clip.mpg", "%" gives "clip%.mpg").
 std::string WithMarker(const std::string& path, const std::string& marker);
 
-// stem + "$.mpg": the MPEG program-stream copy of a join input.
-std::string MpegCopyName(const std::string& path);
-// The joined file of JoinTwoClips: target stem + "$.mpg", with "q" appended
-// when that equals the first input's copy name.
-std::string JoinedName(const std::string& target, const std::string& first);
 // stem + "[" start + "][" end + "]" + extension.
 std::string SegmentName(const std::string& movie, int64_t startMs, int64_t endMs);
-// stem + "$$%" + "." + ext: a still clip with its sound.
-std::string StillWithSoundName(const std::string& piece);
-// stem + "%" + ".mp4": an inset video re-encoded at half size.
-std::string InsetVideoName(const std::string& mediaPath);
 // stem + "_video" + extension and stem + "_audio" + ".mp4".
 std::string VideoStreamName(const std::string& movie);
 std::string AudioStreamName(const std::string& movie);
@@ -43,10 +35,5 @@ std::string OutputExtension(const std::string& fileTypeCode);
 // Picture A of a transition: writable folder + "/videothumb/" + file name
 // with extension + ".bmp".
 std::string VideoThumbPath(const std::string& clipPath);
-// Picture A of a transition after a title: writable folder +
-// "/tempimagebmp%%%$$$.bmp".
-std::string TitlePictureAPath();
-// The joined file of JoinClipList, in the program's writable folder.
-std::string JoinedListPath();
 
 }  // namespace TemporaryNames

@@ -1,13 +1,35 @@
 #include "production/ToolOperations.h"
 
-#include "platform/ProgramFolder.h"
+#include "production/CommandTemplates.h"
 #include "production/TimeTexts.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The operations' lines, as texts with placeholders: filled, they give the
+// text for the log; split first and filled token by token, the arguments.
+constexpr const char* kThumbnail = "<tool> -i \"<source>\" -y -f mjpeg -ss 3 -vframes 1 -s 320x240 \"<target>\"";
+constexpr const char* kToWav = "<tool> -i \"<source>\" -y -ar 44100 -ac 2 -ab 192 -f wav \"<target>\"";
+constexpr const char* kToMpeg2 = "<tool> -y  -i \"<source>\" -q:v 2 -vcodec mpeg2video -r 29 \"<target>\"";
+constexpr const char* kReencode =
+    "<tool> -y  -i \"<source>\" -r <fps> -s <size> -vcodec <codec> -q:v 2 -acodec ac3 \"<target>\"";
+constexpr const char* kCut =
+    "<tool> -y -ss <start> -t <length> -i \"<source>\" -vcodec copy -acodec copy \"<target>\"";
+constexpr const char* kMuxAc3 =
+    "<tool> -y  -i \"<video>\" -i \"<audio>\" -vcodec copy -acodec ac3 -map 0:0 -map 1:0 \"<target>\"";
+constexpr const char* kMuxCopy =
+    "<tool> -y  -i \"<video>\" -i \"<audio>\" -vcodec copy -acodec copy -map 0:0 -map 1:0 \"<target>\"";
+constexpr const char* kExtractVideo = "<tool> -i \"<source>\" -vcodec copy -an -y \"<target>\"";
+constexpr const char* kExtractAudio = "<tool> -i \"<source>\" -vn -acodec copy -y \"<target>\"";
+constexpr const char* kOverlay = "<tool> -y  -i <main> -vf \"movie=<picture>[mv];[in][mv] "
+                                 "overlay=(main_w-overlay_w)/2:(main_h-overlay_h)/2[out]\" -q:v 2 <result>";
+constexpr const char* kMixConvert = "<tool> -y  -i \"<source>\" -acodec ac3 -f mp4 \"<target>\"";
+constexpr const char* kMix = "<tool> -i \"<main>\" -i \"<second>\" -filter_complex "
+                             "amix=inputs=2:duration=first:dropout_transition=2  -acodec ac3 -y \"<target>\"";
 
 // For the operations that run without a recipient.
 ToolRunOptions WithoutRecipient(const ToolRunOptions& options)
@@ -27,12 +49,6 @@ std::size_t ExtensionDot(const std::string& path)
     return dot;
 }
 
-bool IsFile(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 // The tool creates its output file before it knows whether it can fill it:
 // an empty result is no result.
 bool HasContent(const std::string& path)
@@ -47,10 +63,47 @@ void RemoveFile(const std::string& path)
     fs::remove(path, ec);
 }
 
-bool SameFile(const std::string& a, const std::string& b)
+int Report(std::string* why, const std::string& text)
+{
+    if (why)
+        *why = text;
+    return 0;
+}
+
+// Runs a command and judges it by its exit status and the file it must leave.
+int RunFor(const ToolCommand& command, const std::string& output, const ToolRunOptions& options, std::string* why)
+{
+    const ToolOutcome outcome = RunToolCommand(command, options);
+    if (!outcome.Succeeded())
+        return Report(why, outcome.Describe());
+    if (!HasContent(output))
+        return Report(why, "the tool wrote nothing to " + output);
+    return 1;
+}
+
+// The import's conversions: 1 when the tool was started and ended, whatever
+// it left (the import judges the files), 0 when it could not be started.
+int RunStarted(const ToolCommand& command, const ToolRunOptions& options)
+{
+    const ToolOutcome outcome = RunToolCommand(command, options);
+    return outcome.started && !outcome.cancelled ? 1 : 0;
+}
+
+// Replaces `target` with `replacement` (a file beside it).
+int Replace(const std::string& replacement, const std::string& target, std::string* why)
 {
     std::error_code ec;
-    return fs::equivalent(a, b, ec);
+    fs::rename(replacement, target, ec);
+    if (ec) {
+        RemoveFile(replacement);
+        return Report(why, "could not replace " + target + ": " + ec.message());
+    }
+    return 1;
+}
+
+ToolCommand Build(const char* pattern, TemplateValues values)
+{
+    return CommandFromTemplate(pattern, values);
 }
 
 }  // namespace
@@ -63,192 +116,229 @@ std::string PercentName(const std::string& path)
     return path.substr(0, dot) + "%" + path.substr(dot);
 }
 
+std::string EscapeFilterPath(const std::string& path)
+{
+    // First level: the value of the filter's option, where "\", "'" and ":"
+    // are special. Second level: the filter inside the graph, where "\", "'",
+    // "[", "]", "," and ";" are.
+    std::string value;
+    for (const char c : path) {
+        if (c == '\\' || c == '\'' || c == ':')
+            value += '\\';
+        value += c;
+    }
+    std::string graph;
+    for (const char c : value) {
+        if (c == '\\' || c == '\'' || c == '[' || c == ']' || c == ',' || c == ';')
+            graph += '\\';
+        graph += c;
+    }
+    return graph;
+}
+
 std::string MakeThumbnailCommand(const std::string& tool, const std::string& source, const std::string& target)
 {
-    return tool + " -i \"" + source + "\" -y -f mjpeg -ss 3 -vframes 1 -s 320x240 \"" + target + "\"";
+    return FillTemplate(kThumbnail, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
 int MakeThumbnail(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunTool(MakeThumbnailCommand(ToolPath(), source, target), WithoutRecipient(options));
+    return RunStarted(Build(kThumbnail, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
+                      WithoutRecipient(options));
 }
 
 std::string ConvertToWavCommand(const std::string& tool, const std::string& source, const std::string& target)
 {
-    return tool + " -i \"" + source + "\" -y -ar 44100 -ac 2 -ab 192 -f wav \"" + target + "\"";
+    return FillTemplate(kToWav, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
 int ConvertToWav(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunTool(ConvertToWavCommand(ToolPath(), source, target), WithoutRecipient(options));
+    return RunStarted(Build(kToWav, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
+                      WithoutRecipient(options));
 }
 
 std::string ConvertToMpeg2Command(const std::string& tool, const std::string& source, const std::string& target)
 {
-    return tool + " -y  -i \"" + source + "\" -q:v 2 -vcodec mpeg2video -r 29 \"" + target + "\"";
+    return FillTemplate(kToMpeg2, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
 int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunTool(ConvertToMpeg2Command(ToolPath(), source, target), WithoutRecipient(options));
+    return RunStarted(Build(kToMpeg2, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
+                      WithoutRecipient(options));
+}
+
+ToolCommand ReencodeVideoTool(const std::string& tool, const std::string& target, const std::string& source,
+                              const std::string& size, const std::string& codec, const std::string& fps)
+{
+    return Build(kReencode, {{"<tool>", tool},
+                             {"<source>", source},
+                             {"<target>", target},
+                             {"<size>", size},
+                             {"<codec>", codec},
+                             {"<fps>", fps}});
 }
 
 std::string ReencodeVideoCommand(const std::string& tool, const std::string& target, const std::string& source,
                                  const std::string& size, const std::string& codec, const std::string& fps)
 {
-    return tool + " -y  -i \"" + source + "\" -r " + fps + " -s " + size + " -vcodec " + codec
-           + " -q:v 2 -acodec ac3 \"" + target + "\"";
+    return ReencodeVideoTool(tool, target, source, size, codec, fps).text;
 }
 
 int ReencodeVideo(std::string target, std::string source, std::string size, std::string codec, std::string fps,
-                  const ToolRunOptions& options)
+                  const ToolRunOptions& options, std::string* why)
 {
-    return RunTool(ReencodeVideoCommand(ToolPath(), target, source, size, codec, fps), WithoutRecipient(options));
+    return RunFor(ReencodeVideoTool(ToolPath(), target, source, size, codec, fps), target, WithoutRecipient(options),
+                  why);
 }
+
+namespace {
+
+ToolCommand CutClipTool(const std::string& tool, const std::string& source, const std::string& target,
+                        std::int64_t startMs, std::int64_t endMs)
+{
+    return Build(kCut, {{"<tool>", tool},
+                        {"<source>", source},
+                        {"<target>", target},
+                        {"<start>", FormatCutTime(startMs)},
+                        {"<length>", FormatCutTime(endMs - startMs)}});
+}
+
+ToolCommand MuxTool(const char* pattern, const std::string& tool, const std::string& target,
+                    const std::string& video, const std::string& audio)
+{
+    return Build(pattern, {{"<tool>", tool}, {"<video>", video}, {"<audio>", audio}, {"<target>", target}});
+}
+
+ToolCommand ExtractTool(const std::string& tool, const std::string& source, const std::string& target, int which)
+{
+    return Build(which == 1 ? kExtractVideo : kExtractAudio,
+                 {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
+}
+
+}  // namespace
 
 std::string CutClipCommand(const std::string& tool, const std::string& source, const std::string& target,
                            std::int64_t startMs, std::int64_t endMs)
 {
-    return tool + " -y -ss " + FormatCutTime(startMs) + " -t " + FormatCutTime(endMs - startMs) + " -i \"" + source
-           + "\" -vcodec copy -acodec copy \"" + target + "\"";
+    return CutClipTool(tool, source, target, startMs, endMs).text;
 }
 
 int CutClip(std::string source, std::string target, std::int64_t startMs, std::int64_t endMs,
-            const ToolRunOptions& options)
+            const ToolRunOptions& options, std::string* why)
 {
-    return RunTool(CutClipCommand(ToolPath(), source, target, startMs, endMs), options);
+    return RunFor(CutClipTool(ToolPath(), source, target, startMs, endMs), target, options, why);
 }
 
 std::string MuxAc3AudioCommand(const std::string& tool, const std::string& target, const std::string& video,
                                const std::string& audio)
 {
-    return tool + " -y  -i \"" + video + "\" -i \"" + audio + "\" -vcodec copy -acodec ac3 -map 0:0 -map 1:0 \""
-           + target + "\"";
+    return MuxTool(kMuxAc3, tool, target, video, audio).text;
 }
 
-int MuxAc3Audio(std::string target, std::string video, std::string audio, const ToolRunOptions& options)
+int MuxAc3Audio(std::string target, std::string video, std::string audio, const ToolRunOptions& options,
+                std::string* why)
 {
-    return RunTool(MuxAc3AudioCommand(ToolPath(), target, video, audio), options);
+    return RunFor(MuxTool(kMuxAc3, ToolPath(), target, video, audio), target, options, why);
 }
 
 std::string MuxCopyAudioCommand(const std::string& tool, const std::string& target, const std::string& video,
                                 const std::string& audio)
 {
-    return tool + " -y  -i \"" + video + "\" -i \"" + audio + "\" -vcodec copy -acodec copy -map 0:0 -map 1:0 \""
-           + target + "\"";
+    return MuxTool(kMuxCopy, tool, target, video, audio).text;
 }
 
-int MuxCopyAudio(std::string target, std::string video, std::string audio, const ToolRunOptions& options)
+int MuxCopyAudio(std::string target, std::string video, std::string audio, const ToolRunOptions& options,
+                 std::string* why)
 {
-    return RunTool(MuxCopyAudioCommand(ToolPath(), target, video, audio), options);
+    return RunFor(MuxTool(kMuxCopy, ToolPath(), target, video, audio), target, options, why);
 }
 
 std::string ExtractStreamCommand(const std::string& tool, const std::string& source, const std::string& target,
                                  int which)
 {
-    if (which == 1)
-        return tool + " -i \"" + source + "\" -vcodec copy -an -y \"" + target + "\"";
-    return tool + " -i \"" + source + "\" -vn -acodec copy -y \"" + target + "\"";
+    return ExtractTool(tool, source, target, which).text;
 }
 
-int ExtractStream(std::string source, std::string target, int which, const ToolRunOptions& options)
+int ExtractStream(std::string source, std::string target, int which, const ToolRunOptions& options,
+                  std::string* why)
 {
-    return RunTool(ExtractStreamCommand(ToolPath(), source, target, which), options);
+    return RunFor(ExtractTool(ToolPath(), source, target, which), target, options, why);
 }
 
 std::string OverlayPictureCommand(const std::string& tool, const std::string& mainName,
                                   const std::string& pictureName, const std::string& resultName)
 {
-    return tool + " -y  -i " + mainName + " -vf \"movie=" + pictureName
-           + "[mv];[in][mv] overlay=(main_w-overlay_w)/2:(main_h-overlay_h)/2[out]\" -q:v 2 " + resultName;
+    return FillTemplate(kOverlay,
+                        {{"<tool>", tool}, {"<main>", mainName}, {"<picture>", pictureName}, {"<result>", resultName}});
 }
 
-int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options)
+int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options, std::string* why,
+                   const std::vector<std::string>& videoArgs)
 {
     const std::string resultPath = PercentName(mainPath);
-    const std::string mainName = fs::path(mainPath).filename().string();
-    const std::string pictureName = fs::path(picturePath).filename().string();
-    const std::string resultName = fs::path(resultPath).filename().string();
-
-    // The tool reads and writes bare names in the folder the program writes
-    // its own files to; it runs there, the process's own folder stays.
-    const std::string folder = ProgramFolder::WritablePath();
-    const std::string mainCopy = folder + "/" + mainName;
-    const std::string pictureCopy = folder + "/" + pictureName;
-    const std::string resultCopy = folder + "/" + resultName;
     RemoveFile(resultPath);  // a result of an earlier run must not pass for this one
-    std::vector<std::string> copies;  // only what this call made there
-    for (const auto& [from, to] : {std::pair{picturePath, pictureCopy}, std::pair{mainPath, mainCopy}}) {
-        if (SameFile(from, to))
-            continue;
-        std::error_code ec;
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        if (!ec)
-            copies.push_back(to);
+    ToolCommand command = Build(kOverlay, {{"<tool>", ToolPath()},
+                                           {"<main>", mainPath},
+                                           {"<picture>", EscapeFilterPath(picturePath)},
+                                           {"<result>", resultPath}});
+    command.text = OverlayPictureCommand(ToolPath(), mainPath, picturePath, resultPath);
+    if (!videoArgs.empty()) {
+        const auto q = std::find(command.args.begin(), command.args.end(), "-q:v");
+        if (q != command.args.end() && q + 1 != command.args.end()) {
+            const auto at = command.args.erase(q, q + 2);
+            command.args.insert(at, videoArgs.begin(), videoArgs.end());
+        }
     }
-
-    ToolRunOptions inFolder = options;
-    inFolder.workingFolder = folder;
-    const int result = RunTool(OverlayPictureCommand(ToolPath(), mainName, pictureName, resultName), inFolder);
-
-    if (!HasContent(resultCopy))
-        RemoveFile(resultCopy);
-    else if (!SameFile(resultCopy, resultPath)) {
-        std::error_code ec;
-        fs::copy_file(resultCopy, resultPath, fs::copy_options::overwrite_existing, ec);
-        RemoveFile(resultCopy);
+    if (RunFor(command, resultPath, options, why) != 1) {
+        RemoveFile(resultPath);
+        return 0;
     }
-    for (const std::string& copy : copies)
-        RemoveFile(copy);
-
-    if (HasContent(resultPath)) {
-        RemoveFile(mainPath);
-        std::error_code ec;
-        fs::rename(resultPath, mainPath, ec);
-    }
-    return result;
+    return Replace(resultPath, mainPath, why);
 }
 
 std::string MixConvertCommand(const std::string& tool, const std::string& second, const std::string& converted)
 {
-    return tool + " -y  -i \"" + second + "\" -acodec ac3 -f mp4 \"" + converted + "\"";
+    return FillTemplate(kMixConvert, {{"<tool>", tool}, {"<source>", second}, {"<target>", converted}});
 }
 
 std::string MixAudioCommand(const std::string& mixTool, const std::string& main, const std::string& second,
                             const std::string& mixOutput)
 {
-    return mixTool + " -i \"" + main + "\" -i \"" + second
-           + "\" -filter_complex amix=inputs=2:duration=first:dropout_transition=2  -acodec ac3 -y \"" + mixOutput
-           + "\"";
+    return FillTemplate(kMix, {{"<tool>", mixTool}, {"<main>", main}, {"<second>", second}, {"<target>", mixOutput}});
 }
 
-int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions& options)
+int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions& options, std::string* why,
+             const std::string& convertedPath)
 {
     const std::size_t dot = ExtensionDot(mainPath);
     if (dot == std::string::npos)
-        return 0;
+        return Report(why, "the file " + mainPath + " has no extension");
     const std::string mixOutput = mainPath.substr(0, dot) + "_temp" + mainPath.substr(dot);
     const std::size_t secondDot = ExtensionDot(secondPath);
     const std::string converted =
-        (secondDot == std::string::npos ? secondPath : secondPath.substr(0, secondDot)) + "temp." + "mp4";
+        !convertedPath.empty()
+            ? convertedPath
+            : (secondDot == std::string::npos ? secondPath : secondPath.substr(0, secondDot)) + "temp." + "mp4";
 
-    // A file left by an earlier run must not pass for this conversion.
+    // A file left by an earlier run must not pass for this conversion. When
+    // the conversion fails, the mix is tried with the source as it is.
     RemoveFile(converted);
-    RunTool(MixConvertCommand(ToolPath(), secondPath, converted), options);
-    const bool convertedMade = HasContent(converted);
+    const bool convertedMade =
+        RunFor(Build(kMixConvert, {{"<tool>", ToolPath()}, {"<source>", secondPath}, {"<target>", converted}}),
+               converted, options, nullptr) == 1;
     const std::string second = convertedMade ? converted : secondPath;
 
     RemoveFile(mixOutput);
-    const int result = RunTool(MixAudioCommand(MixToolPath(), mainPath, second, mixOutput), options);
-    if (IsFile(converted))
-        RemoveFile(converted);
+    const int mixed = RunFor(
+        Build(kMix, {{"<tool>", MixToolPath()}, {"<main>", mainPath}, {"<second>", second}, {"<target>", mixOutput}}),
+        mixOutput, options, why);
+    RemoveFile(converted);
     // The main file is given up only for a mix that exists.
-    if (result != 1 || !HasContent(mixOutput)) {
+    if (mixed != 1) {
         RemoveFile(mixOutput);
         return 0;
     }
-    RemoveFile(mainPath);
-    std::error_code ec;
-    fs::rename(mixOutput, mainPath, ec);
-    return ec ? 0 : 1;
+    return Replace(mixOutput, mainPath, why);
 }

@@ -12,9 +12,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Operations run without notifications but for those that name the calling
-// thread as their recipient (the options' recipient is then used).
+// Every operation runs the tool from an argument vector (each path is one
+// argument, whatever it holds); the *Command functions give the text of the
+// line for the log. Results: 1 when the tool ended with status 0 and left its
+// output file with something in it, 0 otherwise; `why`, when given, then says
+// what went wrong. The import's three conversions (thumbnail, WAV, MPEG-2)
+// return 1 whenever the tool ran, as the import judges their files itself. Operations run without notifications but for those that
+// name the calling thread as their recipient (the options' recipient is then
+// used).
 
 // {tool} -i "{source}" -y -f mjpeg -ss 3 -vframes 1 -s 320x240 "{target}"
 std::string MakeThumbnailCommand(const std::string& tool, const std::string& source, const std::string& target);
@@ -32,47 +39,60 @@ int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions&
 // {tool} -y  -i "{source}" -r {fps} -s {size} -vcodec {codec} -acodec copy "{target}"
 std::string ReencodeVideoCommand(const std::string& tool, const std::string& target, const std::string& source,
                                  const std::string& size, const std::string& codec, const std::string& fps);
+ToolCommand ReencodeVideoTool(const std::string& tool, const std::string& target, const std::string& source,
+                              const std::string& size, const std::string& codec, const std::string& fps);
 int ReencodeVideo(std::string target, std::string source, std::string size, std::string codec, std::string fps,
-                  const ToolRunOptions& options = {});
+                  const ToolRunOptions& options = {}, std::string* why = nullptr);
 
 // The original line read: {tool} -y -ss {start} -t {length} -i "{source}" -sameq  -vcodec copy -acodec copy "{target}"
 std::string CutClipCommand(const std::string& tool, const std::string& source, const std::string& target,
                            std::int64_t startMs, std::int64_t endMs);
 int CutClip(std::string source, std::string target, std::int64_t startMs, std::int64_t endMs,
-            const ToolRunOptions& options = {});
+            const ToolRunOptions& options = {}, std::string* why = nullptr);
 
 // {tool} -y  -i "{video}" -i "{audio}" -vcodec copy -acodec ac3 -map 0:0 -map 1:0 "{target}"
 std::string MuxAc3AudioCommand(const std::string& tool, const std::string& target, const std::string& video,
                                const std::string& audio);
-int MuxAc3Audio(std::string target, std::string video, std::string audio, const ToolRunOptions& options = {});
+int MuxAc3Audio(std::string target, std::string video, std::string audio, const ToolRunOptions& options = {},
+                std::string* why = nullptr);
 
 // {tool} -y  -i "{video}" -i "{audio}" -vcodec copy -acodec copy -map 0:0 -map 1:0 "{target}"
 std::string MuxCopyAudioCommand(const std::string& tool, const std::string& target, const std::string& video,
                                 const std::string& audio);
-int MuxCopyAudio(std::string target, std::string video, std::string audio, const ToolRunOptions& options = {});
+int MuxCopyAudio(std::string target, std::string video, std::string audio, const ToolRunOptions& options = {},
+                 std::string* why = nullptr);
 
 // which = 1 keeps the video: {tool} -i "{source}" -vcodec copy -an -y "{target}";
 // any other value the audio: {tool} -i "{source}" -vn -acodec copy -y "{target}"
 std::string ExtractStreamCommand(const std::string& tool, const std::string& source, const std::string& target,
                                  int which);
-int ExtractStream(std::string source, std::string target, int which, const ToolRunOptions& options = {});
+int ExtractStream(std::string source, std::string target, int which, const ToolRunOptions& options = {},
+                  std::string* why = nullptr);
+
+// A file name as one value of a filter option inside a filter graph, escaped
+// by FFmpeg's two levels (the option value, then the graph): any name, with
+// spaces, quotes, commas, colons or brackets, reaches the filter as it is.
+std::string EscapeFilterPath(const std::string& path);
 
 // Centres a picture or a smaller video over the main video and replaces the
-// main file with the result. The tool works on copies in the program's
-// writable folder (its working folder for the run), addressed by bare names:
-// the original line read
+// main file with the result (the main path with "%" before its extension,
+// beside it). The original line named the files bare, in the program folder:
 // {tool} -y  -i {main} -vf "movie={picture}[mv];[in][mv] overlay=(main_w-overlay_w)/2:(main_h-overlay_h)/2[out]" {result}
 std::string OverlayPictureCommand(const std::string& tool, const std::string& mainName,
                                   const std::string& pictureName, const std::string& resultName);
-int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options = {});
+// `videoArgs` replace the line's "-q:v 2" (the encoder settings of the result).
+int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options = {},
+                   std::string* why = nullptr, const std::vector<std::string>& videoArgs = {});
 
 // Mixes a second audio source into the main file's sound (as long as the
 // main file's) and replaces the main file with the mix; 0 when the main path
-// has no extension or no mix came out.
+// has no extension or no mix came out. The second source is first converted
+// to `convertedPath` (empty: its stem + "temp.mp4" beside it).
 std::string MixConvertCommand(const std::string& tool, const std::string& second, const std::string& converted);
 std::string MixAudioCommand(const std::string& mixTool, const std::string& main, const std::string& second,
                             const std::string& mixOutput);
-int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions& options = {});
+int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions& options = {},
+             std::string* why = nullptr, const std::string& convertedPath = {});
 
 // clip.mpg gives clip%.mpg: "%" before the last "." of the file name (at the
 // end when it has none).

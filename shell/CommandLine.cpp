@@ -1,6 +1,6 @@
 #include "shell/CommandLine.h"
 
-#include "production/MovieExport.h"
+#include "shell/ExportMode.h"
 #include "shell/PreviewMode.h"
 #include "shell/ProjectInfoMode.h"
 

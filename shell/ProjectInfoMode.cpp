@@ -36,8 +36,9 @@ int RunProjectInfo(const std::vector<std::string>& args, std::ostream& out, std:
     timeline.SetZoomScale(1);
     CollectingPrompt prompt;
     CSubjectFileManager manager(&prompt);
-    if (manager.LoadProject(path, timeline) == 1) {
-        out << ProjectInfoJson(timeline);
+    std::vector<CollectionItem> collection;
+    if (manager.LoadProject(path, timeline, &collection) == 1) {
+        out << ProjectInfoJson(timeline, &collection);
         out.flush();
         return out ? 0 : 2;
     }

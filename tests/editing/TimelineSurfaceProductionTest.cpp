@@ -24,38 +24,35 @@ public:
     };
     explicit RecordingSteps(std::shared_ptr<Seen> seen) : m_seen(std::move(seen)) {}
 
-    void BeginProduction() override {}
+    void BeginProduction(const std::string&) override {}
     int EncodeStillClip(const std::string& target, const std::string&, const std::string&, int, CMediaPart*) override
     {
         Touch(target);
         return 1;
     }
-    int ConvertClip(const std::string& target, const std::string&, const std::string&, const std::string&,
-                    int) override
+    int ConvertClip(const std::string& target, const std::string&, const std::string&, const std::string&, int,
+                    int64_t) override
     {
         Touch(target);
         return 1;
     }
-    int JoinTwoClips(const std::string& target, const std::string&, const std::string&, int) override
+    int JoinPieces(const std::string& target, const std::vector<std::string>&, int) override
     {
         Touch(target);
         return 1;
     }
-    int ApplyClipEffects(const std::string&, int, const TrackItems& items) override
+    int ApplyFramePasses(const std::string&, int, const std::vector<FramePassRequest>& passes) override
     {
         std::lock_guard lock(m_seen->mutex);
-        m_seen->video = items;
-        for (CMediaPart* item : items)
-            m_seen->videoPaths.push_back(item->MediaPath());
+        for (const FramePassRequest& pass : passes) {
+            if (pass.kind != FramePassKind::ClipEffects)
+                continue;
+            m_seen->video = *pass.items;
+            for (CMediaPart* item : *pass.items)
+                m_seen->videoPaths.push_back(item->MediaPath());
+        }
         return 1;
     }
-    int ApplyTransitions(const std::string&, int, const TrackItems&) override { return 1; }
-    int OverlayInsetVideos(const std::string&, int64_t, int, const TrackItems&, const std::string&) override
-    {
-        return 1;
-    }
-    int OverlayInsetPictures(const std::string&, int, const TrackItems&) override { return 1; }
-    int OverlayTitles(const std::string&, int, const TrackItems&) override { return 1; }
     int MixMusic(const std::string&, int64_t, const TrackItems&) override { return 1; }
     int StageMp4(const std::string&, const std::string& stageFile, int) override
     {

@@ -227,3 +227,24 @@ TEST(MediaModifier, OperationsKeptForTheEarlierInterfaceDoNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MediaModifier, AnOutputThatCannotBeWrittenFailsAndKeepsTheFile)
+{
+    // The rewritten twin leads to a device where every write fails.
+    const std::string clip = MakeClip("full.mp4", "-c:v mpeg4 -c:a aac");
+    const auto before = mediaprobe::ReadBytes(clip);
+    const std::string twin = clip.substr(0, clip.size() - 4) + "%.mp4";
+    std::filesystem::create_symlink("/dev/full", twin);
+    CMediaModifier_FFMpeg modifier;
+    HandlerLog log;
+    modifier.SetProcessFrameHandler(&InvertColours, 25, &log);
+    CaptureStdout();
+    EXPECT_EQ(modifier.ModifyMedia(clip.c_str()), -1);
+    GetCapturedStdout();
+    EXPECT_FALSE(modifier.LastError().empty());
+    EXPECT_EQ(mediaprobe::ReadBytes(clip), before);
+}
+
+}  // namespace

@@ -216,3 +216,66 @@ TEST(ReelcastEncoder, SeveralStreamsAtOnceAndASecondOpenKeepsTheFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// A file name that leads to a device where every write fails (no space left):
+// the failure must reach the caller, at a frame or at the end at the latest.
+TEST(ReelcastFFMpeg, AWriteThatFailsIsReportedNotSwallowed)
+{
+    for (const char* name : {"full.mp4", "full.avi"}) {
+        SCOPED_TRACE(name);
+        const std::string path = testenv::MakeTempSubdir("encode-full") + "/" + name;
+        std::filesystem::create_symlink("/dev/full", path);
+        FramePainter painter;
+        CReelcast_FFMpeg encoder;
+        encoder.InitializeFFmpeg();
+        CaptureStdout();
+        const int opened = encoder.InitializeStream(path.c_str(), 25, kWidth, kHeight, painter.buffer.data());
+        int failures = opened != 0 ? 1 : 0;
+        if (opened == 0) {
+            for (int i = 0; i < 50; ++i) {
+                painter.Paint(i % 25);
+                failures += encoder.EncodeFrame(path.c_str()) != 0;
+            }
+            failures += encoder.ShutdownStream(path.c_str()) != 0;
+        }
+        GetCapturedStdout();
+        EXPECT_GT(failures, 0);
+    }
+}
+
+}  // namespace
+
+#include "encoder/ReelcastLog.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+TEST(ReelcastLog, TheLibrariesWordsGoToTheThreadsLogFileNotToTheTerminal)
+{
+    const std::string folder = testenv::MakeTempSubdir("encode-log");
+    const std::string log = folder + "/converter.log";
+    testing::internal::CaptureStderr();
+    CaptureStdout();
+    {
+        CReelcastLogScope scope(log.c_str());
+        FramePainter painter;
+        CReelcast_FFMpeg encoder;
+        const std::string path = folder + "/logged.mp4";
+        ASSERT_EQ(encoder.InitializeStream(path.c_str(), 25, kWidth, kHeight, painter.buffer.data()), 0);
+        for (int i = 0; i < 5; ++i)
+            encoder.EncodeFrame(path.c_str());
+        encoder.ShutdownStream(path.c_str());
+    }
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("Output #0"), std::string::npos) << text;  // the format dump
+    EXPECT_NE(text.find("not divisible by 160"), std::string::npos) << text;  // the library's own note
+}
+
+}  // namespace

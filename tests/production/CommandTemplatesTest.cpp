@@ -34,11 +34,11 @@ TEST(CommandTemplates, EveryTemplateIsFilledExactly)
          "/opt/oxv/ffmpeg -i \"/w/s.mpg\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r 29 -y "
          "\"/w/s_video.mp4\""},
         {"CmdMpeg4Sized", FillCmdMpeg4Sized(kTool, "/w/s.mpg", "/w/t.mp4", 15, 320, 240),
-         "/opt/oxv/ffmpeg -i \"/w/s.mpg\" -acodec ac3 -vcodec mpeg4 -r 15 -s 320*240 -y \"/w/t.mp4\""},
+         "/opt/oxv/ffmpeg -i \"/w/s.mpg\" -acodec ac3 -vcodec mpeg4 -q:v 2 -r 15 -s 320*240 -y \"/w/t.mp4\""},
         {"CmdAc3Mp4", FillCmdAc3Mp4(kTool, "/w/s.mpg", "/w/t.mp4"),
          "/opt/oxv/ffmpeg -i \"/w/s.mpg\" -acodec ac3 -f mp4 -y \"/w/t.mp4\""},
-        {"CmdStageMp4 at the chosen rate", FillCmdStageMp4(kTool, "/w/s.mpg", "/w/t.mp4", 25),
-         "/opt/oxv/ffmpeg -y -i /w/s.mpg -f mp4 -r 25 /w/t.mp4"},
+        {"CmdStageMp4 copies the streams", FillCmdStageMp4(kTool, "/w/s.mpg", "/w/t.mp4", 25),
+         "/opt/oxv/ffmpeg -y -i /w/s.mpg -c copy -f mp4 /w/t.mp4"},
         {"CmdFinalContainer mp4", FillCmdFinalContainer(kTool, "/w/s.mp4", "/m/movie.mp4", mp4),
          "/opt/oxv/ffmpeg -y -i /w/s.mp4 -f mp4 /m/movie.mp4"},
         {"CmdFinalContainer 3gp", FillCmdFinalContainer(kTool, "/w/s.mp4", "/m/movie.3gp", gp3),
@@ -60,6 +60,20 @@ TEST(CommandTemplates, PlaceholdersAreReplacedEverywhereAndValuesAreNotSearchedA
     EXPECT_EQ(FillTemplate("<unknown> stays", {{"<a>", "1"}}), "<unknown> stays");
     EXPECT_EQ(FillTemplate("", {{"<a>", "1"}}), "");
     EXPECT_EQ(JoinSourceList({}), "");
+}
+
+TEST(CommandTemplates, ACommandSplitsTheTemplateNeverTheValues)
+{
+    // The log keeps the template's text; the arguments keep every value whole.
+    const std::string source = "/m/my \"best\" clip, it's: ü.avi";
+    const ToolCommand command = CommandToMpegPs29("/opt/oxv plus/ffmpeg", source, "/w/a b$.mpg");
+    EXPECT_EQ(command.text, "/opt/oxv plus/ffmpeg -i " + source + " -f mpeg -q:v 2 -y -r 29 /w/a b$.mpg");
+    EXPECT_EQ(command.args, (std::vector<std::string>{"/opt/oxv plus/ffmpeg", "-i", source, "-f", "mpeg", "-q:v", "2",
+                                                      "-y", "-r", "29", "/w/a b$.mpg"}));
+    const ToolCommand final3gp = CommandFinalContainer("/t/ffmpeg", "/w/s t.mp4", "/m/a \"b\".3gp",
+                                                       *FindContainerType("3gp"));
+    EXPECT_EQ(final3gp.args, (std::vector<std::string>{"/t/ffmpeg", "-y", "-i", "/w/s t.mp4", "-f", "3gp", "-vcodec",
+                                                       "mpeg4", "-acodec", "aac", "/m/a \"b\".3gp"}));
 }
 
 TEST(ToolOperations, EveryCommandLineIsBuiltExactly)

@@ -118,6 +118,31 @@ TEST(FFmpegRunner, ExitCodesDoNotMatterButAMissingToolDoes)
     EXPECT_EQ(ReadLog(), talkpattern::Text(3));  // untouched
 }
 
+TEST(FFmpegRunner, AnArgumentVectorRunTellsHowTheToolEnded)
+{
+    // Each value is one argument, whatever it holds; the outcome carries the
+    // exit status, which production judges its steps by.
+    const std::string odd = "a \"b\" c, d: 'e' \\ f";
+    ToolOutcome outcome = RunToolArgs({FakeTool(), "args", odd, ""});
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(ReadLog(), "<" + odd + ">\n<>\n");
+    outcome = RunToolArgs({FakeTool(), "exit", "7"});
+    EXPECT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exitStatus, 7);
+    EXPECT_FALSE(outcome.Succeeded());
+    EXPECT_EQ(outcome.Describe(), "the tool ended with status 7");
+    outcome = RunToolArgs({ProgramFolder::Path() + "/no-such-tool"});
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.Describe(), "the tool could not be started");
+    // A log of its own, headed by the command's text.
+    const std::string log = testenv::MakeTempSubdir("runner-log") + "/converter.log";
+    ToolRunOptions options;
+    options.logPath = log;
+    ASSERT_TRUE(RunToolCommand({{FakeTool(), "talk", "5"}, "fake talk 5"}, options).Succeeded());
+    std::ifstream in(log, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fake talk 5\n" + talkpattern::Text(5));
+}
+
 TEST(FFmpegRunner, ARunIsCancelledFromAnotherThreadAndOnlyItsChildEnds)
 {
     Notifications seen;

@@ -137,20 +137,19 @@ TEST(EffectsFrameHandler, OtherEffectsApplyToEveryFrameOfTheItemWithStepZero)
               Expected(frame, 7, 0, 0));
 }
 
-TEST(TransitionFrameHandler, PictureAAfterATitleIsSavedInTheWritableFolder)
+TEST(TransitionFrameHandler, PictureAAfterATitleIsSavedInTheProductionsOwnFolder)
 {
     auto title = MakeTitle(0, 1000, TitleAttributes{});
     auto clip = MakeClip(MediaKind::Video, "/v/b.avi", 1000, 3000);
     auto transition = MakeTransition(1000, 59, title.get(), clip.get());
     const TrackItems items{transition.get()};
     CMediaFileProcess process;
-    const std::string path = TemporaryNames::TitlePictureAPath();
-    fs::remove(path);
     const auto frame = GradientFrame();
     // s = 25: frame 24 is picture A; it is stored as an upright BMP.
     EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame), frame);
+    const std::string path = process.RememberedTransitionPicture();
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_EQ(process.RememberedTransitionPicture(), path);
+    EXPECT_EQ(fs::path(path).parent_path().string(), process.WorkFolder());
     const QImage saved(QString::fromStdString(path));
     ASSERT_EQ(saved.size(), QSize(kW, kH));
     const uint8_t* topLeft = &frame[0];
@@ -160,17 +159,20 @@ TEST(TransitionFrameHandler, PictureAAfterATitleIsSavedInTheWritableFolder)
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST(TransitionFrameHandler, PictureAOfAClipGoesToItsVideoThumbPicture)
+TEST(TransitionFrameHandler, PictureAOfAClipStaysInTheProductionsFolderAndIsDrawnFrom)
 {
     auto before = MakeClip(MediaKind::Video, "/v/a clip.avi", 0, 1000);
     auto after = MakeClip(MediaKind::Picture, "/p/b.png", 1000, 2000);
     auto transition = MakeTransition(1000, 59, before.get(), after.get());
     const TrackItems items{transition.get()};
     CMediaFileProcess process;
+    process.BeginProduction(testenv::MakeTempSubdir("transition-work"));
     const auto frame = GradientFrame();
     RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame);
-    EXPECT_EQ(process.RememberedTransitionPicture(), TemporaryNames::VideoThumbPath("/v/a clip.avi"));
-    EXPECT_TRUE(fs::exists(TemporaryNames::VideoThumbPath("/v/a clip.avi")));
+    EXPECT_EQ(fs::path(process.RememberedTransitionPicture()).parent_path().string(), process.WorkFolder());
+    // Nothing goes to the shared folder of the program, where two
+    // productions at once would overwrite each other's pictures.
+    EXPECT_FALSE(fs::exists(TemporaryNames::VideoThumbPath("/v/a clip.avi")));
     // While the transition runs the frame changes; after it, it does not.
     std::vector<uint8_t> black(frame.size(), 0);
     EXPECT_NE(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 30, 25, black), black);
@@ -205,10 +207,8 @@ TEST(InsetPictureFrameHandler, PastesAHalfSizePictureInTheMiddle)
             EXPECT_EQ(p[2], inside ? 255 : 0) << x << "," << y;
             EXPECT_EQ(p[0], 0) << x << "," << y;
         }
-    // The flipped copy beside the picture is a temporary of the production.
-    EXPECT_TRUE(fs::exists(folder + "/red%.png"));
-    process.RemoveTemporaryFiles();
-    EXPECT_FALSE(fs::exists(folder + "/red%.png"));
+    // The picture is turned over in memory: nothing is written beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST(InsetPictureFrameHandler, AnInsetVideoIsNotAPictureToDraw)
@@ -236,6 +236,31 @@ TEST(TitleFrameHandler, DrawsFromAfterTheFirstFrameToTheLast)
     EXPECT_NE(RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, 40, 25, black), black);
     EXPECT_NE(RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, 50, 25, black), black);
     EXPECT_EQ(RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, 51, 25, black), black);
+}
+
+TEST(TitleFrameHandler, AnOverlayTitleAtAMinuteStartsWithinAFrameOfItAt30FramesPerSecond)
+{
+    // A frame period of whole milliseconds (33 ms) put it at 60.6 s.
+    TitleAttributes attributes;
+    attributes.kind = 1;
+    attributes.secondText = u"HI";
+    attributes.font.lfHeight = -10;
+    attributes.textColour = int32_t(RGB(255, 255, 255));
+    attributes.transparentText = 1;
+    attributes.alignment = 2;
+    auto title = MakeTitle(60000, 62000, attributes);
+    const TrackItems items{title.get()};
+    CMediaFileProcess process;
+    const std::vector<uint8_t> black(size_t(kW) * kH * 3, 0);
+    int64_t firstDrawn = 0;
+    for (int64_t n = 1780; n <= 1840 && firstDrawn == 0; ++n)
+        if (RunHandler(&CMediaFileProcess::TitleFrameHandler, process, items, n, 30, black) != black)
+            firstDrawn = n;
+    ASSERT_NE(firstDrawn, 0);
+    // Frame n (from 1) shows the time (n - 1) / 30 s.
+    const double shownAt = double(firstDrawn - 1) / 30.0;
+    EXPECT_GE(shownAt, 60.0 - 1.0 / 30);
+    EXPECT_LE(shownAt, 60.0 + 1.0 / 30);
 }
 
 TEST(LoadPicture, RgbRowsComeBottomRowFirst)

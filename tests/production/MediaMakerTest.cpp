@@ -1,6 +1,8 @@
 #include "production/MediaMaker.h"
 
 #include "model/MediaKind.h"
+#include "model/TimeLineZone.h"
+#include "model/TrackLayout.h"
 #include "tests/production/ProductionTestItems.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,12 +38,21 @@ public:
         std::string blockAt;
         bool blocked = false;
         bool cancelled = false;
+        bool released = false;  // lets a blocked step go on
+        bool passTotals = false;  // shows the movie length handed to the inset videos
         std::string logPath;
+        std::string workFolder;
+        std::vector<const CMediaPart*> itemsSeen;  // every item handed to a step
+        std::vector<int64_t> startsSeen;           // their starts, read on the worker
     };
 
     explicit FakeSteps(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 
-    void BeginProduction() override {}
+    void BeginProduction(const std::string& workFolder) override
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->workFolder = workFolder;
+    }
 
     int EncodeStillClip(const std::string& target, const std::string& size, const std::string& codec, int fps,
                         CMediaPart* item) override
@@ -51,37 +62,39 @@ public:
                     std::to_string(item->Kind()));
     }
     int ConvertClip(const std::string& target, const std::string& source, const std::string& size,
-                    const std::string& codec, int fps) override
+                    const std::string& codec, int fps, int64_t lengthMs) override
     {
         Touch(target);
-        return Call("ConvertClip " + target + " " + source + " " + size + " " + codec + " " + std::to_string(fps));
+        return Call("ConvertClip " + target + " " + source + " " + size + " " + codec + " " + std::to_string(fps) +
+                    " " + std::to_string(lengthMs));
     }
-    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
-                     int fps) override
+    int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) override
     {
+        Touch(target);
         Touch(fs::path(target).replace_extension().string() + "$.mpg");  // a temporary it leaves on failure
-        return Call("JoinTwoClips " + target + " " + first + " " + second + " " + std::to_string(fps));
+        std::string call = "JoinPieces " + target;
+        for (const auto& piece : pieces)
+            call += " " + piece;
+        return Call(call + " " + std::to_string(fps));
     }
-    int ApplyClipEffects(const std::string&, int, const TrackItems& items) override
+    int ApplyFramePasses(const std::string&, int, const std::vector<FramePassRequest>& passes) override
     {
-        return Call("ApplyClipEffects " + std::to_string(items.size()));
-    }
-    int ApplyTransitions(const std::string&, int, const TrackItems& items) override
-    {
-        return Call("ApplyTransitions " + std::to_string(items.size()));
-    }
-    int OverlayInsetVideos(const std::string&, int64_t total, int, const TrackItems& items,
-                           const std::string& size) override
-    {
-        return Call("OverlayInsetVideos " + std::to_string(total) + " " + std::to_string(items.size()) + " " + size);
-    }
-    int OverlayInsetPictures(const std::string&, int, const TrackItems& items) override
-    {
-        return Call("OverlayInsetPictures " + std::to_string(items.size()));
-    }
-    int OverlayTitles(const std::string&, int, const TrackItems& items) override
-    {
-        return Call("OverlayTitles " + std::to_string(items.size()));
+        static const char* const kNames[] = {"effects", "transitions", "insetvideos", "insetpictures", "titles"};
+        std::string call = "ApplyFramePasses";
+        for (const auto& pass : passes)
+            call += std::string(" ") + kNames[int(pass.kind)] + ":" + std::to_string(pass.items->size()) +
+                    (m_shared->passTotals && pass.kind == FramePassKind::InsetVideos
+                         ? "@" + std::to_string(pass.totalMs)
+                         : std::string());
+        const int result = Call(call);
+        // Read after the step may have waited: the timeline may be edited now.
+        std::lock_guard lock(m_shared->mutex);
+        for (const auto& pass : passes)
+            for (const CMediaPart* item : *pass.items) {
+                m_shared->itemsSeen.push_back(item);
+                m_shared->startsSeen.push_back(item->StartMs());
+            }
+        return result;
     }
     int MixMusic(const std::string&, int64_t total, const TrackItems& items) override
     {
@@ -112,16 +125,20 @@ public:
     std::string ConverterLogPath() const override { return m_shared->logPath; }
 
 private:
-    int Call(const std::string& call)
+    int Call(std::string call)
     {
         const std::string op = call.substr(0, call.find(' '));
         std::unique_lock lock(m_shared->mutex);
+        // The work folder's name is new every time: "<work>" stands for it.
+        for (std::size_t at; !m_shared->workFolder.empty() && (at = call.find(m_shared->workFolder)) != std::string::npos;)
+            call.replace(at, m_shared->workFolder.size(), "<work>");
         m_shared->calls.push_back(call);
         if (op == m_shared->blockAt) {
             m_shared->blocked = true;
             m_shared->changed.notify_all();
-            m_shared->changed.wait(lock, [&] { return m_shared->cancelled; });
-            return 0;  // the tool was ended
+            m_shared->changed.wait(lock, [&] { return m_shared->cancelled || m_shared->released; });
+            if (m_shared->cancelled)
+                return 0;  // the tool was ended
         }
         if (op == m_shared->throwAt)
             throw std::runtime_error("disk on fire");
@@ -199,34 +216,37 @@ TEST_F(MediaMakerTest, ProgressFollowsTheStagesAlsoWhenPassesAreSkipped)
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
     EXPECT_EQ(m_maker->GetProductionProgress(), 100);
     // Transitions, insets and overlay titles have no items: not called.
+    // Every intermediate file lies in the production's own folder.
     EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "EncodeStillClip " + m_target + " 320*240 mpeg4 25 1",
-                           "ApplyClipEffects 1",
+                           "EncodeStillClip <work>/piece1.mp4 320*240 mpeg4 25 1",
+                           "JoinPieces <work>/movie.mp4 <work>/piece1.mp4 25",
+                           "ApplyFramePasses effects:1",
                            "MixMusic 5000 0",
-                           "StageMp4 " + m_target + " " + m_folder + "/name$%.mp4 25",
-                           "FinalContainer " + m_folder + "/name$%.mp4 " + m_target + " mp4",
+                           "StageMp4 <work>/movie.mp4 <work>/movie$%.mp4 25",
+                           "FinalContainer <work>/movie$%.mp4 <work>/movie.mp4 mp4",
                        }));
+    EXPECT_EQ(fs::path(m_shared->workFolder).parent_path().string(), m_folder);
+    EXPECT_FALSE(fs::exists(m_shared->workFolder));
     EXPECT_EQ(result.moviePath, m_target);
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{"name.mp4"}));
 }
 
-TEST_F(MediaMakerTest, MainVideoEncodesTheFirstItemIntoTheTargetAndJoinsTheRest)
+TEST_F(MediaMakerTest, MainVideoMakesAPieceOfEveryItemAndJoinsThemOnce)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
     AddVideoItem(MediaKind::Audio, "/p/sound.wav", 1000, 2000);  // not a clip: skipped
     AddVideoItem(MediaKind::Video, "/v/b.avi", 1000, 2000);
     AddVideoItem(MediaKind::Title, "", 2000, 3000);
     ASSERT_EQ(Produce().state, ProductionState::Done);
-    const std::string piece = m_folder + "/name$.mp4";
     const auto calls = Calls();
     ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(calls[0], "EncodeStillClip " + m_target + " 320*240 mpeg4 25 1");
-    EXPECT_EQ(calls[1], "ConvertClip " + piece + " /v/b.avi 320*240 mpeg4 25");
-    EXPECT_EQ(calls[2], "JoinTwoClips " + m_target + " " + m_target + " " + piece + " 25");
-    EXPECT_EQ(calls[3], "EncodeStillClip " + piece + " 320*240 mpeg4 25 6");
-    EXPECT_EQ(calls[4], "JoinTwoClips " + m_target + " " + m_target + " " + piece + " 25");
+    EXPECT_EQ(calls[0], "EncodeStillClip <work>/piece1.mp4 320*240 mpeg4 25 1");
+    // A video contributes as long as its item lasts on the timeline.
+    EXPECT_EQ(calls[1], "ConvertClip <work>/piece2.mp4 /v/b.avi 320*240 mpeg4 25 1000");
+    EXPECT_EQ(calls[2], "EncodeStillClip <work>/piece3.mp4 320*240 mpeg4 25 6");
+    EXPECT_EQ(calls[3], "JoinPieces <work>/movie.mp4 <work>/piece1.mp4 <work>/piece2.mp4 <work>/piece3.mp4 25");
     // The length is the sum of the items on the Video track, the audio included.
-    EXPECT_EQ(calls[6], "MixMusic 4000 0");
+    EXPECT_EQ(calls[5], "MixMusic 4000 0");
 }
 
 TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
@@ -243,11 +263,30 @@ TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
     m_tracks.music.push_back(m_owned.back().get());
     ASSERT_EQ(Produce("avi").state, ProductionState::Done);
     const auto calls = Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ApplyTransitions 1"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayInsetVideos 4000 1 320*240"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayInsetPictures 1"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "OverlayTitles 1"), calls.end());
+    // The frame passes share one decode and encode, in their order.
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "ApplyFramePasses effects:2 transitions:1 insetvideos:1 insetpictures:1 titles:1"),
+              calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "MixMusic 4000 1"), calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("ApplyFrame", 0) == 0; }), 1);
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
+}
+
+TEST_F(MediaMakerTest, InsetVideosArePaintedInTheSamePassWithTheMoviesLength)
+{
+    AddVideoItem(MediaKind::Video, "/v/a.avi", 0, 2000);
+    AddVideoItem(MediaKind::Video, "/v/b.avi", 2000, 4000);
+    m_owned.push_back(MakeClip(MediaKind::Picture, "/p/inset.png", 0, 1000));
+    m_tracks.insets.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Video, "/v/inset.avi", 1000, 2000));
+    m_tracks.insets.push_back(m_owned.back().get());
+    m_shared->passTotals = true;
+    ASSERT_EQ(Produce().state, ProductionState::Done);
+    std::vector<std::string> passes;
+    for (const auto& call : Calls())
+        if (call.rfind("ApplyFramePasses", 0) == 0)
+            passes.push_back(call);
+    EXPECT_EQ(passes, (std::vector<std::string>{"ApplyFramePasses effects:2 insetvideos:2@4000 insetpictures:2"}));
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
 }
 
@@ -265,7 +304,8 @@ TEST_P(MediaMakerContainerTest, FinalFileHasTheTypesExtensionAndOnlyItRemains)
     ASSERT_EQ(result.state, ProductionState::Done) << result.message;
     const std::string finalPath = m_folder + "/" + GetParam().finalName;
     EXPECT_EQ(result.moviePath, finalPath);
-    EXPECT_EQ(Calls().back(), "FinalContainer " + m_folder + "/name$%.mp4 " + finalPath + " " + GetParam().code);
+    const std::string workFinal = "<work>/movie." + fs::path(finalPath).extension().string().substr(1);
+    EXPECT_EQ(Calls().back(), "FinalContainer <work>/movie$%.mp4 " + workFinal + " " + GetParam().code);
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{GetParam().finalName}));
 }
 
@@ -291,7 +331,7 @@ TEST_F(MediaMakerTest, FailedStageIsReportedWithTheToolsLastWordsAndLeavesNothin
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
     AddVideoItem(MediaKind::Picture, "/p/b.png", 1000, 2000);
     std::ofstream(m_shared->logPath) << "line 1\nframe=1\rframe=2\rframe=3\n/p/b.png: No such file or directory\n";
-    m_shared->failAt = "JoinTwoClips";
+    m_shared->failAt = "JoinPieces";
     const ProductionResult result = Produce();
     EXPECT_EQ(result.state, ProductionState::Failed);
     EXPECT_EQ(m_maker->GetProductionProgress(), 100);
@@ -324,16 +364,79 @@ TEST_F(MediaMakerTest, ExceptionInAStageIsAFailure)
     EXPECT_NE(result.message.find("stage 7 (music)"), std::string::npos) << result.message;
 }
 
-TEST_F(MediaMakerTest, FilesThatWereThereBeforeAndOtherNamesAreLeftAlone)
+TEST_F(MediaMakerTest, AFailedProductionLeavesEveryFileOfTheUserAsItWas)
 {
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // Also those that begin with the movie's name, and also when written
+    // during the production.
     Touch(m_folder + "/name.avi", "older movie");
-    fs::last_write_time(m_folder + "/name.avi", old);
+    Touch(m_folder + "/name-old.mp4", "kept");
     Touch(m_folder + "/holiday.avi", "someone else's");
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
     m_shared->failAt = "MixMusic";
     ASSERT_EQ(Produce("avi").state, ProductionState::Failed);
-    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"holiday.avi", "name.avi"}));
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"holiday.avi", "name-old.mp4", "name.avi"}));
+    std::ifstream in(m_folder + "/name.avi");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older movie");
+}
+
+struct SizeCase {
+    const char* size;
+    const char* reason;
+};
+
+class MediaMakerSizeTest : public MediaMakerTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(MediaMakerSizeTest, SizesThatCannotBeProducedFailBeforeAnyStep)
+{
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_maker->LoadTracks(m_tracks);
+    ASSERT_EQ(m_maker->StartProduction(m_target, "mp4", 25, GetParam().size, "4:3"), 1);
+    m_maker->WaitForProduction();
+    const ProductionResult result = m_maker->GetProductionResult();
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MediaMakerSizeTest,
+                         ::testing::Values(SizeCase{"8194*480", "at most 8192"}, SizeCase{"640*65536", "at most 8192"},
+                                           SizeCase{"2147483647*2", "at most 8192"},
+                                           SizeCase{"641*480", "even"}, SizeCase{"640*481", "even"},
+                                           SizeCase{"640x480", "width*height"}));
+
+TEST_F(MediaMakerTest, TheWorkerReadsACopyOfTheTimelineWhileTheUserEditsIt)
+{
+    CTimeLineZone timeline;
+    LayOutTracks(timeline, 800, 495);
+    timeline.SetZoomScale(8);
+    CMediaPart* original = timeline.AddMedia("/p/a.png", "/p/a.png", MediaKind::Picture, {0, 60}, 2000);
+    ASSERT_NE(original, nullptr);
+    original->AddEffect("Grayscale", 7);
+    const int64_t start = original->StartMs();
+    m_shared->blockAt = "ApplyFramePasses";
+    m_maker->LoadTracks(timeline);
+    ASSERT_EQ(m_maker->StartProduction(m_target, "mp4", 25, "320*240", "4:3"), 1);
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [&] { return m_shared->blocked; });
+    }
+    // The user moves the clip while the movie is being made.
+    RECT moved = original->Rect();
+    moved.left += 640;
+    moved.right += 640;
+    original->SetRect(moved, 0, original->ZoomScale());
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->released = true;
+        m_shared->changed.notify_all();
+    }
+    m_maker->WaitForProduction();
+    EXPECT_EQ(m_maker->GetProductionResult().state, ProductionState::Done) << m_maker->GetProductionResult().message;
+    std::lock_guard lock(m_shared->mutex);
+    ASSERT_EQ(m_shared->itemsSeen.size(), 1u);
+    EXPECT_NE(m_shared->itemsSeen[0], original);
+    EXPECT_EQ(m_shared->startsSeen[0], start);
 }
 
 TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)
@@ -342,7 +445,7 @@ TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)
     Touch(elsewhere);
     m_shared->temporaries.push_back(elsewhere);
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->failAt = "ApplyClipEffects";
+    m_shared->failAt = "ApplyFramePasses";
     ASSERT_EQ(Produce().state, ProductionState::Failed);
     EXPECT_FALSE(fs::exists(elsewhere));
 }
@@ -350,7 +453,7 @@ TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)
 TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->blockAt = "ApplyClipEffects";
+    m_shared->blockAt = "ApplyFramePasses";
     m_maker->LoadTracks(m_tracks);
     ASSERT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 1);
     {
@@ -365,7 +468,7 @@ TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
     const ProductionResult result = m_maker->GetProductionResult();
     EXPECT_EQ(result.state, ProductionState::Cancelled);
     EXPECT_EQ(m_maker->GetProductionProgress(), 20);  // where it was
-    EXPECT_EQ(Calls().back(), "ApplyClipEffects 1");  // nothing after the cancelled step
+    EXPECT_EQ(Calls().back(), "ApplyFramePasses effects:1");  // nothing after the cancelled step
     EXPECT_TRUE(FolderContents().empty());
 }
 

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -66,14 +67,19 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     CMediaMaker maker;
     maker.LoadTracks(tracks);
     ASSERT_EQ(maker.StartProduction(folder + "/long.mp4", "avi", 25, "640*480", "4:3"), 1);
-    // Wait for the conversion's tool (next to the other ffmpeg).
+    // Wait for the conversion's tool (next to the other ffmpeg): its movie
+    // appears in the production's own folder.
+    auto converting = [&folder] {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (fs::exists(entry.path() / "piece1.mp4", ec))
+                return true;
+        return false;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (fs::exists(folder + "/long.mp4"))
-            break;
+    while (!converting() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(fs::exists(folder + "/long.mp4")) << "the conversion did not start";
+    ASSERT_TRUE(converting()) << "the conversion did not start";
     maker.CancelProduction();
     maker.WaitForProduction();
 
@@ -104,14 +110,20 @@ TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)
     const TrackItems items{clip.get()};
 
     CMediaFileProcess process;
+    std::atomic<bool> started{false};
+    process.SetPassStartedHook([&](const char*) { started = true; });
     int result = -1;
     std::thread pass([&] { result = process.ApplyClipEffects(movie, 25, items); });
+    // The cancel must come while the pass runs: after it began and once it
+    // writes its output, not before it started.
     const std::string rewritten = folder + "/movie%.mp4";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(rewritten) && std::chrono::steady_clock::now() < deadline)
+    while (!(started && fs::exists(rewritten)) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool running = started && fs::exists(rewritten);
     process.Cancel();
     pass.join();
+    ASSERT_TRUE(running) << "the pass had not started when it was cancelled";
 
     EXPECT_EQ(result, 0) << "the pass ran to its end despite the cancel";
     EXPECT_FALSE(fs::exists(rewritten));

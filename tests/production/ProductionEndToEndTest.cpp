@@ -66,10 +66,12 @@ TitleAttributes BigTitle(const std::u16string& text, int placement)
     return a;
 }
 
-// The picture the encoder gets for frame `n` (from 1) of a production at kFps.
+// A time at which the probe shows frame `n` (from 1) of a production at
+// kFps: frame n lies at (n - 1) / kFps, and the tool's seek gives the first
+// frame at or after the time asked for.
 double TimeOfFrame(int64_t n)
 {
-    return double(n - 1) * 0.040 + 0.010;
+    return double(n - 1) * 0.040 - 0.004;
 }
 
 QImage FromTopDownBgr(const std::vector<uint8_t>& frame, int width, int height)
@@ -169,24 +171,6 @@ TEST(ProductionEndToEnd, APictureProjectExportedAsAviIsFiveSecondsOfPictureWithS
     QImage blue(kWidth, kHeight, QImage::Format_RGB888);
     blue.fill(QColor(0, 0, 255));
     ExpectLooksLike(movieprobe::FrameAt(movie, 2.5), blue, 12, "avi-picture");
-}
-
-TEST(ProductionEndToEnd, TheExportModePrintsOnlyTheMoviesPathOnStandardOutput)
-{
-    const std::string folder = testenv::MakeTempSubdir("export-mode");
-    const std::string project = folder + "/title.oxvan";
-    ASSERT_NO_FATAL_FAILURE(SaveOneItemProject(project, Media().red, Media().red, MediaKind::Picture, {0, 60}, 1000));
-    std::ostringstream out, err;
-    // The frame encoder's own reports (it prints them) go to standard error
-    // while the mode runs.
-    EXPECT_EQ(MovieExportMode({project, "--to", folder, "--name", "clip", "--type", "flv", "--size", kSize, "--fps",
-                               "12"},
-                              out, err),
-              0)
-        << err.str();
-    EXPECT_EQ(out.str(), folder + "/clip.flv\n");
-    EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"clip.flv", "title.oxvan"}));
-    EXPECT_NEAR(movieprobe::Probe(folder + "/clip.flv").durationSeconds, 1.0, 0.2);
 }
 
 TEST(ProductionEndToEnd, ExportWithAnEmptyVideoTrackSaysThereIsNothingToSave)

@@ -25,24 +25,14 @@ TEST(TemporaryNames, MarkersGoBeforeTheExtension)
     EXPECT_EQ(WithMarker("/a/clip.mpg", "%"), "/a/clip%.mpg");
     EXPECT_EQ(PieceName("/m/film.mp4"), "/m/film$.mp4");
     EXPECT_EQ(StageName("/m/film.mp4"), "/m/film$%.mp4");
-    EXPECT_EQ(StillWithSoundName("/m/film$.mp4"), "/m/film$$$%.mp4");
-    EXPECT_EQ(InsetVideoName("/v/inset.avi"), "/v/inset%.mp4");
     EXPECT_EQ(VideoStreamName("/m/film.mp4"), "/m/film_video.mp4");
     EXPECT_EQ(AudioStreamName("/m/film.mp4"), "/m/film_audio.mp4");
     EXPECT_EQ(AudioSegmentName("/m/film_audio.mp4", 3), "/m/film_audio3.mp4");
-    EXPECT_EQ(MpegCopyName("/m/film.mp4"), "/m/film$.mpg");
 }
 
 TEST(TemporaryNames, SegmentNameCarriesItsTimeRange)
 {
     EXPECT_EQ(SegmentName("/m/film.mp4", 0, 5250), "/m/film[0][5250].mp4");
-}
-
-TEST(TemporaryNames, JoinedNameGetsQWhenItWouldOverwriteTheFirstInputsCopy)
-{
-    // Joining onto the target itself: both copies would be film$.mpg.
-    EXPECT_EQ(JoinedName("/m/film.mp4", "/m/film.mp4"), "/m/film$.mpgq");
-    EXPECT_EQ(JoinedName("/m/film.mp4", "/m/other.mp4"), "/m/film$.mpg");
 }
 
 TEST(TemporaryNames, FinalNameTakesTheFileTypesExtension)
@@ -56,8 +46,6 @@ TEST(TemporaryNames, ProgramFilesGoToTheWritableFolder)
 {
     const std::string writable = ProgramFolder::WritablePath();
     EXPECT_EQ(VideoThumbPath("/v/clip one.avi"), writable + "/videothumb/clip one.avi.bmp");
-    EXPECT_EQ(JoinedListPath(), writable + "/myconvertbind123.mpg");
-    EXPECT_EQ(TitlePictureAPath(), writable + "/tempimagebmp%%%$$$.bmp");
 }
 
 }  // namespace

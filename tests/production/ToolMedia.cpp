@@ -1,5 +1,7 @@
 #include "tests/production/ToolMedia.h"
 
+#include "tests/production/MovieProbe.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -95,20 +97,29 @@ bool DecodesCleanly(const std::string& path)
     return exitCode == 0 && errors.empty();
 }
 
+bool RunFfmpegArgs(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    return movieprobe::RunProgram("ffmpeg", args) == 0;
+}
+
 bool MakeClip(const std::string& path, int seconds, const std::string& videoCodec, const std::string& audioCodec)
 {
     const std::string d = std::to_string(seconds);
-    std::string arguments = "-f lavfi -i color=c=red:s=160x120:r=25:d=" + d + ",drawbox=y=60:h=60:c=blue:t=fill ";
+    std::vector<std::string> args{"-f", "lavfi", "-i", "color=c=red:s=160x120:r=25:d=" + d + ",drawbox=y=60:h=60:c=blue:t=fill"};
     if (!audioCodec.empty())
-        arguments += "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + d + " -c:a " + audioCodec + " ";
-    arguments += "-c:v " + videoCodec + " -q:v 3 " + Quoted(path);
-    return Ffmpeg(arguments);
+        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d, "-c:a",
+                                 audioCodec});
+    args.insert(args.end(), {"-c:v", videoCodec, "-q:v", "3", path});
+    return RunFfmpegArgs(args);
 }
 
 bool MakeTone(const std::string& path, int seconds, int sampleRate, const std::string& audioCodec)
 {
-    return Ffmpeg("-f lavfi -i sine=frequency=660:sample_rate=" + std::to_string(sampleRate) + ":duration="
-                  + std::to_string(seconds) + " -c:a " + audioCodec + " " + Quoted(path));
+    return RunFfmpegArgs({"-f", "lavfi", "-i",
+                          "sine=frequency=660:sample_rate=" + std::to_string(sampleRate) + ":duration=" +
+                              std::to_string(seconds),
+                          "-c:a", audioCodec, path});
 }
 
 }  // namespace toolmedia

@@ -2,11 +2,15 @@
 // Test helpers for the conversions run against the real ffmpeg: tiny media
 // made on the spot, and what ffprobe says about a file.
 #include <string>
+#include <vector>
 
 namespace toolmedia {
 
 // Runs the installed ffmpeg quietly with these arguments; true on exit code 0.
 bool Ffmpeg(const std::string& arguments);
+
+// The same with each argument as it is (no shell).
+bool RunFfmpegArgs(std::vector<std::string> args);
 
 // "codec_type,codec_name" per stream, one per line, e.g. "video,mpeg4\naudio,ac3\n".
 std::string Streams(const std::string& path);

@@ -166,11 +166,38 @@ TEST_F(OverlayPictureTest, AResultThatCannotBeMadeLeavesTheMainFileAlone)
     const std::string main = dir + "/clip.mp4";
     ASSERT_TRUE(toolmedia::MakeClip(main, 1, "mpeg4", ""));
     const auto size = fs::file_size(main);
-    EXPECT_EQ(OverlayPicture(main, dir + "/missing.png"), 1);
+    std::string why;
+    EXPECT_EQ(OverlayPicture(main, dir + "/missing.png", {}, &why), 0);
+    EXPECT_NE(why.find("status"), std::string::npos) << why;
     EXPECT_EQ(fs::file_size(main), size);
     EXPECT_FALSE(fs::exists(dir + "/clip%.mp4"));
     EXPECT_TRUE(LeftInProgramFolder().empty());
 }
+
+class OverlayPictureNames : public OverlayPictureTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(OverlayPictureNames, AnyFileNameReachesTheFilterAsItIs)
+{
+    // The folder and the inset carry the characters the filter graph and its
+    // option values treat as their own.
+    const std::string dir = testenv::MakeTempSubdir("overlay names ' , : [x]; é");
+    const std::string main = dir + "/main clip's.mp4", inset = dir + "/" + GetParam();
+    ASSERT_TRUE(toolmedia::MakeClip(main, 1, "mpeg4", "aac"));
+    ASSERT_TRUE(toolmedia::RunFfmpegArgs({"-f", "lavfi", "-i", "color=c=green:s=40x30:r=25:d=1", "-c:v", "mpeg4", inset}));
+    std::string why;
+    ASSERT_EQ(OverlayPicture(main, inset, {}, &why), 1) << why;
+    const std::string pixel = dir + "/centre.rgb";
+    ASSERT_TRUE(toolmedia::RunFfmpegArgs(
+        {"-i", main, "-vf", "crop=2:2:79:59", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", pixel}));
+    std::ifstream in(pixel, std::ios::binary);
+    const std::string rgb{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(rgb.size(), 12u);
+    EXPECT_GT(static_cast<unsigned char>(rgb[1]), 90) << "no inset in the middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OverlayPictureNames,
+                         testing::Values("inset one.mp4", "it's.mp4", "a,b;c.mp4", "a:b.mp4", "say \"hi\".mp4",
+                                         "[mv]x.mp4", "back\\slash.mp4", "größe.mp4", "=equal%.mp4"));
 
 TEST(ToolOperations, MixAudioReplacesTheMainFileWithTheMix)
 {

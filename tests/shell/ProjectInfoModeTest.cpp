@@ -104,15 +104,41 @@ TEST_F(ProjectInfoTest, OnePictureWithAnEffect)
         "  {\"type\": 8, \"label\": \"\", \"items\": []},\n"
         "  {\"type\": 5, \"label\": \"Transition\", \"items\": []},\n"
         "  {\"type\": 6, \"label\": \"\", \"items\": []},\n"
-        "  {\"type\": 9, \"label\": \"Title Overlay\", \"items\": []}]}\n";
+        "  {\"type\": 9, \"label\": \"Title Overlay\", \"items\": []}],\n"
+        " \"collection\": []}\n";
     EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(ProjectInfoTest, TheCollectionKeptWithTheProjectIsListed)
+{
+    LaidOutTimeline t;
+    const std::vector<CollectionItem> collection = {
+        {MediaKind::Picture, "/media/sun.jpg", "/media/sun.jpg", "", "sun.jpg", 0},
+        {MediaKind::Video, "/media/my clip, \"1\".avi", "/w/videothumb/clip.avi.jpg", "/w/tempmedia/clip.avi.wav",
+         "my clip, \"1\".avi", 4040},
+    };
+    const std::string path = Path("collection.oxvan");
+    CSubjectFileManager manager;
+    ASSERT_EQ(manager.SaveProject(std::u16string(path.begin(), path.end()), t.timeline, &collection), 1)
+        << manager.LastError();
+
+    const Outcome run = Info({path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonArray listed =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object().value("collection").toArray();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[1].toObject().value("media").toString().toStdString(), collection[1].mediaPath);
+    EXPECT_EQ(listed[1].toObject().value("sound").toString().toStdString(), collection[1].soundPath);
+    EXPECT_EQ(listed[1].toObject().value("lengthMs").toInt(), 4040);
+    EXPECT_EQ(listed[0].toObject().value("kind").toInt(), MediaKind::Picture);
 }
 
 TEST_F(ProjectInfoTest, EveryKindRoundTripsThroughTheExecutable)
 {
     LaidOutTimeline t;
     FillWithEveryKind(t);
-    const std::string before = ProjectInfoJson(t.timeline);
+    const std::vector<CollectionItem> noCollection;
+    const std::string before = ProjectInfoJson(t.timeline, &noCollection);
     Save(t, Path("all.oxvan"));
 
     const Outcome run = Executable({QStringLiteral("--info"), QString::fromStdString(Path("all.oxvan"))});

@@ -48,7 +48,9 @@ std::string SourceDir()
 std::string SaveForInspection(const QImage& image, const std::string& name)
 {
     const char* out = std::getenv("OXV_TEST_OUTPUT");
-    const std::string folder = out ? out : (std::filesystem::current_path() / "test-output").string();
+    // Only into the test's own temporary folder, unless the person running
+    // the tests names a folder to keep the pictures in.
+    const std::string folder = out ? out : TempDir() + "/test-output";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string path = folder + "/" + name + ".png";

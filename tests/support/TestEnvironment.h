@@ -14,8 +14,9 @@ const std::string& TempDir();
 std::string MakeTempSubdir(const std::string& name);
 // The source tree (for fixtures and reference renders kept under tests/).
 std::string SourceDir();
-// Writes `image` as PNG beside the test output for a person to look at, and
-// returns the path (used when a rendering check fails).
+// Writes `image` as PNG for a person to look at (into $OXV_TEST_OUTPUT when
+// set, else into the process's temporary folder), and returns the path (used
+// when a rendering check fails).
 std::string SaveForInspection(const QImage& image, const std::string& name);
 
 }  // namespace testenv

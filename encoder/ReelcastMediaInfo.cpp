@@ -1,0 +1,37 @@
+#include "encoder/ReelcastMediaInfo.h"
+
+#include "encoder/FFmpegResources.h"
+
+#include <algorithm>
+
+double ReelcastVideoSeconds(const char* fileName)
+{
+    if (!fileName)
+        return -1;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, fileName, nullptr, nullptr) < 0)
+        return -1;
+    reelcast::InputContextPtr input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0)
+        return -1;
+    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return -1;
+    const AVStream* stream = raw->streams[index];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return double(stream->duration) * av_q2d(stream->time_base);
+    // Without a stream duration: the last picture's end, read packet by packet.
+    reelcast::PacketPtr packet(av_packet_alloc());
+    if (!packet)
+        return -1;
+    int64_t end = AV_NOPTS_VALUE;
+    while (av_read_frame(raw, packet.get()) >= 0) {
+        if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE) {
+            const int64_t packetEnd = packet->pts + std::max<int64_t>(packet->duration, 0);
+            if (end == AV_NOPTS_VALUE || packetEnd > end)
+                end = packetEnd;
+        }
+        av_packet_unref(packet.get());
+    }
+    return end == AV_NOPTS_VALUE ? -1 : double(end) * av_q2d(stream->time_base);
+}

@@ -1,0 +1,461 @@
+// The four frame-modifier passes (clip effects, transitions, inset pictures,
+// overlay titles), their frame handlers and the pictures they paint.
+#include "production/MediaFileProcess.h"
+
+#include "encoder/MediaModifierFFMpeg.h"
+#include "encoder/ReelcastLog.h"
+#include "model/MediaKind.h"
+#include "model/MediaPart.h"
+#include "model/SubTitleMediaPart.h"
+#include "model/VideoPassMediaPart.h"
+#include "platform/CxImage.h"
+#include "production/BmpFile.h"
+#include "production/FrameRenderers.h"
+#include "production/IntermediateFormat.h"
+#include "production/MediaFileProcessInternal.h"
+#include "production/RawFrame.h"
+#include "production/TemporaryNames.h"
+#include "production/TimeSegments.h"
+#include "render/EffectClasses.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace mediafileprocess;
+
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+int CMediaFileProcess::LoadPictureRGB(const std::string& path, int width, int height, uint8_t* buffer)
+{
+    if (!buffer || width <= 0 || height <= 0)
+        return 0;
+    const std::string ext = LowerExtension(path);
+    int format = 0;
+    if (ext == "jpg" || ext == "jpeg")
+        format = CXIMAGE_FORMAT_JPG;
+    else if (ext == "png")
+        format = CXIMAGE_FORMAT_PNG;
+    else if (ext == "bmp")
+        format = CXIMAGE_FORMAT_BMP;
+    else
+        return 0;
+    CxImage picture;
+    if (!picture.Load(path, format) || !picture.Resample(width, height, 1))
+        return 0;
+    if (picture.GetWidth() != width || picture.GetHeight() != height)
+        return 0;
+    // The picture's B, G, R rows, bottom row first, as the encoder's R, G, B.
+    const RawFrame stored{picture.GetBits(0), width, height, size_t(picture.GetEffWidth()), PixelOrder::BGR,
+                          RowOrder::BottomUp};
+    return CopyPicture(stored, RawFrame::Packed(buffer, width, height, PixelOrder::RGB, RowOrder::BottomUp)) ? 1 : 0;
+}
+
+int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int height, uint8_t* buffer, int flip)
+{
+    if (!buffer || width <= 0 || height <= 0)
+        return 0;
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return 0;
+    // Turned over in memory: nothing is written beside the user's picture.
+    if (flip == 1)
+        image = image.mirrored(false, true);
+    image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB888);
+    if (image.width() != width || image.height() != height)
+        return 0;
+    // A bottom-up bitmap: the last picture row first.
+    const RawFrame scaled{const_cast<uint8_t*>(image.constBits()), width, height, size_t(image.bytesPerLine()),
+                          PixelOrder::RGB, RowOrder::TopDown};
+    return CopyPicture(scaled, RawFrame::Packed(buffer, width, height, PixelOrder::BGR, RowOrder::BottomUp)) ? 1 : 0;
+}
+
+int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, int64_t index, int64_t count,
+                                        CMediaPart* item, int overlay)
+{
+    auto* title = dynamic_cast<CSubTitleMediaPart*>(item);
+    if (!title || !frame)
+        return 1;
+    TitleAttributes attributes = title->Attributes();
+    attributes.durationMs = int32_t(LengthMs(*item));
+    if (overlay != 1) {
+        // The encoder's frame is R, G, B: exchange red and blue of the colours.
+        auto swap = [](int32_t c) {
+            const uint32_t v = uint32_t(c);
+            return int32_t((v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu));
+        };
+        attributes.textColour = swap(attributes.textColour);
+        attributes.textBackColour = swap(attributes.textBackColour);
+        attributes.backgroundColour = swap(attributes.backgroundColour);
+        FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), false);
+        return 1;
+    }
+    // The modifier's frame lies top-down; the renderer draws bottom-up bitmaps.
+    RawFrame raw = RawFrame::Packed(frame, width, height, PixelOrder::BGR, RowOrder::TopDown);
+    FlipRows(raw);
+    FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), true);
+    FlipRows(raw);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Frame-modifier passes
+
+bool CMediaFileProcess::HasEffectsToDraw(const TrackItems& videoItems)
+{
+    for (const CMediaPart* item : videoItems) {
+        if (!item || !IsClipKind(item->Kind()))
+            continue;
+        for (const auto& effect : item->Effects().Entries())
+            if (EffectClassOf(effect.effectIndex) != EffectClass::Nothing)
+                return true;
+    }
+    return false;
+}
+
+bool CMediaFileProcess::HasTransitionsToDraw(const TrackItems& transitionItems)
+{
+    for (const CMediaPart* item : transitionItems)
+        if (const auto* pass = dynamic_cast<const CVideoPassMediaPart*>(item); pass && pass->ClipBefore())
+            return true;
+    return false;
+}
+
+bool CMediaFileProcess::HasInsetPicturesToDraw(const TrackItems& insetItems)
+{
+    return std::any_of(insetItems.begin(), insetItems.end(),
+                       [](const CMediaPart* item) { return item && item->Kind() == MediaKind::Picture; });
+}
+
+bool CMediaFileProcess::HasTitlesToDraw(const TrackItems& titleItems)
+{
+    return std::any_of(titleItems.begin(), titleItems.end(),
+                       [](const CMediaPart* item) { return dynamic_cast<const CSubTitleMediaPart*>(item); });
+}
+
+int CMediaFileProcess::ModifyFrames(const std::string& movie, int fps, Handler handler, void* data,
+                                    const std::string& what)
+{
+    if (CancelRequested())
+        return 0;
+    WorkFolder();  // the log lives there
+    // The libraries' words (format dumps, encoder notes) go to the log.
+    CReelcastLogScope logScope(ConverterLogPath().c_str());
+    if (m_passStarted)
+        m_passStarted(what.c_str());
+    m_passFailure.clear();
+    CMediaModifier_FFMpeg modifier;
+    modifier.SetProcessFrameHandler(handler, fps, data);
+    modifier.SetEncoderOptions(IntermediateFormat::EncoderOptions());
+    modifier.SetStopFlag(&m_cancelled);  // a cancel ends the pass, not only the step after it
+    AddTemporary(TemporaryNames::WithMarker(movie, "%"));
+    const int result = modifier.ModifyMedia(movie.c_str());
+    if (CancelRequested())
+        return 0;
+    if (result == -1)
+        return Fail("the movie could not be decoded and encoded again to draw the " + what + ": " +
+                    (modifier.LastError().empty() ? std::string("unknown error") : modifier.LastError()));
+    if (!m_passFailure.empty())
+        return Fail("could not draw the " + what + ": " + m_passFailure);
+    return 1;
+}
+
+namespace {
+
+struct PassOfKind {
+    IProductionSteps::FramePassKind kind;
+    CMediaFileProcess::Handler handler;
+    bool (*draws)(const TrackItems&);
+    const char* what;
+};
+
+const PassOfKind kPasses[] = {
+    {IProductionSteps::FramePassKind::ClipEffects, &CMediaFileProcess::EffectsFrameHandler,
+     &CMediaFileProcess::HasEffectsToDraw, "effects"},
+    {IProductionSteps::FramePassKind::Transitions, &CMediaFileProcess::TransitionFrameHandler,
+     &CMediaFileProcess::HasTransitionsToDraw, "transitions"},
+    {IProductionSteps::FramePassKind::InsetVideos, &CMediaFileProcess::InsetVideoFrameHandler,
+     &CMediaFileProcess::HasInsetVideosToDraw, "picture-in-picture videos"},
+    {IProductionSteps::FramePassKind::InsetPictures, &CMediaFileProcess::InsetPictureFrameHandler,
+     &CMediaFileProcess::HasInsetPicturesToDraw, "picture-in-picture pictures"},
+    {IProductionSteps::FramePassKind::OverlayTitles, &CMediaFileProcess::TitleFrameHandler,
+     &CMediaFileProcess::HasTitlesToDraw, "overlay titles"},
+};
+
+const PassOfKind& PassFor(IProductionSteps::FramePassKind kind)
+{
+    for (const PassOfKind& pass : kPasses)
+        if (pass.kind == kind)
+            return pass;
+    return kPasses[0];
+}
+
+// Several handlers on each frame, one after the other.
+struct CombinedPass {
+    std::vector<std::pair<CMediaFileProcess::Handler, CMediaFileProcess::FramePass>> passes;
+
+    static int Handler(unsigned char*& frame, int width, int height, int64_t n, int fps, void* data)
+    {
+        for (auto& [handler, pass] : static_cast<CombinedPass*>(data)->passes)
+            handler(frame, width, height, n, fps, &pass);
+        return 0;
+    }
+};
+
+}  // namespace
+
+int CMediaFileProcess::ApplyFramePasses(const std::string& movie, int fps,
+                                        const std::vector<FramePassRequest>& passes)
+{
+    CombinedPass combined;
+    std::string what;
+    for (const FramePassRequest& request : passes) {
+        const PassOfKind& pass = PassFor(request.kind);
+        if (!request.items || !pass.draws(*request.items))
+            continue;  // a pass that would leave every frame as it is
+        const TrackItems* items = request.items;
+        if (request.kind == FramePassKind::InsetVideos) {
+            PlanInsetVideos(*request.items, request.totalMs);
+            if (m_insetVideoItems.empty())
+                continue;
+            items = &m_insetVideoItems;
+        }
+        combined.passes.emplace_back(pass.handler, FramePass{this, items});
+        what += (what.empty() ? "" : ", ") + std::string(pass.what);
+    }
+    if (combined.passes.empty())
+        return 1;
+    if (combined.passes.size() == 1)
+        return ModifyFrames(movie, fps, combined.passes[0].first, &combined.passes[0].second, what);
+    return ModifyFrames(movie, fps, &CombinedPass::Handler, &combined, what);
+}
+
+int CMediaFileProcess::ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems)
+{
+    return ApplyFramePasses(movie, fps, {{FramePassKind::ClipEffects, &videoItems}});
+}
+
+int CMediaFileProcess::ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems)
+{
+    return ApplyFramePasses(movie, fps, {{FramePassKind::Transitions, &transitionItems}});
+}
+
+int CMediaFileProcess::OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems)
+{
+    return ApplyFramePasses(movie, fps, {{FramePassKind::InsetPictures, &insetItems}});
+}
+
+int CMediaFileProcess::OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems)
+{
+    return ApplyFramePasses(movie, fps, {{FramePassKind::OverlayTitles, &titleItems}});
+}
+
+int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                           void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    bool any = false;
+    CxImage& picture = pass->process->m_effectPicture;  // reused from frame to frame
+    for (const CMediaPart* item : *pass->items) {
+        if (!item || !IsClipKind(item->Kind()) || item->Effects().IsEmpty())
+            continue;
+        if (!any) {
+            // The frame lies top-down; the picture is stored bottom-up, so
+            // reading it as top-down rows shows it upright to the renderer.
+            if (!picture.CreateFromArray(frame, width, height, width * 3, true))
+                return 0;
+            any = true;
+        }
+        const auto f = FramesOfItem(*item, fps);
+        if (n < f.first || n > f.last)
+            continue;
+        for (const auto& entry : item->Effects().Entries()) {
+            if (const auto step = EffectStepAt(entry.effectIndex, n, f.first, f.last, f.count, fps))
+                FrameRenderers::ApplyEffect(picture, entry.effectIndex, step->step, step->steps);
+        }
+    }
+    if (any && picture.GetWidth() == width && picture.GetHeight() == height)
+        picture.CopyToArray(frame, width * 3, true);
+    return 0;
+}
+
+int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                              void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    CMediaFileProcess& self = *pass->process;
+    for (const CMediaPart* item : *pass->items) {
+        const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
+        if (!transition || !transition->ClipBefore())
+            continue;
+        const auto f = FramesOfItem(*transition, fps);
+        if (n == f.first - 1) {
+            // Picture A goes into the production's own folder, so two
+            // productions never share it.
+            const std::string path =
+                self.WorkFolder() + "/pictureA" + std::to_string(self.m_transitionPictures.size() + 1) + ".bmp";
+            // A BMP stores its rows bottom-up: written from the top-down frame
+            // turned over, the picture reads back upright, so the transition
+            // runs the same way up as in the preview.
+            self.m_bmpStaging.assign(frame, frame + size_t(width) * size_t(height) * 3);
+            RawFrame staged = RawFrame::Packed(self.m_bmpStaging.data(), width, height, PixelOrder::BGR,
+                                               RowOrder::TopDown);
+            FlipRows(staged);
+            if (!WriteBmpFile(path, width, height, self.m_bmpStaging.data())) {
+                self.m_passFailure = "could not write " + path;
+                continue;
+            }
+            self.AddTemporary(path);
+            self.m_transitionPicture = path;
+            self.m_transitionPictures[transition] = path;
+        } else if (n >= f.first && n < f.last) {
+            // Each transition keeps its own picture A, also when the next one
+            // saves its picture while this one is still being drawn.
+            const auto found = self.m_transitionPictures.find(transition);
+            if (found != self.m_transitionPictures.end())
+                FrameRenderers::DrawTransition(frame, width, height, found->second, transition->TransitionIndex(),
+                                               int(n - f.first), fps);
+        }
+    }
+    return 0;
+}
+
+const std::vector<uint8_t>* CMediaFileProcess::InsetPicture(const std::string& path, int width, int height)
+{
+    const std::string key = path + "|" + std::to_string(width) + "x" + std::to_string(height);
+    auto it = m_insetPictures.find(key);
+    if (it == m_insetPictures.end()) {
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 3);
+        if (LoadPictureScaled(path, width, height, pixels.data(), 1) != 1)
+            pixels.clear();
+        it = m_insetPictures.emplace(key, std::move(pixels)).first;
+    }
+    return it->second.empty() ? nullptr : &it->second;
+}
+
+int CMediaFileProcess::InsetPictureFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                                void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    const int w2 = width / 2;
+    const int h2 = height / 2;
+    if (w2 <= 0 || h2 <= 0)
+        return 0;
+    for (const CMediaPart* item : *pass->items) {
+        if (!item || item->Kind() != MediaKind::Picture)
+            continue;
+        const auto f = FramesOfItem(*item, fps);
+        if (n < f.first || n > f.last)
+            continue;
+        const std::vector<uint8_t>* inset = pass->process->InsetPicture(item->MediaPath(), w2, h2);
+        if (!inset)
+            continue;  // a picture that cannot be loaded is skipped for this frame
+        const int left = w2 / 2;
+        const int top = h2 / 2;
+        for (int y = 0; y < h2; ++y)
+            std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3,
+                        inset->data() + size_t(y) * size_t(w2) * 3, size_t(w2) * 3);
+    }
+    return 0;
+}
+
+bool CMediaFileProcess::HasInsetVideosToDraw(const TrackItems& insetItems)
+{
+    return std::any_of(insetItems.begin(), insetItems.end(),
+                       [](const CMediaPart* item) { return item && item->Kind() == MediaKind::Video; });
+}
+
+void CMediaFileProcess::PlanInsetVideos(const TrackItems& insetItems, int64_t totalMs)
+{
+    m_insetVideos.clear();
+    m_insetVideoItems.clear();
+    std::vector<CMediaPart*> videos;
+    std::vector<TimeRange> ranges;
+    for (CMediaPart* item : insetItems) {
+        if (item && item->Kind() == MediaKind::Video) {
+            videos.push_back(item);
+            ranges.push_back({item->StartMs(), item->StartMs() + LengthMs(*item)});
+        }
+    }
+    // The time ranges the tool's overlay would have drawn each video in.
+    const std::vector<TimeRange> cuts = TimeSegments::ForInsetVideos(ranges, totalMs);
+    for (size_t i = 0; i < videos.size(); ++i) {
+        if (ranges[i].start >= totalMs)
+            break;
+        const auto segment = TimeSegments::SegmentOfInsetVideo(cuts, ranges[i], totalMs);
+        if (!segment)
+            continue;  // overlaps another inset video: not drawn
+        InsetVideoPlay& play = m_insetVideos[videos[i]];
+        play.startMs = cuts[*segment].start;
+        play.endMs = cuts[*segment].end;
+        m_insetVideoItems.push_back(videos[i]);
+    }
+}
+
+int CMediaFileProcess::InsetVideoFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                              void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    const int w2 = width / 2;
+    const int h2 = height / 2;
+    if (w2 <= 0 || h2 <= 0)
+        return 0;
+    CMediaFileProcess& self = *pass->process;
+    for (const CMediaPart* item : *pass->items) {
+        const auto found = self.m_insetVideos.find(item);
+        if (found == self.m_insetVideos.end() || found->second.failed)
+            continue;
+        InsetVideoPlay& play = found->second;
+        // Movie frame n (from 1) lies at grid frame n - 1.
+        const auto window = FrameTiming::FramesOf(play.startMs, play.endMs, fps);
+        const int64_t k = n - 1;
+        if (k < window.first || k >= window.last)
+            continue;
+        if (!play.reader) {
+            play.reader = std::make_unique<CReelcastFrameReader>();
+            if (!play.reader->Open(item->MediaPath().c_str(), w2, h2)) {
+                play.failed = true;
+                self.m_passFailure = "could not read the inset video " + item->MediaPath();
+                continue;
+            }
+        }
+        const unsigned char* picture = play.reader->PictureAt(double(k - window.first) / fps);
+        if (!picture)
+            continue;
+        // Centred, as the overlay centres it.
+        const int left = (width - w2) / 2;
+        const int top = (height - h2) / 2;
+        for (int y = 0; y < h2; ++y)
+            std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3, picture + size_t(y) * size_t(w2) * 3,
+                        size_t(w2) * 3);
+    }
+    return 0;
+}
+
+int CMediaFileProcess::TitleFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
+                                         void* data)
+{
+    auto* pass = static_cast<FramePass*>(data);
+    if (!pass || !pass->items || !frame || width <= 0 || height <= 0)
+        return 0;
+    for (CMediaPart* item : *pass->items) {
+        if (!item)
+            continue;
+        const auto f = FramesOfItem(*item, fps);
+        if (n > f.first && n <= f.last)
+            pass->process->RenderTitleFrame(frame, width, height, n - f.first, f.count, item, 1);
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+#include "production/RawFrame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+void FlipRows(RawFrame& frame)
+{
+    const std::size_t row = std::size_t(frame.width) * 3;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < frame.height / 2; ++y) {
+        uint8_t* a = frame.data + std::size_t(y) * frame.stride;
+        uint8_t* b = frame.data + std::size_t(frame.height - 1 - y) * frame.stride;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    frame.rows = frame.rows == RowOrder::TopDown ? RowOrder::BottomUp : RowOrder::TopDown;
+}
+
+bool CopyPicture(const RawFrame& from, const RawFrame& to)
+{
+    if (from.width != to.width || from.height != to.height || !from.data || !to.data)
+        return false;
+    const bool swap = from.pixels != to.pixels;
+    const std::size_t row = std::size_t(from.width) * 3;
+    for (int y = 0; y < from.height; ++y) {
+        const uint8_t* src = from.Row(y);
+        uint8_t* dst = to.Row(y);
+        if (!swap) {
+            std::memmove(dst, src, row);
+            continue;
+        }
+        for (int x = 0; x < from.width; ++x) {
+            const uint8_t r = src[3 * x], g = src[3 * x + 1], b = src[3 * x + 2];
+            dst[3 * x] = b;
+            dst[3 * x + 1] = g;
+            dst[3 * x + 2] = r;
+        }
+    }
+    return true;
+}
