@@ -380,12 +380,9 @@ TEST_F(SaveFilmProductionTest, ProducesAnAviThatDecodes)
     EXPECT_EQ(FilesIn(movies), std::vector<std::string>{"sky.avi"});
 }
 
-// Production removes what it added to the movie's folder under the movie's
-// name, but counts as added every such file written up to one second before
-// it started: a project saved just before, as "sky.oxvan" beside "sky.avi",
-// is deleted with the temporary files. (The cleanup is production's; this
-// waits for its mend.)
-TEST_F(SaveFilmProductionTest, DISABLED_AProjectSavedJustBeforeSurvivesTheMovieOfItsName)
+// A project saved just before, as "sky.oxvan" beside "sky.avi", is the
+// user's file: production's cleanup leaves it.
+TEST_F(SaveFilmProductionTest, AProjectSavedJustBeforeSurvivesTheMovieOfItsName)
 {
     QImage picture(320, 240, QImage::Format_RGB888);
     picture.fill(QColor(30, 120, 200));
