@@ -41,8 +41,14 @@ bool CSingleInstance::Acquire()
     m_lock = std::make_unique<QLockFile>(LockPath());
     m_lock->setStaleLockTime(0);  // only a dead owner makes a lock stale
     if (!m_lock->tryLock(0)) {
+        // Only a lock held by a running copy means another copy: a folder
+        // that cannot take the lock must not keep the program from starting.
+        const bool heldByAnother = m_lock->error() == QLockFile::LockFailedError;
         m_lock.reset();
-        return false;
+        if (heldByAnother)
+            return false;
+        qWarning("oxv+: cannot take the single-instance lock %s; starting anyway", qPrintable(LockPath()));
+        return true;
     }
     // A socket left by a copy that died is ours now.
     QLocalServer::removeServer(SocketPath());

@@ -124,6 +124,15 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirst)
     EXPECT_EQ(requested.size(), 2u);
 }
 
+TEST(SingleInstance, AFolderThatTakesNoLockDoesNotStopTheStart)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(testenv::TempDir() + "/no/such/runtime"));
+    CSingleInstance instance(QStringLiteral("nofolder-%1").arg(::getpid()));
+    EXPECT_TRUE(instance.Acquire());
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
 TEST(SingleInstance, NobodyToHandTheFileToIsToldToTheCaller)
 {
     CSingleInstance lonely(QStringLiteral("nobody-%1").arg(::getpid()));
