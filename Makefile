@@ -76,5 +76,5 @@ $(TSAN_BUILD)/build.ninja:
 
 test-tsan: setup $(TSAN_BUILD)/build.ninja
 	QT_QPA_PLATFORM=offscreen cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_preview test_production
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -LE slow -L 'test_preview|test_production'

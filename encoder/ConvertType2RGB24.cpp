@@ -3,6 +3,7 @@
 #include "encoder/FFmpegResources.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,15 +26,20 @@ int ConvertType2RGB24(const ReelcastGuid& subtype, int bitCount, const unsigned 
                                               SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
         return 0;
-    const uint8_t* planes[4] = {source, nullptr, nullptr, nullptr};
+    // Luma, then two chroma planes of a quarter of its size each; YV12
+    // stores V before U.
+    const std::size_t lumaSize = static_cast<std::size_t>(width) * height;
+    const std::size_t chromaSize = static_cast<std::size_t>(width / 2) * (height / 2);
+    const std::size_t sourceBytes = packed ? 2 * lumaSize : lumaSize + 2 * chromaSize;
+    // The scaler reads a little past the end of its rows: it reads a padded
+    // copy, never past the caller's buffer.
+    std::vector<uint8_t> padded(sourceBytes + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::memcpy(padded.data(), source, sourceBytes);
+    const uint8_t* planes[4] = {padded.data(), nullptr, nullptr, nullptr};
     int strides[4] = {packed ? 2 * width : width, 0, 0, 0};
     if (!packed) {
-        // Luma, then two chroma planes of a quarter of its size each; YV12
-        // stores V before U.
-        const std::size_t lumaSize = static_cast<std::size_t>(width) * height;
-        const std::size_t chromaSize = static_cast<std::size_t>(width / 2) * (height / 2);
-        planes[2] = source + lumaSize;               // V
-        planes[1] = source + lumaSize + chromaSize;  // U
+        planes[2] = padded.data() + lumaSize;               // V
+        planes[1] = padded.data() + lumaSize + chromaSize;  // U
         strides[1] = strides[2] = width / 2;
     }
     uint8_t* outPlanes[4] = {destination, nullptr, nullptr, nullptr};

@@ -299,7 +299,8 @@ int RewritePass::CopyPackets()
     m_encoded->height = height;
     if (av_frame_get_buffer(m_encoded.get(), 0) < 0)
         return Fail("Memory error\n");
-    m_bgr.assign(static_cast<std::size_t>(width) * height * 3, 0);
+    // Padded: the scaler reads a little past the end of the last row.
+    m_bgr.assign(static_cast<std::size_t>(width) * height * 3 + AV_INPUT_BUFFER_PADDING_SIZE, 0);
     m_fromBgr.reset(sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, m_videoEncoder->pix_fmt,
                                    kScaleFlags, nullptr, nullptr, nullptr));
 

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -118,7 +119,10 @@ int ffmpegHelper::configure(const char* fileName, int frameRate, int width, int 
             return fail(ReelcastStatus::kNoRgbFrame, "ffmpegHelper::configure: Error allocating video frame.\n");
         // The caller's rows are bottom-up: read them from the last row upwards
         // so that the picture comes out upright.
-        auto* rgb = static_cast<std::uint8_t*>(pictureBuffer);
+        const std::size_t pictureBytes = static_cast<std::size_t>(height) * width * 3;
+        m_callerRgb = static_cast<const std::uint8_t*>(pictureBuffer);
+        m_rgbCopy.assign(pictureBytes + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::uint8_t* rgb = m_rgbCopy.data();
         m_rgbFrame->format = AV_PIX_FMT_RGB24;
         m_rgbFrame->width = width;
         m_rgbFrame->height = height;
@@ -155,6 +159,9 @@ int ffmpegHelper::encodeFrame()
     // The encoder may still hold the previous picture.
     if (av_frame_make_writable(m_picture.get()) < 0)
         return fail(ReelcastStatus::kWriteFailed, "ffmpegHelper::encodeFrame: Error allocating video frame.\n");
+    if (!m_callerRgb)
+        return fail(ReelcastStatus::kNoRgbFrame, "ffmpegHelper::encodeFrame: No picture buffer.\n");
+    std::memcpy(m_rgbCopy.data(), m_callerRgb, m_rgbCopy.size() - AV_INPUT_BUFFER_PADDING_SIZE);
     sws_scale(m_scaler.get(), m_rgbFrame->data, m_rgbFrame->linesize, 0, m_height, m_picture->data,
               m_picture->linesize);
     // The muxers need time stamps: the frame number in the codec's time base

@@ -4,6 +4,7 @@
 #include "encoder/FFmpegResources.h"
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 class ffmpegHelper {
@@ -37,7 +38,11 @@ private:
     const AVOutputFormat* m_outputFormat = nullptr;
     reelcast::OutputContextPtr m_formatContext;
     reelcast::CodecContextPtr m_codecContext;
-    reelcast::FramePtr m_rgbFrame;   // wraps the caller's buffer
+    reelcast::FramePtr m_rgbFrame;   // wraps m_rgbCopy
+    // The scaler reads a little past the end of its rows, so it reads a
+    // padded copy of the caller's picture, never the caller's buffer itself.
+    const std::uint8_t* m_callerRgb = nullptr;
+    std::vector<std::uint8_t> m_rgbCopy;
     reelcast::FramePtr m_picture;    // in the codec's pixel format
     reelcast::PacketPtr m_packet;
     reelcast::ScalerPtr m_scaler;    // RGB24 to the codec's pixel format, same size
