@@ -30,7 +30,7 @@ struct HeadTailValues {
     std::u16string firstLine;        // edit 1020
     std::u16string secondLine;       // edit 1021
     CFilmTailDialog::Items credits;  // the thirteen credit items
-    TitleLook look;
+    TitleEditorLook look;
 };
 
 // Frames of 80 ms a new title and new credits last.
@@ -76,7 +76,7 @@ public:
     HeadTailValues Values() const;
     int Placement() const { return m_placement; }
     bool IsEditing() const { return m_editing; }
-    const TitleLook& Look() const { return m_look; }
+    const TitleEditorLook& Look() const { return m_look; }
     QString Heading() const { return m_heading; }
     QString Hint() const { return m_hint; }
 
@@ -117,7 +117,7 @@ private:
     bool m_editing = false;
     TitleAttributes m_edited;
     CMediaPart* m_editedItem = nullptr;
-    TitleLook m_look;
+    TitleEditorLook m_look;
     QString m_heading;
     QString m_hint;
 

@@ -5,12 +5,14 @@
 // the main window and the save-movie wizard drive an IEditingSurface. The
 // surface opens the effect list dialog and the titles editor through
 // IEffectListEditor and ITitleEditorOpener.
+#include "model/CollectionItem.h"
 #include "model/TitleAttributes.h"
 #include "model/VideoEffectAttribute.h"
 #include "production/ProductionResult.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CMediaPart;
 
@@ -71,6 +73,15 @@ class IPreviewFlip {
 public:
     virtual ~IPreviewFlip() = default;
     virtual void ToggleFlip() = 0;
+};
+
+// Implemented by the collection: what it holds is saved with the project and
+// comes back when the project is opened.
+class ICollectionStore {
+public:
+    virtual ~ICollectionStore() = default;
+    virtual std::vector<CollectionItem> CollectionItems() const = 0;
+    virtual void RestoreCollection(const std::vector<CollectionItem>& items) = 0;
 };
 
 class IEditingSurface {

@@ -45,7 +45,7 @@ void Paint(QFrame* swatch, std::int32_t colour)
 
 }  // namespace
 
-LOGFONTW TitleLook::DefaultFont()
+LOGFONTW TitleEditorLook::DefaultFont()
 {
     LOGFONTW lf;
     lf.lfHeight = 22;
@@ -91,7 +91,7 @@ bool CStandardFontColorChooser::ChooseColour(COLORREF start, COLORREF* chosen)
     return true;
 }
 
-CFontColorDialog::CFontColorDialog(TitleLook* look, IFontColorChooser* chooser, QWidget* parent)
+CFontColorDialog::CFontColorDialog(TitleEditorLook* look, IFontColorChooser* chooser, QWidget* parent)
     : QWidget(parent),
       m_look(look),
       m_ownChooser(chooser ? nullptr : std::make_unique<CStandardFontColorChooser>(this)),

@@ -1,6 +1,6 @@
 #pragma once
 // The font and colour page of the titles editor. It edits the editor's
-// TitleLook in place: the font, the text colour, the text background, whether
+// TitleEditorLook in place: the font, the text colour, the text background, whether
 // the text background is transparent, the background colour and the
 // alignment. The standard font and colour dialogs are reached through
 // IFontColorChooser so tests answer them without a modal loop.
@@ -26,7 +26,7 @@ constexpr std::int32_t Right = 3;
 
 // The font and the five settings of a title, in the order TitleAttributes
 // keeps them, with the editor's defaults.
-struct TitleLook {
+struct TitleEditorLook {
     LOGFONTW font = DefaultFont();
     std::int32_t textColour = 0xFFFFFF;      // white
     std::int32_t textBackColour = 0x0000FF;  // red
@@ -67,7 +67,7 @@ class CFontColorDialog : public QWidget {
 public:
     // `look` is the editor's and outlives the page; with no chooser the
     // toolkit's dialogs are used.
-    CFontColorDialog(TitleLook* look, IFontColorChooser* chooser, QWidget* parent = nullptr);
+    CFontColorDialog(TitleEditorLook* look, IFontColorChooser* chooser, QWidget* parent = nullptr);
     ~CFontColorDialog() override;
 
     // Shows the values after someone else changed them (a title loaded for
@@ -92,7 +92,7 @@ protected:
 private:
     void PickColour(COLORREF start, std::int32_t* value);
 
-    TitleLook* m_look;
+    TitleEditorLook* m_look;
     std::unique_ptr<IFontColorChooser> m_ownChooser;
     IFontColorChooser* m_chooser;
     QPushButton* m_font;

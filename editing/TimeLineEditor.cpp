@@ -886,9 +886,12 @@ bool CTimeLineEditor::LoadProjectFile(const std::string& path, std::string* why)
     m_history.ClearTimelineAndHistory();
     m_timeline.SetPlayCursor(0);
     CSubjectFileManager manager;
-    const bool ok = manager.LoadProject(path, m_timeline) == 1;
+    std::vector<CollectionItem> collection;
+    const bool ok = manager.LoadProject(path, m_timeline, &collection) == 1;
     if (!ok && why)
         *why = manager.LastError();
+    if (ok && m_collectionStore)
+        m_collectionStore->RestoreCollection(collection);
     // A project longer than the timeline lengthens it, as a drop would.
     std::int64_t end = 0;
     for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i)
@@ -904,7 +907,10 @@ bool CTimeLineEditor::LoadProjectFile(const std::string& path, std::string* why)
 bool CTimeLineEditor::SaveProjectFile(const std::string& path, std::string* why)
 {
     CSubjectFileManager manager(m_prompt);
-    const bool ok = manager.SaveProject(ToUtf16(path), m_timeline) == 1;
+    std::vector<CollectionItem> collection;
+    if (m_collectionStore)
+        collection = m_collectionStore->CollectionItems();
+    const bool ok = manager.SaveProject(ToUtf16(path), m_timeline, m_collectionStore ? &collection : nullptr) == 1;
     if (ok)
         m_modified = false;
     else if (why)

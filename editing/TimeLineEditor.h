@@ -69,6 +69,9 @@ public:
     // What the editor calls (any may be null).
     void SetPreview(IPreview* preview) { m_preview = preview; }
     void SetEffectListEditor(IEffectListEditor* editor) { m_effectListEditor = editor; }
+    // The collection saved and opened with the project (none: the project
+    // file keeps no collection, and opening one leaves the collection alone).
+    void SetCollectionStore(ICollectionStore* store) { m_collectionStore = store; }
     void SetTitleEditorOpener(ITitleEditorOpener* opener) { m_titleEditorOpener = opener; }
     void SetPrompt(IMessagePrompt* prompt) { m_prompt = prompt; }
     void SetRedraw(std::function<void()> redraw) { m_redraw = std::move(redraw); }
@@ -211,6 +214,7 @@ private:
     CActiveArea& m_activeArea;
     IPreview* m_preview = nullptr;
     IEffectListEditor* m_effectListEditor = nullptr;
+    ICollectionStore* m_collectionStore = nullptr;
     ITitleEditorOpener* m_titleEditorOpener = nullptr;
     IMessagePrompt* m_prompt = nullptr;
     std::function<void()> m_redraw;

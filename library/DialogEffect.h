@@ -6,6 +6,7 @@
 // and importing (through the three import commands, or by dropping files from
 // the file manager) with its notice, CDialogTip.
 #include "library/CollectionDrag.h"
+#include "editing/EditingInterfaces.h"
 #include "library/CollectionImporter.h"
 #include "model/CollectionItem.h"
 
@@ -50,7 +51,7 @@ private:
     QPoint m_pressedAt;
 };
 
-class CDialogEffect : public QWidget, private IImportListener {
+class CDialogEffect : public QWidget, public ICollectionStore, private IImportListener {
 public:
     static constexpr int kThumbWidth = 96;
     static constexpr int kThumbHeight = 86;
@@ -78,6 +79,8 @@ public:
     // The collection, for saving it with the project and restoring it on Open.
     const std::vector<CollectionItem>& Items() const { return m_items; }
     void SetItems(const std::vector<CollectionItem>& items);
+    std::vector<CollectionItem> CollectionItems() const override { return m_items; }
+    void RestoreCollection(const std::vector<CollectionItem>& items) override { SetItems(items); }
 
     // "Delete": the selected entry leaves the collection (no file is deleted).
     void DeleteSelected();

@@ -69,6 +69,7 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     surface.Editor().SetPrompt(prompt);
     m_collection = new CDialogEffect(m_play, &m_activeArea, prompt);
     m_collection->SetDropTarget(&surface);
+    surface.Editor().SetCollectionStore(m_collection);
     m_collectionFiles = std::make_unique<CollectionFiles>(*prompt);
     m_collection->SetFileDialogPrompt(m_collectionFiles.get());
 

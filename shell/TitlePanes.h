@@ -1,7 +1,6 @@
 #pragma once
 // The title placement page and the titles editor of the upper left, made for
-// the main window. Kept apart from the preview's headers: each side has a
-// title-look record of its own.
+// the main window.
 #include <QWidget>
 
 #include <functional>

@@ -582,4 +582,32 @@ TEST_F(TimelineSurface, ProjectSaveLoadAndClear)
     EXPECT_EQ(Json(), saved);
 }
 
+// The collection handed to the surface is saved with the project and comes
+// back with it; a file that cannot be opened leaves it alone.
+TEST_F(TimelineSurface, TheCollectionTravelsWithTheProject)
+{
+    struct Store : ICollectionStore {
+        std::vector<CollectionItem> CollectionItems() const override { return items; }
+        void RestoreCollection(const std::vector<CollectionItem>& restored) override { items = restored; }
+        std::vector<CollectionItem> items;
+    } store;
+    Editor().SetCollectionStore(&store);
+    const std::vector<CollectionItem> kept = {
+        {MediaKind::Video, "/m/clip.avi", "/w/videothumb/clip.avi.jpg", "/w/tempmedia/clip.avi.wav", "clip.avi", 4000},
+        {MediaKind::Audio, "/m/song.mp3", "/w/miniaudio.dll", "/m/song.mp3", "song.mp3", 9000}};
+    store.items = kept;
+    DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "clip");
+    const std::string path = testenv::MakeTempSubdir("surface-collection") + "/work.oxvan";
+    std::string why;
+    ASSERT_TRUE(Surface().SaveProjectFile(path, &why)) << why;
+
+    store.items.clear();
+    ASSERT_TRUE(Surface().LoadProjectFile(path, &why)) << why;
+    EXPECT_EQ(store.items, kept);
+
+    EXPECT_FALSE(Surface().LoadProjectFile(path + ".missing", &why));
+    EXPECT_EQ(store.items, kept);
+    Editor().SetCollectionStore(nullptr);
+}
+
 }  // namespace

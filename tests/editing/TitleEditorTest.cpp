@@ -140,7 +140,7 @@ protected:
 
 TEST_F(TitleEditorTest, StartsWithTheDefaults)
 {
-    const TitleLook& look = editor.Look();
+    const TitleEditorLook& look = editor.Look();
     EXPECT_EQ(look.textColour, 0xFFFFFF);
     EXPECT_EQ(look.textBackColour, 0x0000FF);
     EXPECT_EQ(look.transparentText, 1);
@@ -315,7 +315,7 @@ TEST_F(TitleEditorTest, EditingATwoLineTitleLoadsItAndKeepsItsDuration)
     existing.animation = 3;
     existing.firstText = u"Fly Out";
     existing.secondText = u"Top line][Bottom line";
-    existing.font = TitleLook::DefaultFont();
+    existing.font = TitleEditorLook::DefaultFont();
     existing.font.lfHeight = -30;
     existing.font.lfWeight = 700;
     existing.font.lfItalic = 1;
@@ -334,7 +334,7 @@ TEST_F(TitleEditorTest, EditingATwoLineTitleLoadsItAndKeepsItsDuration)
     EXPECT_EQ(editor.FirstLine()->text(), "Top line");
     EXPECT_EQ(editor.SecondLine()->text(), "Bottom line");
     EXPECT_EQ(editor.KindBox()->currentText(), "Titles,Two Lines");
-    const TitleLook& look = editor.Look();
+    const TitleEditorLook& look = editor.Look();
     EXPECT_EQ(std::memcmp(&look.font, &existing.font, sizeof(LOGFONTW)), 0);
     EXPECT_EQ(look.textColour, 0x00FF00);
     EXPECT_EQ(look.textBackColour, 0x101010);
@@ -536,7 +536,7 @@ TEST_F(TitleEditorTest, FontAndColourPageEditsTheSettings)
     EXPECT_TRUE(Shown(page->TextBackSwatch()));
     EXPECT_EQ(page->TextBackSwatch()->palette().color(QPalette::Window), QColor(0x1C, 0x1B, 0x1A));
 
-    chooser.font = TitleLook::DefaultFont();
+    chooser.font = TitleEditorLook::DefaultFont();
     chooser.font.lfHeight = -40;
     chooser.font.SetFaceName(u"DejaVu Sans");
     Click(page->FontButton());

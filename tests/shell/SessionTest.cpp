@@ -46,7 +46,7 @@ namespace {
 
 // The timeline's JSON without the rows' pixel heights, which follow the
 // window's size (--info lays the tracks out for a fixed one), and without the
-// collection (the editing surface does not keep it with the project yet).
+// collection (checked on its own).
 QJsonDocument WithoutRows(const std::string& json)
 {
     QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
@@ -174,6 +174,7 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     QTest::mouseClick(editor->DoneButton(), Qt::LeftButton);
     ASSERT_EQ(video.ItemCount(), 3u);
     const std::string built = ProjectInfoJson(timeline);
+    const std::vector<CollectionItem> imported = collection.Items();
 
     // Play a moment from the timeline window.
     CTimeLineDialog& timelineWindow = shell.TimelineWindow().TimeLine();
@@ -194,8 +195,10 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_FALSE(surface.HasItems());
     prompt.openAnswers.push_back({project});
+    collection.SetItems({});
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(ProjectInfoJson(timeline), built);
+    EXPECT_EQ(collection.Items(), imported);  // the collection came back with the project
     EXPECT_EQ(WithoutRows(InfoOf(project)), WithoutRows(built));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("holiday.oxvan-Ostrel Vezud Ozuvo"));
 
