@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace {
 
 // The buttons' size on the bar's template.
@@ -115,11 +117,25 @@ void CDialogPlayerBar::LayOut(int cx, int cy)
     const int w = m_play->width();
     const int h = m_play->height();
     const int y = cy - h - 5;
-    m_slider->setGeometry(5, 2, cx - 10, m_slider->sizeHint().height());
     m_play->move(5, y);
     m_stop->move(5 + w + 5, y);
     m_pause->move(5 + 2 * w + 10, y);
-    m_time->move(cx - m_time->width() - 10, y + 5);
+    int buttonsEnd = 5 + w;
+    for (const QWidget* button : {m_stop, m_pause})
+        if (!button->isHidden())
+            buttonsEnd = std::max(buttonsEnd, button->geometry().right() + 1);
+    const int timeX = cx - m_time->width() - 10;
+    if (timeX >= buttonsEnd + 5) {
+        m_slider->setGeometry(5, 2, cx - 10, m_slider->sizeHint().height());
+        m_time->move(timeX, y + 5);
+    } else {
+        // A bar too narrow for the time beside the buttons (a small preview
+        // column): the time goes to the right of a shorter slider rather than
+        // over the buttons.
+        const int sliderWidth = std::max(0, cx - 10 - m_time->width() - 5);
+        m_slider->setGeometry(5, 2, sliderWidth, m_slider->sizeHint().height());
+        m_time->move(cx - m_time->width() - 5, 2);
+    }
     m_nextFrame->move(cx - w - 5, y);
     m_previousFrame->move(cx - 2 * w - 10, y);
     update();

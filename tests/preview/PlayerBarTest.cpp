@@ -179,4 +179,27 @@ TEST_F(PlayerBar, LaysOutItsControlsFromTheBottom)
     EXPECT_GE(bar.TimeDisplay()->width(), metrics.horizontalAdvance("010:00:00:000/010:00:00:000"));
 }
 
+// In a narrow preview column the time cannot stand beside the buttons: it
+// moves to the right of a shorter slider, and no two controls overlap.
+TEST_F(PlayerBar, ANarrowBarKeepsItsControlsApart)
+{
+    bar.show();
+    for (int cx : {320, 420, 700}) {
+        bar.resize(cx, kPlayerBarHeight);
+        QCoreApplication::processEvents();
+        std::vector<const QWidget*> shown;
+        for (const QWidget* child : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                shown.push_back(child);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(QRect(0, 0, cx, kPlayerBarHeight).contains(shown[i]->geometry()))
+                << cx << " " << shown[i]->objectName().toStdString();
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << cx << " " << shown[i]->objectName().toStdString() << " / "
+                    << shown[j]->objectName().toStdString();
+        }
+    }
+}
+
 }  // namespace
