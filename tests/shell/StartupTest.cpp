@@ -97,9 +97,10 @@ TEST(ServiceModes, KillProcessEndsOnlyOtherCopiesOfThisUser)
     EXPECT_TRUE(copy.waitForFinished(5000));
     EXPECT_EQ(copy.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(bystander.state(), QProcess::Running);
-    // This process is never among them, whatever its name holds.
-    const std::string selfName = fs::read_symlink("/proc/self/exe").filename().string();
-    EXPECT_EQ(KillOtherCopies(selfName), 0);
+    // The copy is gone, so nothing else answers to the name. (This test never
+    // asks for its own program's name: other copies of the test program run
+    // beside it under CTest and would be ended.)
+    EXPECT_EQ(KillOtherCopies(unique), 0);
     bystander.kill();
     bystander.waitForFinished();
 }
