@@ -1,43 +1,16 @@
 #pragma once
-// Fakes of the preview, the active area's listener, the editing surface and
-// the title target for the browser, effect list and titles editor tests: each
-// records what it was told, in order.
+// Fakes of the active area's listener, the editing surface and the title
+// target for the browser, effect list and titles editor tests (with the shared
+// fake of the preview): each records what it was told, in order.
 #include "editing/EditingInterfaces.h"
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"
+#include "tests/support/FakePreview.h"
 
 #include <QRect>
 
 #include <string>
 #include <vector>
-
-class FakePreview : public IPreview {
-public:
-    struct Shown {
-        std::string data;
-        int a;
-        int b;
-        friend bool operator==(const Shown&, const Shown&) = default;
-    };
-    std::vector<Shown> shown;
-    std::vector<TitleAttributes> titles;
-
-    void ShowItem(const std::string& data, int a, int b) override { shown.push_back({data, a, b}); }
-    void PreviewTitle(const TitleAttributes& title) override { titles.push_back(title); }
-    void LoadTimeline() override {}
-    void StartTimeline() override {}
-    void PauseTimeline() override {}
-    void StopTimeline() override {}
-    void SeekTimeline(float) override {}
-    bool IsTimelinePlaying() const override { return false; }
-    void Play() override {}
-    void Pause() override {}
-    void Stop() override {}
-    int ProbeOpen(const std::string&) override { return 0; }
-    std::int64_t ProbeDurationMs() override { return 0; }
-    void RedrawCaption() override {}
-    void EnableSeeking(bool) override {}
-};
 
 class FakeActiveAreaListener : public IActiveAreaListener {
 public:

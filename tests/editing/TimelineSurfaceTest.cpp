@@ -255,12 +255,12 @@ TEST_F(TimelineSurface, RulerClickSeeksAPlayingTimeline)
     DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "clip");
     Click({40, 5});
     EXPECT_EQ(Editor().PlayCursor(), 40);
-    EXPECT_TRUE(preview.seeks.empty());
+    EXPECT_TRUE(preview.timelineSeeks.empty());
     preview.playing = true;
     Click({20, 7});
     EXPECT_EQ(Editor().PlayCursor(), 20);
-    ASSERT_EQ(preview.seeks.size(), 1u);
-    EXPECT_FLOAT_EQ(preview.seeks[0], 0.25f);
+    ASSERT_EQ(preview.timelineSeeks.size(), 1u);
+    EXPECT_FLOAT_EQ(preview.timelineSeeks[0], 0.25f);
     EXPECT_EQ(area.Mode(), PlayerMode::Timeline);
 }
 

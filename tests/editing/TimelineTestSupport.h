@@ -6,6 +6,7 @@
 #include "editing/TimeLineDialog.h"
 #include "model/MediaKind.h"
 #include "model/ProjectInfoJson.h"
+#include "tests/support/FakePreview.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -20,39 +21,6 @@ namespace timelinetest {
 
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 540;
-
-class FakePreview : public IPreview {
-public:
-    void ShowItem(const std::string&, int, int) override {}
-    void PreviewTitle(const TitleAttributes&) override {}
-    void LoadTimeline() override {}
-    void StartTimeline() override {}
-    void PauseTimeline() override { ++pauses; playing = false; }
-    void StopTimeline() override { playing = false; }
-    void SeekTimeline(float fraction) override { seeks.push_back(fraction); }
-    bool IsTimelinePlaying() const override { return playing; }
-    void Play() override
-    {
-        ++plays;
-        playing = true;
-        if (host)
-            playingCopy = host->TrackItemsForPlayback();
-    }
-    void Pause() override {}
-    void Stop() override { ++stops; }
-    int ProbeOpen(const std::string&) override { return 0; }
-    std::int64_t ProbeDurationMs() override { return 0; }
-    void RedrawCaption() override {}
-    void EnableSeeking(bool) override {}
-
-    IPreviewTimelineHost* host = nullptr;
-    std::unique_ptr<CTimeLineZone> playingCopy;  // what the player works on
-    bool playing = false;
-    int plays = 0;
-    int pauses = 0;
-    int stops = 0;
-    std::vector<float> seeks;
-};
 
 class FakeEffectListEditor : public IEffectListEditor {
 public:

@@ -281,7 +281,7 @@ TEST_F(TimelineWindow, KeysPlayPauseRewindAndDelete)
     QTest::keyClick(&Surface(), Qt::Key_Space);
     EXPECT_EQ(preview.plays, 1);
     QTest::keyClick(&Surface(), Qt::Key_Space);
-    EXPECT_EQ(preview.pauses, 1);
+    EXPECT_EQ(preview.timelinePauses, 1);
     QTest::keyClick(&Surface(), Qt::Key_Home);
     EXPECT_EQ(Editor().PlayCursor(), 0);
 

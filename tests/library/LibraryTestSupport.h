@@ -8,6 +8,7 @@
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"
 #include "library/FileDialogPrompt.h"
+#include "tests/support/FakePreview.h"
 
 #include <QCoreApplication>
 #include <QRect>
@@ -15,59 +16,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace librarytest {
-
-// The preview player as import and selection use it: a file opens unless it
-// is listed as one the player cannot open; its length is the listed one (or
-// 1000 ms).
-class FakePreview : public IPreview {
-public:
-    struct Shown {
-        std::string data;
-        int a = 0;
-        int b = 0;
-        friend bool operator==(const Shown&, const Shown&) = default;
-    };
-
-    std::set<std::string> cannotOpen;
-    std::map<std::string, std::int64_t> lengths;
-    std::vector<std::string> probed;
-    std::vector<Shown> shown;
-
-    void ShowItem(const std::string& data, int a, int b) override { shown.push_back({data, a, b}); }
-    void PreviewTitle(const TitleAttributes&) override {}
-    void LoadTimeline() override {}
-    void StartTimeline() override {}
-    void PauseTimeline() override {}
-    void StopTimeline() override {}
-    void SeekTimeline(float) override {}
-    bool IsTimelinePlaying() const override { return false; }
-    void Play() override {}
-    void Pause() override {}
-    void Stop() override {}
-    int ProbeOpen(const std::string& path) override
-    {
-        probed.push_back(path);
-        m_open = cannotOpen.count(path) ? std::string() : path;
-        return m_open.empty() ? 0 : 1;
-    }
-    std::int64_t ProbeDurationMs() override
-    {
-        const auto found = lengths.find(m_open);
-        return m_open.empty() ? 0 : found == lengths.end() ? 1000 : found->second;
-    }
-    void RedrawCaption() override {}
-    void EnableSeeking(bool) override {}
-
-private:
-    std::string m_open;
-};
 
 // The editing surface: a rectangle of the screen, and every call in order.
 class FakeSurface : public ITimelineDropTarget {

@@ -236,7 +236,7 @@ TEST_F(MainFrameTest, ImportLinksHandTheChosenFilesToTheCollection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         imported.clear();
-        preview.seeking.clear();
+        preview.seekingEnabled.clear();
         prompt.openAnswers.push_back({});  // cancelled: nothing happens
         ClickLink(QString::fromUtf8(c.link));
         EXPECT_TRUE(imported.empty());
@@ -249,7 +249,7 @@ TEST_F(MainFrameTest, ImportLinksHandTheChosenFilesToTheCollection)
         EXPECT_EQ(imported[0].second, c.kind);
         EXPECT_EQ(window->ActiveArea(), 2);
         EXPECT_EQ(activeArea.Mode(), 2);
-        EXPECT_EQ(preview.seeking, std::vector<bool>{false});
+        EXPECT_EQ(preview.seekingEnabled, std::vector<bool>{false});
         EXPECT_EQ(window->VisibleLeftPane(), LeftPane::Collection);
     }
 }
@@ -265,20 +265,20 @@ TEST_F(MainFrameTest, ActiveAreaRedrawsTheCaptionAndDecidesSeeking)
         {3, std::nullopt, true},  {5, std::nullopt, true}, {4, std::nullopt, false},
     };
     for (const Case& c : cases) {
-        preview.seeking.clear();
+        preview.seekingEnabled.clear();
         const int redraws = preview.captionRedraws;
         window->SetActiveArea(c.area, c.kind);
         EXPECT_EQ(window->ActiveArea(), c.area);
         EXPECT_EQ(preview.captionRedraws, redraws + 1);
-        EXPECT_EQ(preview.seeking, std::vector<bool>{c.seeking}) << c.area;
+        EXPECT_EQ(preview.seekingEnabled, std::vector<bool>{c.seeking}) << c.area;
     }
     // A pane changing the shared mode reaches the main window.
     activeArea.Set(PlayerMode::Timeline);
     EXPECT_EQ(window->ActiveArea(), 3);
     // Without a hook for the item's kind, an item disables seeking.
-    preview.seeking.clear();
+    preview.seekingEnabled.clear();
     activeArea.Set(PlayerMode::Item);
-    EXPECT_EQ(preview.seeking, std::vector<bool>{false});
+    EXPECT_EQ(preview.seekingEnabled, std::vector<bool>{false});
 }
 
 TEST_F(MainFrameTest, SplitterRowsAndColumnsFollowTheirRules)
@@ -410,9 +410,9 @@ TEST(MainFrameItemKind, TheCollectionItemShownDecidesSeeking)
     } cases[] = {{2, true}, {3, true}, {1, false}, {std::nullopt, false}};
     for (const Case& c : cases) {
         shownKind = c.kind;
-        preview.seeking.clear();
+        preview.seekingEnabled.clear();
         activeArea.Set(PlayerMode::Item);
-        EXPECT_EQ(preview.seeking, std::vector<bool>{c.seeking});
+        EXPECT_EQ(preview.seekingEnabled, std::vector<bool>{c.seeking});
     }
 }
 

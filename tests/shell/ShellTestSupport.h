@@ -1,9 +1,11 @@
 #pragma once
 // Fakes for the shell's tests: an editing surface that records what it is
-// asked, a prompt answered from a script, a preview that records its calls.
+// asked, a prompt answered from a script (and the shared fake of the preview,
+// which records its calls).
 #include "editing/EditingInterfaces.h"
 #include "preview/PreviewInterfaces.h"
 #include "shell/ShellPrompt.h"
+#include "tests/support/FakePreview.h"
 
 #include <deque>
 #include <filesystem>
@@ -156,28 +158,6 @@ public:
     std::vector<bool> multipleSelection;
     std::vector<std::u16string> folderTitles;
     std::vector<std::string> unexpected;
-};
-
-class FakePreview : public IPreview {
-public:
-    void ShowItem(const std::string&, int, int) override {}
-    void PreviewTitle(const TitleAttributes&) override {}
-    void LoadTimeline() override {}
-    void StartTimeline() override {}
-    void PauseTimeline() override {}
-    void StopTimeline() override {}
-    void SeekTimeline(float) override {}
-    bool IsTimelinePlaying() const override { return false; }
-    void Play() override {}
-    void Pause() override {}
-    void Stop() override {}
-    int ProbeOpen(const std::string&) override { return 0; }
-    std::int64_t ProbeDurationMs() override { return 0; }
-    void RedrawCaption() override { ++captionRedraws; }
-    void EnableSeeking(bool enable) override { seeking.push_back(enable); }
-
-    int captionRedraws = 0;
-    std::vector<bool> seeking;
 };
 
 inline bool FileExists(const std::string& path)
