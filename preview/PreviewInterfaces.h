@@ -47,8 +47,9 @@ public:
     virtual ~IPreview() = default;
 
     // Item preview (mode 2): for the collection and navigator `data` is the
-    // media path and `a` its MediaKind; for the browsers `data` is the
-    // effect or transition name and `a` its identifier + 1.
+    // media path and `a` its MediaKind; for the browsers `data` is the path
+    // of the sample picture the animation starts from and `a` the effect's
+    // or transition's identifier + 1.
     virtual void ShowItem(const std::string& data, int a, int b) = 0;
     // Title preview (mode 5).
     virtual void PreviewTitle(const TitleAttributes& title) = 0;

@@ -206,6 +206,16 @@ struct CombinedPass {
     }
 };
 
+// Copies an insetWidth x insetHeight picture (24-bit rows without padding)
+// into the frame with its top left corner at (left, top).
+void PasteInset(unsigned char* frame, int width, const unsigned char* inset, int left, int top, int insetWidth,
+                int insetHeight)
+{
+    for (int y = 0; y < insetHeight; ++y)
+        std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3,
+                    inset + size_t(y) * size_t(insetWidth) * 3, size_t(insetWidth) * 3);
+}
+
 }  // namespace
 
 int CMediaFileProcess::ApplyFramePasses(const std::string& movie, int fps,
@@ -360,11 +370,7 @@ int CMediaFileProcess::InsetPictureFrameHandler(unsigned char*& frame, int width
         const std::vector<uint8_t>* inset = pass->process->InsetPicture(item->MediaPath(), w2, h2);
         if (!inset)
             continue;  // a picture that cannot be loaded is skipped for this frame
-        const int left = w2 / 2;
-        const int top = h2 / 2;
-        for (int y = 0; y < h2; ++y)
-            std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3,
-                        inset->data() + size_t(y) * size_t(w2) * 3, size_t(w2) * 3);
+        PasteInset(frame, width, inset->data(), w2 / 2, h2 / 2, w2, h2);
     }
     return 0;
 }
@@ -435,11 +441,7 @@ int CMediaFileProcess::InsetVideoFrameHandler(unsigned char*& frame, int width, 
         if (!picture)
             continue;
         // Centred, as the overlay centres it.
-        const int left = (width - w2) / 2;
-        const int top = (height - h2) / 2;
-        for (int y = 0; y < h2; ++y)
-            std::memcpy(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3, picture + size_t(y) * size_t(w2) * 3,
-                        size_t(w2) * 3);
+        PasteInset(frame, width, picture, (width - w2) / 2, (height - h2) / 2, w2, h2);
     }
     return 0;
 }
