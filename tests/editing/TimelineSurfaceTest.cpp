@@ -451,6 +451,14 @@ TEST_F(TimelineSurface, UndoAndRedoOfADroppedTransitionKeepItsClips)
     auto* transition = static_cast<CVideoPassMediaPart*>(Track(TrackType::Transition).Item(0));
     CMediaPart* one = Track(TrackType::Video).Item(0);
     CMediaPart* two = Track(TrackType::Video).Item(1);
+    const auto expectLinked = [&] {
+        EXPECT_EQ(transition->ClipBefore(), one);
+        EXPECT_EQ(transition->ClipAfter(), two);
+        EXPECT_EQ(one->NextClip(), two);
+        EXPECT_EQ(one->TransitionOut(), transition);
+        EXPECT_EQ(two->PrevClip(), one);
+        EXPECT_EQ(two->TransitionIn(), transition);
+    };
 
     Surface().UndoStep();
     EXPECT_EQ(Track(TrackType::Transition).ItemCount(), 0u);
@@ -462,12 +470,7 @@ TEST_F(TimelineSurface, UndoAndRedoOfADroppedTransitionKeepItsClips)
     Surface().RedoStep();
     ASSERT_EQ(Track(TrackType::Transition).ItemCount(), 1u);
     EXPECT_EQ(Track(TrackType::Transition).Item(0), transition);
-    EXPECT_EQ(transition->ClipBefore(), one);
-    EXPECT_EQ(transition->ClipAfter(), two);
-    EXPECT_EQ(one->NextClip(), two);
-    EXPECT_EQ(one->TransitionOut(), transition);
-    EXPECT_EQ(two->PrevClip(), one);
-    EXPECT_EQ(two->TransitionIn(), transition);
+    expectLinked();
 
     // Deleting the clip after from its menu frees the one before; Undo
     // brings every link back.
@@ -479,10 +482,7 @@ TEST_F(TimelineSurface, UndoAndRedoOfADroppedTransitionKeepItsClips)
     Surface().UndoStep();
     ASSERT_EQ(Track(TrackType::Video).ItemCount(), 2u);
     EXPECT_EQ(Track(TrackType::Video).Item(1), two);
-    EXPECT_EQ(transition->ClipBefore(), one);
-    EXPECT_EQ(transition->ClipAfter(), two);
-    EXPECT_EQ(one->TransitionOut(), transition);
-    EXPECT_EQ(two->TransitionIn(), transition);
+    expectLinked();
 }
 
 TEST_F(TimelineSurface, HoverTooltipOfAnAudioItem)

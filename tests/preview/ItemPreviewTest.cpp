@@ -19,35 +19,12 @@ using namespace previewtest;
 
 namespace {
 
-class ItemPreview : public ::testing::Test {
+class ItemPreview : public PlayDialogFixture {
 protected:
-    void SetUp() override
-    {
-        dialog = std::make_unique<CPlayDialog>(area, players.Factory());
-        dialog->SetStepped(true);
-        dialog->LayOut(640, 560);
-    }
-    FakePlayer& V1() { return players[PlayerName::Video1]; }
     void Show(const std::string& data, int a, int b)
     {
         area.Set(PlayerMode::Item);
         dialog->ShowItem(data, a, b);
-    }
-    QImage VideoArea() const
-    {
-        const RECT r = dialog->VideoRect();
-        return dialog->PlayingWindow().Snapshot().copy(r.left, r.top, r.Width(), r.Height());
-    }
-    QImage Expected(const std::string& path) const
-    {
-        const RECT r = dialog->VideoRect();
-        QImage image(dialog->PlayingWindow().Snapshot().size(), QImage::Format_RGB32);
-        image.fill(Qt::black);
-        {
-            CDC dc(image);
-            dc.DrawPictureFile(path, r);
-        }
-        return image.copy(r.left, r.top, r.Width(), r.Height());
     }
     static std::string Picture(const std::string& name, QColor colour)
     {
@@ -57,10 +34,6 @@ protected:
         image.save(QString::fromStdString(path), "PNG");
         return path;
     }
-
-    CActiveArea area;
-    FakePlayers players;
-    std::unique_ptr<CPlayDialog> dialog;
 };
 
 TEST_F(ItemPreview, ACollectionPictureShowsWithItsFileNameAsCaption)

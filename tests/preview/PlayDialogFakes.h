@@ -9,7 +9,9 @@
 #include "model/TimelineCopy.h"
 #include "model/VideoPassMediaPart.h"
 #include "preview/MediaPlayer.h"
+#include "platform/DeviceContext.h"
 #include "preview/PlayDialog.h"
+#include "preview/PlayingWnd.h"
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"
 
@@ -17,6 +19,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
 
 namespace previewtest {
 
@@ -269,6 +275,40 @@ public:
     }
 
     CTimeLineZone timeline;
+};
+
+// A preview window of 640 x 560 on fake players, stepped, and the pictures
+// its video area shows.
+class PlayDialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialog = std::make_unique<CPlayDialog>(area, players.Factory());
+        dialog->SetStepped(true);
+        dialog->LayOut(640, 560);
+    }
+    FakePlayer& V1() { return players[PlayerName::Video1]; }
+    QImage VideoArea() const
+    {
+        const RECT r = dialog->VideoRect();
+        return dialog->PlayingWindow().Snapshot().copy(r.left, r.top, r.Width(), r.Height());
+    }
+    // A picture file drawn as the window draws it into the video area.
+    QImage Expected(const std::string& path) const
+    {
+        const RECT r = dialog->VideoRect();
+        QImage image(dialog->PlayingWindow().Snapshot().size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            CDC dc(image);
+            dc.DrawPictureFile(path, r);
+        }
+        return image.copy(r.left, r.top, r.Width(), r.Height());
+    }
+
+    CActiveArea area;
+    FakePlayers players;
+    std::unique_ptr<CPlayDialog> dialog;
 };
 
 }  // namespace previewtest

@@ -37,43 +37,22 @@ TEST(FitVideoRect, KeepsACaptionStripAndAFourByThreeArea)
     EXPECT_EQ(PipRectOf({80, 20, 721, 501}), (RECT{240, 140, 561, 381}));
 }
 
-class PlayDialogTest : public ::testing::Test {
+class PlayDialogTest : public PlayDialogFixture {
 protected:
     void SetUp() override
     {
         area.SetListener(&listener);
-        dialog = std::make_unique<CPlayDialog>(area, players.Factory());
-        dialog->SetStepped(true);
+        PlayDialogFixture::SetUp();
         dialog->SetTitlePreviewSource(&source);
-        dialog->LayOut(640, 560);
     }
-    FakePlayer& V1() { return players[PlayerName::Video1]; }
-    QImage VideoArea() const
-    {
-        const RECT r = dialog->VideoRect();
-        return dialog->PlayingWindow().Snapshot().copy(r.left, r.top, r.Width(), r.Height());
-    }
-    // A picture file drawn as the window draws it into the video area.
-    QImage Expected(const std::string& path) const
-    {
-        const RECT r = dialog->VideoRect();
-        QImage image(dialog->PlayingWindow().Snapshot().size(), QImage::Format_RGB32);
-        image.fill(Qt::black);
-        {
-            CDC dc(image);
-            dc.DrawPictureFile(path, r);
-        }
-        return image.copy(r.left, r.top, r.Width(), r.Height());
-    }
+    // The dialog goes before the source and listener it points to.
+    void TearDown() override { dialog.reset(); }
 
     struct Source : ITitlePreviewSource {
         void PreviewAgain() override { ++count; }
         int count = 0;
     } source;
     FakeListener listener;
-    CActiveArea area;
-    FakePlayers players;
-    std::unique_ptr<CPlayDialog> dialog;
 };
 
 TEST_F(PlayDialogTest, StartsStoppedWithTheLogoAndGivesEachPlayerItsPlace)

@@ -217,7 +217,8 @@ TEST(InsetPictureFrameHandler, AnInsetVideoIsNotAPictureToDraw)
     EXPECT_FALSE(CMediaFileProcess::HasInsetPicturesToDraw({video.get()}));
 }
 
-TEST(TitleFrameHandler, DrawsFromAfterTheFirstFrameToTheLast)
+// An overlay title "HI" in white on a see-through background.
+TitleAttributes WhiteHiTitle()
 {
     TitleAttributes attributes;
     attributes.kind = 1;
@@ -226,7 +227,12 @@ TEST(TitleFrameHandler, DrawsFromAfterTheFirstFrameToTheLast)
     attributes.textColour = int32_t(RGB(255, 255, 255));
     attributes.transparentText = 1;
     attributes.alignment = 2;
-    auto title = MakeTitle(1000, 2000, attributes);
+    return attributes;
+}
+
+TEST(TitleFrameHandler, DrawsFromAfterTheFirstFrameToTheLast)
+{
+    auto title = MakeTitle(1000, 2000, WhiteHiTitle());
     const TrackItems items{title.get()};
     EXPECT_TRUE(CMediaFileProcess::HasTitlesToDraw(items));
     CMediaFileProcess process;
@@ -241,14 +247,7 @@ TEST(TitleFrameHandler, DrawsFromAfterTheFirstFrameToTheLast)
 TEST(TitleFrameHandler, AnOverlayTitleAtAMinuteStartsWithinAFrameOfItAt30FramesPerSecond)
 {
     // A frame period of whole milliseconds (33 ms) put it at 60.6 s.
-    TitleAttributes attributes;
-    attributes.kind = 1;
-    attributes.secondText = u"HI";
-    attributes.font.lfHeight = -10;
-    attributes.textColour = int32_t(RGB(255, 255, 255));
-    attributes.transparentText = 1;
-    attributes.alignment = 2;
-    auto title = MakeTitle(60000, 62000, attributes);
+    auto title = MakeTitle(60000, 62000, WhiteHiTitle());
     const TrackItems items{title.get()};
     CMediaFileProcess process;
     const std::vector<uint8_t> black(size_t(kW) * kH * 3, 0);

@@ -153,4 +153,13 @@ double MeanDifference(const QImage& a, const QImage& b, const QRect& area)
     return sum / (double(r.width()) * r.height() * 3);
 }
 
+bool MakeLongClip(const std::string& path, int seconds)
+{
+    const std::string duration = std::to_string(seconds);
+    return RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=320x240:rate=25:duration=" + duration, "-f", "lavfi", "-i",
+                                 "sine=duration=" + duration, "-shortest", "-c:v", "mpeg4", "-q:v", "8", "-c:a", "aac",
+                                 path}) == 0;
+}
+
 }  // namespace movieprobe

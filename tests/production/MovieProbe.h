@@ -43,4 +43,8 @@ double MeanDifference(const QImage& a, const QImage& b, const QRect& area = {});
 // standard output goes to `out` when given.
 int RunProgram(const std::string& program, const std::vector<std::string>& args, std::string* out = nullptr);
 
+// Makes a 320 x 240 clip with a tone, `seconds` long: long enough that a
+// cancel always arrives while production is working on it.
+bool MakeLongClip(const std::string& path, int seconds);
+
 }  // namespace movieprobe

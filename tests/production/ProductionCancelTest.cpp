@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -25,36 +23,11 @@ using namespace prodtest;
 
 namespace {
 
-// Whether this process has a child whose program name is `name`.
-bool HasChildNamed(const std::string& name)
-{
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, comm, state, parent;
-        if (!(stat >> pid >> comm >> state >> parent))
-            continue;
-        if (parent == self && comm == "(" + name + ")")
-            return true;
-    }
-    return false;
-}
-
-// A clip long enough that a cancel always arrives while it is being worked on.
-bool MakeLongClip(const std::string& path, int seconds)
-{
-    const std::string duration = std::to_string(seconds);
-    return movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                             "testsrc=size=320x240:rate=25:duration=" + duration, "-f", "lavfi",
-                                             "-i", "sine=duration=" + duration, "-shortest", "-c:v", "mpeg4",
-                                             "-q:v", "8", "-c:a", "aac", path}) == 0;
-}
-
 TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
 {
     const std::string media = testenv::MakeTempSubdir("cancel-media");
     const std::string longVideo = media + "/long.mp4";
-    ASSERT_TRUE(MakeLongClip(longVideo, 120));
+    ASSERT_TRUE(movieprobe::MakeLongClip(longVideo, 120));
     // Someone else's ffmpeg, which cancelling must leave alone.
     QProcess other;
     other.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "60", "-f", "null", "-"});
@@ -93,7 +66,7 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     EXPECT_EQ(text.find("muxing overhead"), std::string::npos) << text.substr(text.size() > 500 ? text.size() - 500 : 0);
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_EQ(other.state(), QProcess::Running);
-    EXPECT_TRUE(HasChildNamed("ffmpeg"));  // the other one
+    EXPECT_TRUE(testenv::HasChildNamed("ffmpeg"));  // the other one
     other.kill();
     other.waitForFinished();
 }
@@ -102,7 +75,7 @@ TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)
 {
     const std::string folder = testenv::MakeTempSubdir("cancel-pass");
     const std::string movie = folder + "/movie.mp4";
-    ASSERT_TRUE(MakeLongClip(movie, 60));
+    ASSERT_TRUE(movieprobe::MakeLongClip(movie, 60));
     const auto sizeBefore = fs::file_size(movie);
     const auto timeBefore = fs::last_write_time(movie);
     auto clip = MakeClip(MediaKind::Video, movie, 0, 60000);

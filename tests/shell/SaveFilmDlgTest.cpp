@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,21 +37,6 @@ std::vector<std::string> Items(QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         items.push_back(list->itemText(i).toStdString());
     return items;
-}
-
-// Whether this process has a child whose program name is `name`.
-bool HasChildNamed(const std::string& name)
-{
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, comm, state, parent;
-        if (!(stat >> pid >> comm >> state >> parent))
-            continue;
-        if (parent == self && comm == "(" + name + ")")
-            return true;
-    }
-    return false;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder)
@@ -403,10 +386,7 @@ TEST_F(SaveFilmProductionTest, AProjectSavedJustBeforeSurvivesTheMovieOfItsName)
 TEST_F(SaveFilmProductionTest, CancelOnPageThreeLeavesNoFileAndNoProcess)
 {
     const std::string clip = media + "/long.mp4";
-    ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                "testsrc=size=320x240:rate=25:duration=120", "-c:v", "mpeg4",
-                                                "-q:v", "8", clip}),
-              0);
+    ASSERT_TRUE(movieprobe::MakeLongClip(clip, 120));
     PlaceOnVideo(clip, MediaKind::Video, 120000);
 
     CSaveFilmDlg wizard(surface, prompt, nullptr);
@@ -414,14 +394,15 @@ TEST_F(SaveFilmProductionTest, CancelOnPageThreeLeavesNoFileAndNoProcess)
     ASSERT_EQ(wizard.Page(), 3);
     // Wait until production's tool runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!HasChildNamed("ffmpeg") && !HasChildNamed("ffmpe") && std::chrono::steady_clock::now() < deadline)
+    while (!testenv::HasChildNamed("ffmpeg") && !testenv::HasChildNamed("ffmpe") &&
+           std::chrono::steady_clock::now() < deadline)
         QTest::qWait(20);
-    ASSERT_TRUE(HasChildNamed("ffmpeg") || HasChildNamed("ffmpe")) << "the tool did not start";
+    ASSERT_TRUE(testenv::HasChildNamed("ffmpeg") || testenv::HasChildNamed("ffmpe")) << "the tool did not start";
     Click(wizard.CancelButton());
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
     EXPECT_EQ(surface.ProductionOutcome().state, ProductionState::Cancelled);
-    EXPECT_FALSE(HasChildNamed("ffmpeg"));
-    EXPECT_FALSE(HasChildNamed("ffmpe"));
+    EXPECT_FALSE(testenv::HasChildNamed("ffmpeg"));
+    EXPECT_FALSE(testenv::HasChildNamed("ffmpe"));
     EXPECT_TRUE(FilesIn(movies).empty());
 }
 

@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace testenv {
 
@@ -56,6 +59,20 @@ std::string SaveForInspection(const QImage& image, const std::string& name)
     const std::string path = folder + "/" + name + ".png";
     image.save(QString::fromStdString(path));
     return path;
+}
+
+bool HasChildNamed(const std::string& name)
+{
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state, parent;
+        if (!(stat >> pid >> comm >> state >> parent))
+            continue;
+        if (parent == self && comm == "(" + name + ")")
+            return true;
+    }
+    return false;
 }
 
 }  // namespace testenv

@@ -18,5 +18,8 @@ std::string SourceDir();
 // set, else into the process's temporary folder), and returns the path (used
 // when a rendering check fails).
 std::string SaveForInspection(const QImage& image, const std::string& name);
+// Whether this process has a running child whose program name is `name`
+// (as the kernel keeps it: at most 15 characters).
+bool HasChildNamed(const std::string& name);
 
 }  // namespace testenv
