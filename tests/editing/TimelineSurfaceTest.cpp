@@ -13,6 +13,17 @@ using namespace timelinetest;
 
 namespace {
 
+// A transition between two clips, each linked to the other and to it.
+void ExpectLinked(const CVideoPassMediaPart* transition, const CMediaPart* one, const CMediaPart* two)
+{
+    EXPECT_EQ(transition->ClipBefore(), one);
+    EXPECT_EQ(transition->ClipAfter(), two);
+    EXPECT_EQ(one->NextClip(), two);
+    EXPECT_EQ(one->TransitionOut(), transition);
+    EXPECT_EQ(two->PrevClip(), one);
+    EXPECT_EQ(two->TransitionIn(), transition);
+}
+
 class TimelineSurface : public TimelineWindowTest {
 protected:
     TitleAttributes MakeTitle(std::int32_t placement, const std::u16string& text)
@@ -423,12 +434,7 @@ TEST_F(TimelineSurface, DroppedTransitionLinksItsClipsAndIsOneUndoStep)
     CMediaPart* two = Track(TrackType::Video).Item(1);
     EXPECT_EQ(transition->TransitionName(), "Fade");
     EXPECT_EQ(transition->TransitionIndex(), 3);
-    EXPECT_EQ(transition->ClipBefore(), one);
-    EXPECT_EQ(transition->ClipAfter(), two);
-    EXPECT_EQ(one->NextClip(), two);
-    EXPECT_EQ(one->TransitionOut(), transition);
-    EXPECT_EQ(two->PrevClip(), one);
-    EXPECT_EQ(two->TransitionIn(), transition);
+    ExpectLinked(transition, one, two);
     EXPECT_EQ(Editor().PlayCursor(), 80);
     EXPECT_TRUE(transition->Selected());
     ExpectUndoRedo(before, Json());
@@ -451,15 +457,6 @@ TEST_F(TimelineSurface, UndoAndRedoOfADroppedTransitionKeepItsClips)
     auto* transition = static_cast<CVideoPassMediaPart*>(Track(TrackType::Transition).Item(0));
     CMediaPart* one = Track(TrackType::Video).Item(0);
     CMediaPart* two = Track(TrackType::Video).Item(1);
-    const auto expectLinked = [&] {
-        EXPECT_EQ(transition->ClipBefore(), one);
-        EXPECT_EQ(transition->ClipAfter(), two);
-        EXPECT_EQ(one->NextClip(), two);
-        EXPECT_EQ(one->TransitionOut(), transition);
-        EXPECT_EQ(two->PrevClip(), one);
-        EXPECT_EQ(two->TransitionIn(), transition);
-    };
-
     Surface().UndoStep();
     EXPECT_EQ(Track(TrackType::Transition).ItemCount(), 0u);
     EXPECT_EQ(one->NextClip(), nullptr);
@@ -470,7 +467,7 @@ TEST_F(TimelineSurface, UndoAndRedoOfADroppedTransitionKeepItsClips)
     Surface().RedoStep();
     ASSERT_EQ(Track(TrackType::Transition).ItemCount(), 1u);
     EXPECT_EQ(Track(TrackType::Transition).Item(0), transition);
-    expectLinked();
+    ExpectLinked(transition, one, two);
 
     // Deleting the clip after from its menu frees the one before; Undo
     // brings every link back.
@@ -482,7 +479,7 @@ TEST_F(TimelineSurface, UndoAndRedoOfADroppedTransitionKeepItsClips)
     Surface().UndoStep();
     ASSERT_EQ(Track(TrackType::Video).ItemCount(), 2u);
     EXPECT_EQ(Track(TrackType::Video).Item(1), two);
-    expectLinked();
+    ExpectLinked(transition, one, two);
 }
 
 TEST_F(TimelineSurface, HoverTooltipOfAnAudioItem)
