@@ -87,6 +87,9 @@ public:
 class IEditingSurface {
 public:
     virtual ~IEditingSurface() = default;
+    // Reads the file onto a timeline of its own and shows it only when the
+    // whole read succeeded (the history then starts empty); on failure the
+    // timeline on screen is untouched and `why` says what went wrong.
     virtual bool LoadProjectFile(const std::string& path, std::string* why) = 0;
     virtual bool SaveProjectFile(const std::string& path, std::string* why) = 0;
     virtual void ClearTimeline() = 0;

@@ -237,7 +237,9 @@ void CTimeLineDialog::SetScrollRange(int clientWidth)
     m_scrollPosition = Editor().ScrollOffset();
     {
         m_settingScroll = true;
-        m_scrollBar->setRange(0, m_scrollLimit + kScrollPage);
+        // A Qt bar's maximum is the last position itself (the page is drawn
+        // as the thumb, not added to the range): the thumb stops at the limit.
+        m_scrollBar->setRange(0, m_scrollLimit);
         m_scrollBar->setPageStep(kScrollPage);
         m_scrollBar->setValue(m_scrollPosition);
         m_settingScroll = false;

@@ -129,7 +129,7 @@ TEST_F(TimelineSurface, ALongVideoDroppedAtTheEndLengthensTheTimeline)
     EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 1000}, {1000, 3400}}));
     EXPECT_EQ(Editor().LengthSeconds(), 365);
     EXPECT_EQ(window.ScrollLimit(), 365 * 8 - 675);
-    EXPECT_EQ(window.ScrollBar()->maximum(), 365 * 8 - 675 + 200);
+    EXPECT_EQ(window.ScrollBar()->maximum(), 365 * 8 - 675);
     ExpectUndoRedo(before, Json());
 }
 
