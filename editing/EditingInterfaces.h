@@ -45,8 +45,10 @@ public:
 class ITitleTarget {
 public:
     virtual ~ITitleTarget() = default;
-    // A new title at the placement (TitlePlacement), one undo step.
-    virtual void AddTitleAtCursor(int placement, const TitleAttributes& attributes) = 0;
+    // A new title at the placement (TitlePlacement), one undo step. False
+    // when nothing could be placed (before or after a clip with no clip under
+    // the play cursor).
+    virtual bool AddTitleAtCursor(int placement, const TitleAttributes& attributes) = 0;
     // The titles editor's Done on an edited title: one undo step.
     virtual void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) = 0;
 };

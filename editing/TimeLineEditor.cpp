@@ -490,6 +490,7 @@ SurfaceCursor CTimeLineEditor::MouseMove(POINT point)
             if (!m_trimming) {
                 m_trimming = 1;
                 m_trimRect = selected->Rect();
+                m_trimStartWidth = m_trimRect.Width();
             }
             ContinueTrim(point);
         }
@@ -561,13 +562,19 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
     m_mouseDown = 0;
     const std::int32_t scroll = m_timeline.ScrollOffset();
     if (m_trimming) {
-        m_timeline.ResizeItem(m_trimRect);
         m_trimming = 0;
-        m_timeline.TakeSnapshot();
-        Changed();
+        // A gesture that changed nothing leaves no undo step behind.
+        if (m_trimRect.Width() != m_trimStartWidth) {
+            m_timeline.ResizeItem(m_trimRect);
+            m_timeline.TakeSnapshot();
+            Changed();
+        }
     } else if (m_moving) {
-        if (m_moveTargetX >= 0 && m_moveTargetX - scroll >= 0) {
-            if (FreeMoveTrack(m_moveTrack)) {
+        const bool free = FreeMoveTrack(m_moveTrack);
+        const bool moves = m_moveTargetX >= 0 && m_moveTargetX - scroll >= 0 &&
+                           m_moveTargetX != (free ? m_downPoint.x : m_moveStartRect.left);
+        if (moves) {
+            if (free) {
                 m_movedItem->MoveBy(m_moveTargetX - m_downPoint.x, false);
             } else {
                 m_timeline.MoveItem(m_moveStartRect, m_moveTargetX);
@@ -578,8 +585,10 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
         m_moving = 0;
         m_movedItem = nullptr;
         m_reorderMarker = {};
-        m_timeline.TakeSnapshot();
-        Changed();
+        if (moves) {
+            m_timeline.TakeSnapshot();
+            Changed();
+        }
     }
     if (point.y >= 0 && point.y < kRulerHeight && point.x >= 0 && point.x < m_cx) {
         m_timeline.SetPlayCursor(point.x + scroll);

@@ -239,6 +239,7 @@ private:
     int m_mouseDown = 0;
     int m_trimming = 0;
     RECT m_trimRect{};
+    std::int32_t m_trimStartWidth = 0;
     int m_moving = 0;
     RECT m_moveStartRect{};
     CMediaPart* m_movedItem = nullptr;

@@ -39,7 +39,7 @@ public:
     bool MapFromGlobal(int globalX, int globalY, int* x, int* y) const override;
 
     // ITitleTarget
-    void AddTitleAtCursor(int placement, const TitleAttributes& attributes) override;
+    bool AddTitleAtCursor(int placement, const TitleAttributes& attributes) override;
     void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) override;
 
     // IEditingSurface
