@@ -744,10 +744,12 @@ SurfaceCursor CTimeLineEditor::DragOver(int x, int y, int kind)
             m_dropPoint.x = r.left;
         SetDropMarker(m_dropPoint.x, kDropMarkerWidth, {TrackType::Music, TrackType::HiddenMusic});
     };
+    // The row whose items a drop snaps to: the one it will land on. A video
+    // over its sound rows lands on the video row above them.
     auto videoRow = [&] {
         if (InTrack(TrackType::Video, p))
             return TrackType::Video;
-        if (InTrack(TrackType::VideoPip, p))
+        if (InTrack(TrackType::VideoPip, p) || (kind == DragKind::Video && InTrack(TrackType::Audio2, p)))
             return TrackType::VideoPip;
         return TrackType::Video;
     };

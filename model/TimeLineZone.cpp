@@ -112,6 +112,10 @@ CMediaPart* CTimeLineZone::AddMedia(const std::string& mediaPath, const std::str
     if (durationMs <= 0)
         return nullptr;
     const std::int32_t width = WidthForDuration(durationMs, m_zoomScale);
+    // Shorter than a pixel at this zoom: an item nobody could see or click,
+    // lying on the edge of its neighbour.
+    if (width <= 0)
+        return nullptr;
     auto extentOn = [&](const CTimeLineZonePart& track) {
         return RECT{point.x, track.TrackRect().top, point.x + width, track.TrackRect().bottom};
     };
@@ -209,6 +213,8 @@ CMediaPart* CTimeLineZone::AddTitle(std::int32_t placement, const TitleAttribute
     if (position == 0)
         position = m_playCursor;
     const std::int32_t width = WidthForDuration(attributes.durationMs, m_zoomScale);
+    if (width <= 0)
+        return nullptr;
     CTimeLineZonePart& track = *Track(placement == TitlePlacement::OnClip ? TrackType::TitleOverlay : TrackType::Video);
     const std::int32_t end = track.TrackEnd();
     const auto x = static_cast<std::int32_t>(std::clamp<std::int64_t>(

@@ -180,11 +180,16 @@ int CTimeLineZonePart::AddItem(const std::string& mediaPath, const std::string& 
         while (i < m_items.size() && !Intersects(m_items[i]->Rect(), rect))
             ++i;
         if (i < m_items.size()) {
-            m_items[i]->Shift(CMediaPart::kShiftRight, rect.right - m_items[i]->Rect().left, true);
-            for (std::size_t j = i + 1; j < m_items.size(); ++j) {
-                const RECT& previous = m_items[j - 1]->Rect();
-                if (Intersects(m_items[j]->Rect(), previous))
-                    m_items[j]->Shift(CMediaPart::kShiftRight, previous.right - m_items[j]->Rect().left, true);
+            // Each following item is pushed clear of everything pushed before
+            // it and of the new item: the first one jumps past items that
+            // began inside the new one, which must then move too.
+            std::int32_t frontier = rect.right;
+            for (std::size_t j = i; j < m_items.size(); ++j) {
+                const RECT& r = m_items[j]->Rect();
+                if (j > i && r.left >= frontier)
+                    break;
+                m_items[j]->Shift(CMediaPart::kShiftRight, frontier - r.left, true);
+                frontier = std::max(frontier, m_items[j]->Rect().right);
             }
         }
     }

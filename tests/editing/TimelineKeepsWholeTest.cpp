@@ -242,6 +242,8 @@ TEST_F(KeepsWhole, DeletingAClipBetweenTwoTransitionsTakesBothAndUndoBringsThemB
     ExpectOneStep(undo, before);
 
     // A transition deleted on its own leaves the others where they are.
+    Surface().UndoStep();
+    ASSERT_EQ(Json(), before);
     RightClick(On(TrackType::Transition, 82), TimeLineCommand::Delete);
     EXPECT_EQ(Transitions(), "Fade@40 Swirl@120");
 }

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 
+#include <cstdlib>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -17,6 +18,14 @@ using namespace timelinetest;
 namespace {
 
 constexpr std::uint32_t kSeed = 20261213;
+
+// OXV_RANDOM_EDITS_SEED runs another seed (to look for more faults by hand);
+// the suite always runs kSeed.
+std::uint32_t Seed()
+{
+    const char* text = std::getenv("OXV_RANDOM_EDITS_SEED");
+    return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : kSeed;
+}
 constexpr int kSteps = 3000;
 
 constexpr std::int32_t kRows[] = {TrackType::Video,  TrackType::Transition, TrackType::VideoPip,
@@ -194,7 +203,7 @@ protected:
         return "redo";
     }
 
-    std::mt19937 random{kSeed};
+    std::mt19937 random{Seed()};
     std::vector<std::string> states;
     int position = 0;
 };

@@ -161,6 +161,7 @@ TEST_F(TimelineSurface, FreeMoveOnMusicStopsAtItsNeighbours)
     EXPECT_EQ(Extents(TrackType::Music).back(), (std::pair<int, int>{480, 560}));
     // The first item stops at the left edge of the view.
     Surface().ClearTimeline();
+    Editor().SetLengthSeconds(240);  // long enough to scroll
     DropFile(MediaKind::Audio, On(TrackType::Music, 200), 10000, "alone");
     window.ScrollBy(100);
     Drag(On(TrackType::Music, 140), {On(TrackType::Music, 145), On(TrackType::Music, 0)});
@@ -487,25 +488,22 @@ TEST_F(TimelineSurface, HoverTooltipOfAnAudioItem)
     DropFile(MediaKind::Audio, On(TrackType::Music, 100), 10000, "song");
     ASSERT_EQ(Extents(TrackType::Music), (Extent{{100, 180}}));
     Move(On(TrackType::Music, 140));
-    auto lines = Editor().TooltipLines();
-    ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ((*lines)[0], u"song");
-    EXPECT_EQ((*lines)[1], u"Duration:0:0:10.000");
+    EXPECT_EQ(Editor().TooltipLines(), (std::vector<std::u16string>{u"song", u"Duration:0:00:10.000"}));
     // It stays while the pointer stays, and goes after 11 seconds.
     clockSeconds += 10;
     Move(On(TrackType::Music, 150));
-    EXPECT_TRUE(Editor().TooltipLines().has_value());
+    EXPECT_FALSE(Editor().TooltipLines().empty());
     clockSeconds += 1;
     Move(On(TrackType::Music, 151));
-    EXPECT_FALSE(Editor().TooltipLines().has_value());
+    EXPECT_TRUE(Editor().TooltipLines().empty());
     // Off the items it goes at once.
     DropFile(MediaKind::Picture, On(TrackType::Video, 0), 0, "still");
     Move(On(TrackType::Video, 10));
-    EXPECT_EQ((*Editor().TooltipLines())[1], u"Duration:0:0:20.000");
+    EXPECT_EQ(Editor().TooltipLines().back(), u"Duration:0:00:20.000");
     Move(On(TrackType::Video, 400));
-    EXPECT_FALSE(Editor().TooltipLines().has_value());
+    EXPECT_TRUE(Editor().TooltipLines().empty());
 
-    EXPECT_EQ(CTimeLineEditor::DurationText(3723045), u"1:2:3.0045");
+    EXPECT_EQ(CTimeLineEditor::DurationText(3723045), u"1:02:03.045");
 }
 
 TEST_F(TimelineSurface, FilesFromTheFileManagerChangeNothing)

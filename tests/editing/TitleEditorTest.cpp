@@ -736,8 +736,9 @@ TEST_F(TitleEditorTest, ThePreviewFollowsTheChosenAnimation)
     Click(editor.PreviewButton());
     ASSERT_EQ(preview.titles.size(), 1u);
     Click(editor.AnimationButton());
+    const std::size_t shown = preview.titles.size();
     ClickAnimation("Typewriter");
-    ASSERT_EQ(preview.titles.size(), 2u);
+    ASSERT_EQ(preview.titles.size(), shown + 1);
     EXPECT_EQ(preview.titles.back().firstText, u"Typewriter");
     EXPECT_EQ(preview.titles.back().animation, 2);
 }

@@ -109,3 +109,33 @@ TEST_F(TimelineCheck, SettlingMovesTransitionsWithTheirClipsOrTakesThemAway)
 }
 
 }  // namespace
+
+// Faults the randomized editing test found, each as the smallest sequence
+// that shows it.
+namespace {
+
+class RandomEditFinds : public ::testing::Test {
+protected:
+    LaidOutTimeline t;
+    std::vector<std::pair<int, int>> Extents(std::int32_t type)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (CMediaPart* p : t.Track(type).Parts())
+            out.emplace_back(p->Rect().left, p->Rect().right);
+        return out;
+    }
+};
+
+}  // namespace
+
+// A long audio dropped before a short one: the item it pushes jumps past the
+// short one, which began inside the new audio and must move as well.
+TEST_F(RandomEditFinds, AnAudioDropPushesClearAnItemThatBeganInsideIt)
+{
+    t.Audio(100, "long", 12500);  // [100,200)
+    t.Audio(300, "short", 1000);  // [300,308)
+    t.Audio(150, "new", 106250);  // [150,1000)
+    EXPECT_EQ(Extents(TrackType::Music),
+              (std::vector<std::pair<int, int>>{{150, 1000}, {1000, 1100}, {1100, 1108}}));
+    EXPECT_TRUE(Whole(t.timeline));
+}

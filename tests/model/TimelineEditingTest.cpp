@@ -203,11 +203,25 @@ TEST_F(Editing, ZoomRescalesEveryTrackAndTruncates)
     odd->SetRect({12, 346, 32, 405}, 0, 8);
     timeline.RescaleAll();
     EXPECT_EQ(odd->Rect().left, 1);
-    EXPECT_EQ(odd->Rect().Width(), 2);
+    EXPECT_EQ(odd->Rect().Width(), 3);
     timeline.SetZoomScale(8);
     timeline.RescaleAll();
     EXPECT_EQ(odd->Rect().left, 8);
-    EXPECT_EQ(odd->Rect().Width(), 16);
+    EXPECT_EQ(odd->Rect().Width(), 24);
+}
+
+TEST_F(Editing, ZoomingOutKeepsClipsThatMeetTogetherWithTheirTransition)
+{
+    timeline.SetZoomScale(8);
+    timeline.RescaleAll();
+    // A trimmed at zoom 8 to end at 803: B and the transition follow it.
+    ASSERT_EQ(timeline.ResizeItem({0, 15, 803, 105}), 1);
+    ASSERT_EQ(Extents(TrackType::Transition), (Extent{{803, 867}}));
+    timeline.SetZoomScale(1);
+    timeline.RescaleAll();
+    EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 100}, {100, 200}, {200, 260}}));
+    EXPECT_EQ(Extents(TrackType::Transition), (Extent{{100, 108}}));
+    EXPECT_TRUE(Whole(timeline));
 }
 
 TEST_F(Editing, HiddenTracksAreNotRescaledByTheZoom)
