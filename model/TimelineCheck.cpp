@@ -4,6 +4,8 @@
 #include "model/TimeLineZone.h"
 #include "model/VideoPassMediaPart.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -56,6 +58,8 @@ std::vector<std::string> TimelineProblems(const CTimeLineZone& timeline)
         const std::int32_t type = track.Type();
         const std::string name = "track " + std::to_string(type);
         const bool hidden = type == TrackType::Hidden || type == TrackType::HiddenMusic;
+        // The furthest right edge of the items before, on tracks without overlaps.
+        std::int32_t reach = std::numeric_limits<std::int32_t>::min();
         for (std::size_t i = 0; i < track.ItemCount(); ++i) {
             const CMediaPart* part = track.Item(i);
             const std::string item = name + " item " + std::to_string(i) + " " + (part ? Extent(*part) : "");
@@ -83,9 +87,13 @@ std::vector<std::string> TimelineProblems(const CTimeLineZone& timeline)
                 const CMediaPart* previous = track.Item(i - 1);
                 if (previous && previous->Rect().left > part->Rect().left)
                     fault(item + " comes before " + Extent(*previous) + " in time but after it in the list");
-                else if (previous && previous->Rect().right > part->Rect().left)
-                    fault(item + " overlaps " + Extent(*previous));
+                // An item narrower than a pixel at this zoom (a very short
+                // one zoomed out) is an empty span and overlaps nothing.
+                else if (part->Rect().Width() > 0 && reach > part->Rect().left)
+                    fault(item + " overlaps an item before it, which reaches to " + std::to_string(reach));
             }
+            if (part->Rect().Width() > 0)
+                reach = std::max(reach, part->Rect().right);
         }
     }
 
