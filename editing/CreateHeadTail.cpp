@@ -170,7 +170,7 @@ CCreateHeadTail::CCreateHeadTail(ITitleTarget* target, IPreview* preview, CActiv
     for (int i = 0; i < CFilmTailDialog::kItems; ++i)
         connect(m_credits->Edit(i), &QLineEdit::textChanged, this, [this] { UpdateNotice(); });
     // The preview follows the animation chosen while it is shown.
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] {
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
         UpdateNotice();
         if (m_previewing && isVisible())
             Preview();
