@@ -87,7 +87,7 @@ public:
     {
         progress.push_back(std::to_string(number) + "/" + std::to_string(total) + " " + name);
     }
-    void ImportAdded(const CollectionItem& item) override { added.push_back(item); }
+    void ImportAdded(const CollectionItem& item, const std::string&) override { added.push_back(item); }
     void ImportFinished(const std::vector<ImportFailure>& left, bool wasCancelled) override
     {
         leftOut.insert(leftOut.end(), left.begin(), left.end());
@@ -95,6 +95,7 @@ public:
         ++finished;
     }
     bool IsPathInUse(const std::string&, const std::string&) const override { return false; }
+    bool HoldsSource(const std::string&, int) const override { return false; }
 
     std::vector<std::string> progress;
     std::vector<CollectionItem> added;
