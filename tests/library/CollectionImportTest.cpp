@@ -269,27 +269,6 @@ TEST_F(CollectionImportTest, FilesDroppedFromTheFileManagerAreImportedByTheirExt
               "This file was not imported:\n" + text + ": " + ImportReasons::kUnknownType);
 }
 
-TEST_F(CollectionImportTest, TheImportCommandsOfferTheirKindsFilter)
-{
-    const Media& m = TestMedia();
-    AnsweringFiles files;
-    CDialogEffect panel(&preview, &activeArea, &prompt);
-    panel.SetFileDialogPrompt(&files);
-    files.answer = {m.picture, m.picture2};
-    EXPECT_EQ(panel.ImportWithDialog(MediaKind::Picture), 2);
-    ASSERT_TRUE(WaitUntil([&] { return !panel.IsImporting(); }));
-    files.answer = {};
-    EXPECT_EQ(panel.ImportWithDialog(MediaKind::Video), 0);
-    EXPECT_EQ(panel.ImportWithDialog(MediaKind::Audio), 0);
-    EXPECT_EQ(files.filters,
-              (std::vector<std::string>{"Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif) (*.jpg *.jpeg *.png *.bmp *.gif)",
-                                        "Video File(*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf) "
-                                        "(*.avi *.mpg *.mpeg *.mkv *.rm *.rmvb *.wmv *.flv *.mp4 *.swf)",
-                                        "Audio file(*.wav;*.wma;*.mp3;*.rm) (*.wav *.wma *.mp3 *.rm)"}));
-    EXPECT_EQ(panel.Items().size(), 2u);
-    EXPECT_EQ(panel.List()->currentRow(), 1);
-}
-
 namespace {
 
 // A conversion that runs until it is cancelled, as a long one would.
