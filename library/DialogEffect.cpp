@@ -245,8 +245,10 @@ void CDialogEffect::ImportDropped(const std::vector<std::string>& paths)
     ImportFiles(paths, 0);
 }
 
-void CDialogEffect::SetItems(const std::vector<CollectionItem>& items)
+void CDialogEffect::SetItems(const std::vector<CollectionItem>& given)
 {
+    // A copy: `given` may be this panel's own list, emptied below.
+    const std::vector<CollectionItem> items = given;
     m_importer->Cancel();
     m_drag.Abandon();
     m_dragImage->hide();
