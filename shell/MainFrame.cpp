@@ -16,6 +16,7 @@
 #include "shell/UploadVideoWeb.h"
 
 #include <QAction>
+#include <QAudioDevice>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,9 +25,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QAudioDevice>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMediaDevices>
 #include <QMenu>
 #include <QMenuBar>
