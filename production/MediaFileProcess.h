@@ -20,6 +20,7 @@
 #include "platform/CxImage.h"
 #include "production/FFmpegRunner.h"
 #include "production/ProductionSteps.h"
+#include "render/FrameFit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -148,6 +149,7 @@ private:
         int64_t startMs = 0;
         int64_t endMs = 0;
         std::unique_ptr<CReelcastFrameReader> reader;
+        FitRect fit;  // where the pictures lie in the inset rectangle
         bool failed = false;
     };
     std::map<const CMediaPart*, InsetVideoPlay> m_insetVideos;

@@ -456,7 +456,9 @@ void CMainFrame::SaveMovieFile()
     }
     if (m_wizard)
         return;
-    m_wizard = new CSaveFilmDlg(*m_parts.surface, *m_prompt, [this](const QUrl& url) { OpenUrl(url); }, this);
+    SaveFilmSetup setup;
+    setup.projectPath = m_project->ProjectPath();
+    m_wizard = new CSaveFilmDlg(*m_parts.surface, *m_prompt, [this](const QUrl& url) { OpenUrl(url); }, setup, this);
     m_wizard->setAttribute(Qt::WA_DeleteOnClose);
     m_wizard->open();
 }
