@@ -164,6 +164,8 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     m_progress = 0;
     m_cancel = 0;
     m_steps->BeginProduction(m_workFolder);
+    if (const auto frame = ParseFrameSizeText(m_frameSizeText))
+        m_steps->SetDisplayAspect(std::to_string(frame->width) + ":" + std::to_string(frame->height));
     {
         std::lock_guard lock(m_resultMutex);
         m_result = ProductionResult{ProductionState::Running, {}, {}};
