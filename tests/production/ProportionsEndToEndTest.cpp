@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 using namespace prodtest;
@@ -66,7 +67,9 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 24)
 
 std::string Colour(const QColor& c)
 {
-    return "(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue()) + ")";
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d,%d,%d)", c.red(), c.green(), c.blue());
+    return text;
 }
 
 struct Source {
@@ -175,5 +178,42 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ProportionsEndToEnd, ::testing::ValuesIn(kCases
                                      ch = '_';
                              return name;
                          });
+
+// A portrait phone video on the picture-in-picture track stands in the middle
+// of the inset rectangle (320 x 240 at 160, 120 in a 640 x 480 movie), black
+// bars filling the rest of the rectangle; the movie shows around it.
+TEST(ProportionsEndToEndInset, APortraitInsetVideoIsFittedIntoTheInsetRectangle)
+{
+    const std::string folder = testenv::MakeTempSubdir("proportions-inset");
+    const std::string main = folder + "/main.png", portrait = folder + "/portrait.mp4";
+    QImage picture(640, 480, QImage::Format_RGB888);
+    picture.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(main)));
+    ASSERT_EQ(movieprobe::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "color=c=0x28A0DC:s=360x640:r=25:d=1", "-pix_fmt", "yuv420p",
+                                                portrait}),
+              0);
+    auto first = MakeClip(MediaKind::Picture, main, 0, 1000);
+    auto inset = MakeClip(MediaKind::Video, portrait, 0, 1000);
+    ProductionTracks tracks;
+    tracks.video = {first.get()};
+    tracks.insets = {inset.get()};
+    CMediaMaker maker;
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(folder + "/movie.mp4", "mp4", 25, "640*480", "4:3"), 1);
+    maker.WaitForProduction();
+    const ProductionResult result = maker.GetProductionResult();
+    ASSERT_EQ(result.state, ProductionState::Done) << result.message;
+    const QImage frame = movieprobe::FrameAt(result.moviePath, 0.5);
+    ASSERT_EQ(frame.size(), QSize(640, 480));
+    const std::string saved = testenv::SaveForInspection(frame, "proportions-inset-portrait");
+    // FitSource(360, 640 into 320 x 240): 135 x 240 at 92 in the rectangle.
+    const QRect video(160 + 92, 120, 135, 240);
+    EXPECT_TRUE(Near(MeanColour(frame, video.adjusted(4, 4, -4, -4)), QColor(40, 160, 220)))
+        << Colour(MeanColour(frame, video.adjusted(4, 4, -4, -4))) << " " << saved;
+    EXPECT_TRUE(Near(MeanColour(frame, QRect(164, 124, 84, 232)), Qt::black, 6)) << saved;   // left bar
+    EXPECT_TRUE(Near(MeanColour(frame, QRect(392, 124, 84, 232)), Qt::black, 6)) << saved;   // right bar
+    EXPECT_TRUE(Near(MeanColour(frame, QRect(0, 0, 640, 110)), QColor(0, 0, 255), 12)) << saved;  // the movie
+}
 
 }  // namespace
