@@ -110,4 +110,6 @@ public:
     virtual int ProductionProgress() const = 0;
     virtual ProductionResult ProductionOutcome() const = 0;
     virtual void CancelProduction() = 0;
+    // How long the movie would be, in ms (the save-movie wizard's estimate).
+    virtual std::int64_t MovieLengthMs() const { return 0; }
 };

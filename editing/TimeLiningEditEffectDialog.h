@@ -58,6 +58,7 @@ public:
     int ProductionProgress() const override { return m_editor.ProductionProgress(); }
     ProductionResult ProductionOutcome() const override { return m_editor.ProductionOutcome(); }
     void CancelProduction() override { m_editor.CancelProduction(); }
+    std::int64_t MovieLengthMs() const override { return m_editor.PlaybackLengthMs(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -20,6 +20,7 @@
 #include "platform/CxImage.h"
 #include "production/FFmpegRunner.h"
 #include "production/ProductionSteps.h"
+#include "render/FrameFit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,7 @@ public:
     // folder) the object makes a work folder of its own under the system's
     // temporary folder and removes it when it is destroyed.
     void BeginProduction(const std::string& workFolder) override;
+    void SetDisplayAspect(const std::string& aspect) override { m_displayAspect = aspect; }
     int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec, int fps,
                         CMediaPart* item) override;
     int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
@@ -148,6 +150,7 @@ private:
         int64_t startMs = 0;
         int64_t endMs = 0;
         std::unique_ptr<CReelcastFrameReader> reader;
+        FitRect fit;  // where the pictures lie in the inset rectangle
         bool failed = false;
     };
     std::map<const CMediaPart*, InsetVideoPlay> m_insetVideos;
@@ -160,6 +163,7 @@ private:
     std::string m_transitionPicture;      // picture A of the transition being drawn
     std::map<const CMediaPart*, std::string> m_transitionPictures;  // picture A of each transition
     std::string m_passFailure;            // what a frame handler could not do
+    std::string m_displayAspect;          // written by the final container
     std::map<std::string, std::vector<uint8_t>> m_insetPictures;
 
     std::string m_workFolder;

@@ -16,9 +16,12 @@
 #include "production/RawFrame.h"
 #include "production/TemporaryNames.h"
 #include "production/TimeSegments.h"
+#include "production/VideoFit.h"
 #include "render/EffectClasses.h"
+#include "render/FrameFit.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -43,8 +46,10 @@ int CMediaFileProcess::LoadPictureRGB(const std::string& path, int width, int he
         format = CXIMAGE_FORMAT_BMP;
     else
         return 0;
-    CxImage picture;
-    if (!picture.Load(path, format) || !picture.Resample(width, height, 1))
+    CxImage loaded, picture;
+    // In its own proportions, with black bars where its shape differs from
+    // the movie's frame.
+    if (!loaded.Load(path, format) || !FitPictureInto(loaded, 1, 1, width, height, picture))
         return 0;
     if (picture.GetWidth() != width || picture.GetHeight() != height)
         return 0;
@@ -64,10 +69,18 @@ int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int
     // Turned over in memory: nothing is written beside the user's picture.
     if (flip == 1)
         image = image.mirrored(false, true);
-    image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_RGB888);
-    if (image.width() != width || image.height() != height)
-        return 0;
+    // Fitted into the inset rectangle in its own proportions, black bars
+    // filling the rest of the rectangle.
+    const FitRect r = FitSource(image.width(), image.height(), 1, 1, width, height);
+    QImage fitted(width, height, QImage::Format_RGB888);
+    fitted.fill(Qt::black);
+    {
+        QPainter painter(&fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(r.x, r.y, r.width, r.height),
+                          image.scaled(r.width, r.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    image = fitted;
     // A bottom-up bitmap: the last picture row first.
     const RawFrame scaled{const_cast<uint8_t*>(image.constBits()), width, height, size_t(image.bytesPerLine()),
                           PixelOrder::RGB, RowOrder::TopDown};
@@ -430,18 +443,28 @@ int CMediaFileProcess::InsetVideoFrameHandler(unsigned char*& frame, int width, 
         if (k < window.first || k >= window.last)
             continue;
         if (!play.reader) {
+            // In its own proportions inside the inset rectangle; the reader
+            // gives the pictures as they are stored, unturned.
+            const auto fitted = FitVideoInto(item->MediaPath(), w2, h2, false);
             play.reader = std::make_unique<CReelcastFrameReader>();
-            if (!play.reader->Open(item->MediaPath().c_str(), w2, h2)) {
+            if (!fitted || !play.reader->Open(item->MediaPath().c_str(), fitted->width, fitted->height)) {
                 play.failed = true;
                 self.m_passFailure = "could not read the inset video " + item->MediaPath();
                 continue;
             }
+            play.fit = *fitted;
         }
         const unsigned char* picture = play.reader->PictureAt(double(k - window.first) / fps);
         if (!picture)
             continue;
-        // Centred, as the overlay centres it.
-        PasteInset(frame, width, picture, (width - w2) / 2, (height - h2) / 2, w2, h2);
+        // Centred, as the overlay centres it; black bars fill the rest of
+        // the inset rectangle.
+        const int left = (width - w2) / 2, top = (height - h2) / 2;
+        const FitRect& r = play.fit;
+        if (r.width != w2 || r.height != h2)
+            for (int y = 0; y < h2; ++y)
+                std::memset(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3, 0, size_t(w2) * 3);
+        PasteInset(frame, width, picture, left + r.x, top + r.y, r.width, r.height);
     }
     return 0;
 }

@@ -147,13 +147,15 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     m_targetPath = target;
     m_fileTypeCode = fileTypeCode;
     m_frameRate = fps;
-    m_frameSizeText = sizeText;
+    // A size of another shape than the aspect chosen is made in a real frame
+    // of that aspect inside it, so every player shows the chosen shape.
+    m_frameSizeText = FrameSizeProblem(sizeText).empty() ? MovieFrameSizeText(sizeText, aspectText) : sizeText;
     m_aspectText = aspectText;
     m_videoCodec = "mpeg4";
     m_finalPath = TemporaryNames::HasExtension(target) ? TemporaryNames::FinalName(target, fileTypeCode) : target;
     m_startFailure = m_loadFailure;
     if (m_startFailure.empty())
-        m_startFailure = FrameSizeProblem(sizeText);
+        m_startFailure = FrameSizeProblem(m_frameSizeText);
     m_workFolder.clear();
     if (m_startFailure.empty())
         m_workFolder = MakeWorkFolder(FolderOf(target), &m_startFailure);
@@ -162,6 +164,8 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     m_progress = 0;
     m_cancel = 0;
     m_steps->BeginProduction(m_workFolder);
+    if (const auto frame = ParseFrameSizeText(m_frameSizeText))
+        m_steps->SetDisplayAspect(std::to_string(frame->width) + ":" + std::to_string(frame->height));
     {
         std::lock_guard lock(m_resultMutex);
         m_result = ProductionResult{ProductionState::Running, {}, {}};

@@ -87,6 +87,9 @@ public:
     // Blocks until the worker has ended (returns at once when none runs).
     void WaitForProduction();
     ProductionResult GetProductionResult() const;
+    // The frame the movie is made in (width*height), from the size and
+    // aspect chosen (MovieFrameSize); set by StartProduction.
+    const std::string& ProductionFrameSize() const { return m_frameSizeText; }
 
     // Sum of the lengths of the Video track items, in milliseconds.
     static int64_t VideoTrackLength(const TrackItems& videoItems);

@@ -19,6 +19,9 @@ public:
     // themselves, and the log, go into `workFolder` (the production's own
     // folder, made and removed by the caller).
     virtual void BeginProduction(const std::string& workFolder) = 0;
+    // The display aspect the final container writes into the movie
+    // ("640:360"; empty: the tool's own). Set after BeginProduction.
+    virtual void SetDisplayAspect(const std::string& /*aspect*/) {}
 
     // Building the main video. Results are 1 done, 0 failed.
     virtual int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec,
