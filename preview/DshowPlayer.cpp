@@ -101,6 +101,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
     m_videoHeight = decoder->Height();
     const double period = decoder->FramePeriodSeconds();
     m_frameMs = period > 0 ? static_cast<int>(period * 1000 + 1e-6) : 0;
+    m_framePeriod = period;
     m_duration = decoder->DurationSeconds();
     m_composer.Reset(path, timelineOffsetMs, m_videoWidth, m_videoHeight, m_frameMs, m_timelineMode);
     {

@@ -56,6 +56,7 @@ public:
     void SeekMs(std::int64_t ms) override;
     double DurationSeconds() const override;
     double PositionSeconds() const override;
+    double FramePeriodSeconds() const override { return m_decoder ? m_framePeriod : 0.0; }
     float GetProgress(std::int64_t* positionMs, std::int64_t* durationMs) const override;
 
     void SetEffects(const CVideoEffectAttribute& effects, std::int64_t clipLengthMs) override;
@@ -153,6 +154,7 @@ private:
     int m_videoWidth = 0;
     int m_videoHeight = 0;
     int m_frameMs = 0;
+    double m_framePeriod = 0;  // exact, from the stream's rational frame rate
     double m_duration = 0;
     CFrameComposer m_composer;
 

@@ -107,8 +107,8 @@ void CPlayDialog::Repaint()
     if (!videoCovers) {
         surface.fill(Qt::black);
         DrawPicture(surface, m_stillPath, VideoRect());
-        if (!m_pipPicturePath.empty() && !m_video3->IsPlaying())
-            DrawPicture(surface, m_pipPicturePath, PipRect());
+        if (!PipPicturePath().empty() && !m_video3->IsPlaying())
+            DrawPicture(surface, PipPicturePath(), PipRect());
     }
     DrawCaption(surface);
     ReleaseSurface();
@@ -116,10 +116,10 @@ void CPlayDialog::Repaint()
 
 void CPlayDialog::ShowItem(const std::string& data, int a, int b)
 {
-    m_timers.Kill(kPreviewAnimationTimerId);
-    m_timers.Kill(kItemProgressTimerId);
-    m_timers.Kill(kTimelineTimerId);
-    Stop();
+    // Whatever played, the timeline included, ends completely first.
+    StopAll();
+    m_playerBar->ResetTime();
+    m_previewStep = 0;
     // The collection and the navigator both preview media files.
     const int kind = b <= PreviewSource::Navigator ? PreviewKind::MediaFile : b;
     if (kind == PreviewKind::MediaFile) {
@@ -221,6 +221,7 @@ void CPlayDialog::AnimationTimerTick()
 
 void CPlayDialog::PreviewTitle(const TitleAttributes& title)
 {
+    StopAll();
     m_activeArea.Set(PlayerMode::Title);
     RedrawCaption();
     const RECT window = WindowRect();

@@ -5,6 +5,7 @@
 #include "preview/PlayDialog.h"
 #include "preview/PlayingWnd.h"
 #include "tests/preview/PlayDialogFakes.h"
+#include "tests/preview/PlayerTestMedia.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -162,13 +163,13 @@ TEST_F(PlayDialogTest, GraphEventsStopThePlayerThatEnded)
 
 TEST_F(PlayDialogTest, ProbesAndFlip)
 {
-    EXPECT_EQ(dialog->ProbeOpen("/m/clip.mp4"), 1);
-    EXPECT_EQ(V1().openedPath, "/m/clip.mp4");
-    EXPECT_EQ(V1().openedOffset, 0);
-    V1().durationMs = 61010;
-    EXPECT_EQ(dialog->ProbeDurationMs(), 61010);
-    V1().unopenable["/m/bad.mp4"] = 1;
-    EXPECT_EQ(dialog->ProbeOpen("/m/bad.mp4"), 0);
+    // The probes read files with a decoder of their own: no player is touched.
+    EXPECT_EQ(dialog->ProbeOpen(playertest::Media().numbered()), 1);
+    EXPECT_EQ(dialog->ProbeDurationMs(), 6000);
+    EXPECT_EQ(dialog->ProbeOpen(playertest::Media().randomBytes()), 0);
+    EXPECT_EQ(dialog->ProbeDurationMs(), 0);
+    for (const char* name : {"video1", "video3", "music1", "music3"})
+        EXPECT_TRUE(players[name].calls.empty()) << name;
 
     dialog->ToggleFlip();
     EXPECT_FALSE(V1().flip) << "only a playing video flips";
