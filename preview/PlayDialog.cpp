@@ -266,6 +266,7 @@ void CPlayDialog::LoadTimeline()
 {
     m_activeArea.Set(PlayerMode::Timeline);
     RedrawCaption();
+    EnableSeeking(SeekingAllowed());
     if (m_timelineHost)
         LoadTimelineCopy(m_timelineHost->TrackItemsForPlayback());
 }

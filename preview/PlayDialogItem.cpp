@@ -138,6 +138,9 @@ void CPlayDialog::ShowItem(const std::string& data, int a, int b)
     m_previewKind = kind;
     m_previewItem = a;
     m_previewStep = 0;
+    // The bar follows the kind shown, however the item came to be previewed
+    // (a click, an import, "Show collections").
+    EnableSeeking(SeekingAllowed());
     Repaint();
 }
 
@@ -224,6 +227,7 @@ void CPlayDialog::PreviewTitle(const TitleAttributes& title)
     StopAll();
     m_activeArea.Set(PlayerMode::Title);
     RedrawCaption();
+    EnableSeeking(SeekingAllowed());
     const RECT window = WindowRect();
     const RECT videoRect = VideoRect();
     m_titleClipPlayer.Open(MakeTitleArgs(this, title, window, videoRect, {}, 0, 0));
