@@ -10,6 +10,7 @@
 #include "render/SubtitleEffectPlay.h"
 
 #include <QCoreApplication>
+#include <QtDebug>
 
 #include <time.h>
 
@@ -535,6 +536,21 @@ bool CDshowPlayer::ReadEvent(long* code, long* param1, long* param2)
 }
 
 void CDshowPlayer::Run()
+{
+    // Nothing thrown while decoding or composing leaves the thread: the
+    // player reports an aborted stream, and its host stops it.
+    try {
+        RunLoop();
+    } catch (const std::exception& error) {
+        qWarning("%s: playback stopped: %s", m_name.c_str(), error.what());
+        PostEvent(GraphEventCode::UserAbort);
+    } catch (...) {
+        qWarning("%s: playback stopped", m_name.c_str());
+        PostEvent(GraphEventCode::UserAbort);
+    }
+}
+
+void CDshowPlayer::RunLoop()
 {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {

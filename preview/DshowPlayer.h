@@ -149,6 +149,7 @@ private:
     void ClearQueuesLocked();
     void PostEvent(long code);
     void Run();
+    void RunLoop();
     void StopThread();
     // Seek requests: recorded under m_wakeMutex, carried out by the thread.
     struct SeekRequest {
