@@ -343,7 +343,12 @@ bool CFrameComposer::DrawTransition(std::int64_t now, CxImage& frame, CFrameSurf
             // A 1000 ms span holds one frame more than a second: the last
             // stays at the final step, B whole, rather than wrapping round.
             const int steps = std::max(4, m_framesPerSecond);
-            const int step = std::min(m_passCounter, steps - 1);
+            // The step is the frame's place in the transition's second, as
+            // in the movie: frames not shown (late in real time, or between
+            // the ticks of the stepped mode) are not counted as shown.
+            const std::int64_t elapsed = now - found->startMs;
+            const int step = static_cast<int>(
+                std::min<std::int64_t>(elapsed * steps / 1000, static_cast<std::int64_t>(steps - 1)));
             if (found->clipBeforeKind == MediaKind::Title)
                 DrawPassOverColour(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->colour,
                                    found->transitionIndex, steps, step);
