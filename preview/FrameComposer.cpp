@@ -4,6 +4,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/FrameSurface.h"
+#include "render/FrameFit.h"
 #include "render/PlayerHost.h"
 #include "render/VideoPass.h"
 
@@ -370,7 +371,23 @@ void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface)
         return;
     CDC dc(lock.Image());
     ApplyExclusion(dc);
-    dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+    DrawFitted(dc, frame);
+}
+
+void CFrameComposer::DrawFitted(CDC& dc, const CxImage& frame) const
+{
+    // A frame of another shape than the video area keeps its proportions,
+    // with black bars, as the movie places it.
+    const FitRect fit = FitShape(frame.GetWidth(), frame.GetHeight(), m_displayRect.Width(), m_displayRect.Height());
+    const RECT target{m_displayRect.left + fit.x, m_displayRect.top + fit.y, m_displayRect.left + fit.x + fit.width,
+                      m_displayRect.top + fit.y + fit.height};
+    if (target.IsEmpty()) {
+        dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+        return;
+    }
+    if (!(target == m_displayRect))
+        dc.FillSolidRect(m_displayRect, RGB(0, 0, 0));
+    dc.DrawDib(target, HeaderOf(frame), frame.GetBits());
 }
 
 void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface* surface)
@@ -415,7 +432,7 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
     CDC dc(surfaceLock.Image());
     ClipToFrame(dc, m_frameRect);
     ApplyExclusion(dc);
-    dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+    DrawFitted(dc, frame);
     if (m_overlayTitle) {
         const OverlayTitleCopy& title = *m_overlayTitle;
         const std::int64_t intoClip = now - title.clipStart;

@@ -9,31 +9,32 @@
 #include "preview/PlayingWnd.h"
 #include "preview/PreviewPlayers.h"
 #include "render/AngleTables.h"
+#include "render/FrameFit.h"
 
 #include <QCoreApplication>
 #include <QResizeEvent>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
 
-RECT FitVideoRect(RECT r)
+RECT FitVideoRect(RECT r, int aspectWidth, int aspectHeight)
 {
     const int width = r.Width();
-    const int height = r.Height();
-    if (width <= 0)
-        return r;
-    const float ratio = static_cast<float>(height - kCaptionHeight) / static_cast<float>(width);
-    if (ratio > 0.75f) {
-        r.top = height - static_cast<int>(width * 0.75);
-    } else {
-        const int w = static_cast<int>(4 * (height - kCaptionHeight) / 3.0);
-        r.left = static_cast<int>((width - w) / 2.0);
-        r.right = r.left + w;
-        r.top = r.top + kCaptionHeight;
-    }
-    if (r.top > kCaptionHeight)
-        r.top = kCaptionHeight;
-    return r;
+    const int height = r.Height() - kCaptionHeight;
+    if (width <= 0 || height <= 0)
+        return {r.left, r.top + kCaptionHeight, r.right, std::max(r.top + kCaptionHeight, r.bottom)};
+    const FitRect fit = FitShape(aspectWidth, aspectHeight, width, height);
+    const int top = r.top + kCaptionHeight;
+    return {r.left + fit.x, top + fit.y, r.left + fit.x + fit.width, top + fit.y + fit.height};
+}
+
+SIZE RememberedMovieAspect()
+{
+    QSettings settings(QString::fromStdString(ProgramFolder::WritableFile("savemovie.ini")), QSettings::IniFormat);
+    if (settings.value(QStringLiteral("savemovie/aspect")).toString() == QLatin1String("16:9"))
+        return {16, 9};
+    return {4, 3};
 }
 
 RECT PipRectOf(const RECT& videoRect)
@@ -73,7 +74,16 @@ CPlayDialog::CPlayDialog(CActiveArea& activeArea, MediaPlayerFactory factory, QW
         TimelinePlayers{*m_video1, *m_video3, *m_music1, *m_music3, m_picturePlayer, m_titleClipPlayer,
                         m_overlayTitlePlayer},
         *this);
+    m_aspect = RememberedMovieAspect();
     EnableSeeking(false);
+}
+
+void CPlayDialog::SetMovieAspect(SIZE aspect)
+{
+    if (aspect.cx <= 0 || aspect.cy <= 0 || (aspect.cx == m_aspect.cx && aspect.cy == m_aspect.cy))
+        return;
+    m_aspect = aspect;
+    LayOut(width(), height());
 }
 
 CPlayDialog::~CPlayDialog()
@@ -264,6 +274,7 @@ void CPlayDialog::ReleaseSurface()
 
 void CPlayDialog::LoadTimeline()
 {
+    SetMovieAspect(RememberedMovieAspect());
     m_activeArea.Set(PlayerMode::Timeline);
     RedrawCaption();
     EnableSeeking(SeekingAllowed());

@@ -64,9 +64,14 @@ constexpr int kPreviewAnimationSteps = 24;
 // The caption strip above the video area.
 constexpr int kCaptionHeight = 20;
 
-// The largest rectangle for video in r: a 20-pixel caption strip at the top
-// and a 4:3 area below it (full width when r is taller than 4:3).
-RECT FitVideoRect(RECT r);
+// The rectangle for video in r: below a 20-pixel caption strip, the largest
+// rectangle of the movie's shape (aspectWidth:aspectHeight), centred, with
+// black bars where the pane is taller or wider.
+RECT FitVideoRect(RECT r, int aspectWidth = 4, int aspectHeight = 3);
+// The movie's shape the save-movie wizard last chose ("aspect" of the group
+// "savemovie" in "savemovie.ini" in the program's writable folder): 16:9, or
+// 4:3 until it was chosen.
+SIZE RememberedMovieAspect();
 // videoRect moved inwards by a quarter of its width and height on each side.
 RECT PipRectOf(const RECT& videoRect);
 
@@ -160,7 +165,9 @@ public:
     int PreviewStep() const { return m_previewStep; }
     std::u16string CaptionText() const;
     RECT WindowRect() const override;
-    RECT VideoRect() const override { return FitVideoRect(WindowRect()); }
+    RECT VideoRect() const override { return FitVideoRect(WindowRect(), m_aspect.cx, m_aspect.cy); }
+    // The movie's shape the video area keeps (read again at each timeline load).
+    void SetMovieAspect(SIZE aspect);
     RECT PipRect() const override { return PipRectOf(VideoRect()); }
     const CTimerTable& Timers() const { return m_timers; }
     IMediaPlayer& Player(const std::string& name) const;
@@ -221,6 +228,7 @@ private:
     std::unique_ptr<IMediaPlayer> m_music3;
     std::unique_ptr<CTimelineEngine> m_engine;
     std::int64_t m_probeDurationMs = 0;
+    SIZE m_aspect{4, 3};
 
     std::array<std::int64_t, 4> m_playerClock{};  // virtual time each player was last brought to
     IPreviewTimelineHost* m_timelineHost = nullptr;

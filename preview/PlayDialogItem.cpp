@@ -7,9 +7,11 @@
 #include "preview/PlayDialog.h"
 #include "preview/PlayingWnd.h"
 #include "render/Catalogues.h"
+#include "render/FrameFit.h"
 #include "render/VideoEffect.h"
 #include "render/VideoPass.h"
 
+#include <QImageReader>
 #include <QtDebug>
 
 #include <algorithm>
@@ -85,8 +87,18 @@ void CPlayDialog::DrawPicture(QImage& surface, const std::string& path, const RE
 {
     if (path.empty())
         return;
+    // A picture of another shape keeps its proportions inside r.
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    RECT target = r;
+    if (size.isValid()) {
+        const FitRect fit = FitShape(size.width(), size.height(), r.Width(), r.Height());
+        if (fit.width > 0 && fit.height > 0)
+            target = {r.left + fit.x, r.top + fit.y, r.left + fit.x + fit.width, r.top + fit.y + fit.height};
+    }
     CDC dc(surface);
-    dc.DrawPictureFile(path, r);
+    if (!(target == r))
+        dc.FillSolidRect(r, RGB(0, 0, 0));
+    dc.DrawPictureFile(path, target);
 }
 
 void CPlayDialog::RedrawCaption()

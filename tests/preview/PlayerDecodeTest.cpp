@@ -77,6 +77,26 @@ TEST_F(PlayerDecodeTest, SeekRequestsCoalesceIntoTheLastTarget)
     EXPECT_LT(shown, 100);
 }
 
+// A frame of another shape than the area it is shown in keeps its
+// proportions: a 4:3 frame in a tall area gets black bars above and below.
+TEST(PlayerFitTest, AFrameOfAnotherShapeIsFittedWithBars)
+{
+    CDshowPlayer player("video1", AudioSinkChoice::WallClock);
+    CFrameSurface surface(64, 96);
+    {
+        CSurfaceLock lock(surface);
+        lock.Image().fill(Qt::white);
+    }
+    player.Attach(nullptr, &surface, RECT{0, 0, 64, 96});
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
+    player.SeekMs(1000);
+    ASSERT_TRUE(player.WaitForSeeks());
+    const QImage shot = surface.Snapshot();
+    EXPECT_EQ(FrameNumberAt(shot, 0, 24), 25) << "the frame 1:1, centred";
+    for (const int y : {0, 23, 72, 95})
+        EXPECT_EQ(shot.pixel(40, y) & 0xFFFFFFu, 0u) << "bar at row " << y;
+}
+
 TEST_F(PlayerDecodeTest, SeekIsFrameAccurateInAnAviWithoutSound)
 {
     ASSERT_EQ(player.Open(Media().numberedAvi(), 0), 1);
