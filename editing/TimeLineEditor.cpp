@@ -449,6 +449,10 @@ SurfaceCursor CTimeLineEditor::LeftButtonDown(POINT point)
     m_timeline.ClickSelect({point.x + m_timeline.ScrollOffset(), point.y});
     Redraw();
     if (CMediaPart* selected = m_timeline.FindSelectedAt(point)) {
+        // A click on an item moves the play cursor to it; while the timeline
+        // does not play the preview shows the picture there.
+        if (m_preview && !m_preview->IsTimelinePlaying())
+            m_preview->SeekTimelineMs(m_timeline.PlayCursor() * 1000 / PixelsPerSecond());
         const RECT r = selected->Rect().Offset(-m_timeline.ScrollOffset(), 0);
         return point.x >= r.right - kTrimHandle ? SurfaceCursor::SizeWestEast : SurfaceCursor::Move;
     }
@@ -592,12 +596,10 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
     }
     if (point.y >= 0 && point.y < kRulerHeight && point.x >= 0 && point.x < m_cx) {
         m_timeline.SetPlayCursor(point.x + scroll);
-        if (m_preview && m_preview->IsTimelinePlaying()) {
-            const std::int64_t ms = m_timeline.PlayCursor() * 1000 / PixelsPerSecond();
-            const std::int64_t length = PlaybackLengthMs();
-            if (length > 0)
-                m_preview->SeekTimeline(static_cast<float>(ms) / static_cast<float>(length));
-        }
+        // Playing, the timeline goes on from there; else the preview shows
+        // the picture there and Play starts from it.
+        if (m_preview)
+            m_preview->SeekTimelineMs(m_timeline.PlayCursor() * 1000 / PixelsPerSecond());
     }
     SyncItemScroll();
     Redraw();

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -262,17 +262,21 @@ TEST_F(TimelineSurface, AGestureEndedOutsideOrInterruptedLeavesNoHalfState)
     EXPECT_EQ(Json(), before);
 }
 
-TEST_F(TimelineSurface, RulerClickSeeksAPlayingTimeline)
+// The ruler seeks in milliseconds, whatever the length of the copy that
+// plays, and also while the timeline is stopped (the preview shows the
+// picture there).
+TEST_F(TimelineSurface, RulerClickSeeksTheTimelineToTheClickedTime)
 {
     DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "clip");
     Click({40, 5});
     EXPECT_EQ(Editor().PlayCursor(), 40);
-    EXPECT_TRUE(preview.timelineSeeks.empty());
+    EXPECT_EQ(preview.timelineSeeksMs, (std::vector<std::int64_t>{40 * 1000 / Editor().PixelsPerSecond()}));
     preview.playing = true;
     Click({20, 7});
     EXPECT_EQ(Editor().PlayCursor(), 20);
-    ASSERT_EQ(preview.timelineSeeks.size(), 1u);
-    EXPECT_FLOAT_EQ(preview.timelineSeeks[0], 0.25f);
+    ASSERT_EQ(preview.timelineSeeksMs.size(), 2u);
+    EXPECT_EQ(preview.timelineSeeksMs[1], 20 * 1000 / Editor().PixelsPerSecond());
+    EXPECT_TRUE(preview.timelineSeeks.empty()) << "no fraction of the editor's length";
     EXPECT_EQ(area.Mode(), PlayerMode::Timeline);
 }
 
@@ -284,6 +288,9 @@ TEST_F(TimelineSurface, ClickSelectsAndMovesTheCursorToTheItem)
     EXPECT_TRUE(Track(TrackType::Music).Item(0)->Selected());
     EXPECT_FALSE(Track(TrackType::Video).Item(0)->Selected());
     EXPECT_EQ(Editor().PlayCursor(), 300);
+    ASSERT_FALSE(preview.timelineSeeksMs.empty());
+    EXPECT_EQ(preview.timelineSeeksMs.back(), 300 * 1000 / Editor().PixelsPerSecond())
+        << "stopped, the preview shows the picture at the item's start";
     const int y = On(TrackType::Music, 0).y();
     EXPECT_EQ(Editor().LeftButtonDown({375, y}), SurfaceCursor::SizeWestEast);
     Editor().CancelGesture();

@@ -284,6 +284,15 @@ TEST_F(TimelineWindow, KeysPlayPauseRewindAndDelete)
     EXPECT_EQ(preview.timelinePauses, 1);
     QTest::keyClick(&Surface(), Qt::Key_Home);
     EXPECT_EQ(Editor().PlayCursor(), 0);
+    ASSERT_FALSE(preview.timelineSeeksMs.empty());
+    EXPECT_EQ(preview.timelineSeeksMs.back(), 0) << "stopped, the preview shows the start";
+    QTest::keyClick(&Surface(), Qt::Key_End);
+    EXPECT_EQ(preview.timelineSeeksMs.back(), Editor().PlaybackLengthMs());
+    EXPECT_EQ(Editor().PlayCursor(), Editor().PlaybackLengthMs() * Editor().PixelsPerSecond() / 1000);
+    QTest::keyClick(&Surface(), Qt::Key_Left);
+    QTest::keyClick(&Surface(), Qt::Key_Right);
+    QTest::keyClick(&Surface(), Qt::Key_Right);
+    EXPECT_EQ(preview.frameSteps, (std::vector<int>{-1, 1, 1}));
 
     Click(On(TrackType::Video, 50));
     const std::string before = Json();
