@@ -15,6 +15,10 @@
 #include <memory>
 #include <random>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::uint8_t Clamp255(int v)
@@ -258,9 +262,28 @@ bool CxImage::ApplyTables(const std::uint8_t* tableB, const std::uint8_t* tableG
 {
     if (!IsValid())
         return false;
+    // Four pixels (twelve bytes) at a time as three 32-bit words: a third of
+    // the loads and stores of byte-wise access, and the stores are what limit
+    // a table lookup per byte.
+    const std::uint8_t* t[3] = {tableB, tableG, tableR};
+    auto lookup = [&t](std::uint32_t word, int firstChannel) {
+        std::uint32_t out = 0;
+        for (int i = 0; i < 4; ++i)
+            out |= static_cast<std::uint32_t>(t[(firstChannel + i) % 3][(word >> (8 * i)) & 0xFFu]) << (8 * i);
+        return out;
+    };
+    const int groups = m_width / 4;
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* p = GetBits(row);
-        for (int x = 0; x < m_width; ++x, p += 3) {
+        for (int g = 0; g < groups; ++g, p += 12) {
+            std::uint32_t w[3];
+            std::memcpy(w, p, 12);
+            w[0] = lookup(w[0], 0);
+            w[1] = lookup(w[1], 1);
+            w[2] = lookup(w[2], 2);
+            std::memcpy(p, w, 12);
+        }
+        for (int x = groups * 4; x < m_width; ++x, p += 3) {
             p[0] = tableB[p[0]];
             p[1] = tableG[p[1]];
             p[2] = tableR[p[2]];
@@ -271,12 +294,30 @@ bool CxImage::ApplyTables(const std::uint8_t* tableB, const std::uint8_t* tableG
 
 namespace {
 
-// v + offsets[i % 3] clamped, over whole stored rows (padding left alone).
-// Written as plain arithmetic on arrays so that the compiler vectorises it.
-void AddClamped(std::uint8_t* row, int count, const std::int16_t* offsets)
+// v + offset clamped, over whole stored rows (padding left alone). Each byte
+// has either a rise or a fall (the other is 0), so a saturating add and a
+// saturating subtract give exactly clamp(v + offset); the patterns repeat
+// every three bytes and are laid out over 48 bytes, three vectors of 16.
+void AddClamped(std::uint8_t* row, int count, const std::uint8_t* rise, const std::uint8_t* fall)
 {
-    for (int i = 0; i < count; ++i) {
-        const int v = row[i] + offsets[i];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i up[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(rise)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(rise + 16)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(rise + 32))};
+    const __m128i down[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(fall)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(fall + 16)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(fall + 32))};
+    for (; i + 48 <= count; i += 48) {
+        for (int v = 0; v < 3; ++v) {
+            auto* at = reinterpret_cast<__m128i*>(row + i + 16 * v);
+            const __m128i x = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_subs_epu8(_mm_adds_epu8(x, up[v]), down[v]));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const int v = row[i] + rise[i % 48] - fall[i % 48];
         row[i] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
     }
 }
@@ -287,15 +328,16 @@ bool CxImage::AddToChannels(int b, int g, int r)
 {
     if (!IsValid())
         return false;
-    const int count = m_width * 3;
-    std::vector<std::int16_t> offsets(count);
-    for (int i = 0; i < count; i += 3) {
-        offsets[i] = static_cast<std::int16_t>(std::clamp(b, -255, 255));
-        offsets[i + 1] = static_cast<std::int16_t>(std::clamp(g, -255, 255));
-        offsets[i + 2] = static_cast<std::int16_t>(std::clamp(r, -255, 255));
+    std::uint8_t rise[48], fall[48];
+    const int offsets[3] = {std::clamp(b, -255, 255), std::clamp(g, -255, 255), std::clamp(r, -255, 255)};
+    for (int i = 0; i < 48; ++i) {
+        const int o = offsets[i % 3];
+        rise[i] = static_cast<std::uint8_t>(o > 0 ? o : 0);
+        fall[i] = static_cast<std::uint8_t>(o < 0 ? -o : 0);
     }
+    const int count = m_width * 3;
     for (int row = 0; row < m_height; ++row)
-        AddClamped(GetBits(row), count, offsets.data());
+        AddClamped(GetBits(row), count, rise, fall);
     return true;
 }
 
@@ -513,19 +555,42 @@ bool CxImage::Flip(bool, bool flipAlpha)
     return true;
 }
 
+namespace {
+
+// Writes the `width` pixels of `from` to `to` in reverse order. `from` holds
+// one spare byte after its last pixel: each pixel is moved as a 32-bit word
+// whose fourth byte the next store overwrites; the last one is moved alone
+// so that nothing is written past the row.
+void ReversePixels(const std::uint8_t* from, std::uint8_t* to, int width)
+{
+    if (width <= 0)
+        return;
+    const std::uint8_t* src = from + static_cast<std::size_t>(width - 1) * 3;
+    for (int x = 0; x < width - 1; ++x, src -= 3, to += 3) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, src, 4);
+        std::memcpy(to, &pixel, 4);
+    }
+    std::memcpy(to, src, 3);
+}
+
+}  // namespace
+
 bool CxImage::Mirror(bool, bool mirrorAlpha)
 {
     if (!IsValid())
         return false;
+    std::vector<std::uint8_t> copy(static_cast<std::size_t>(m_width) * 3 + 1);
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* p = GetBits(row);
-        for (int l = 0, r = m_width - 1; l < r; ++l, --r)
-            std::swap_ranges(p + l * 3, p + l * 3 + 3, p + r * 3);
-        if (mirrorAlpha && HasAlpha()) {
+        std::memcpy(copy.data(), p, static_cast<std::size_t>(m_width) * 3);
+        ReversePixels(copy.data(), p, m_width);
+    }
+    if (mirrorAlpha && HasAlpha())
+        for (int row = 0; row < m_height; ++row) {
             auto begin = m_alpha.begin() + static_cast<std::ptrdiff_t>(row) * m_width;
             std::reverse(begin, begin + m_width);
         }
-    }
     return true;
 }
 
@@ -551,8 +616,22 @@ bool CxImage::Rotate180()
 {
     if (!IsValid())
         return false;
-    Flip();
-    Mirror();
+    // Flip and Mirror in one pass: each pair of rows trades places reversed,
+    // padding bytes included (Flip moves them with their rows).
+    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 3;
+    std::vector<std::uint8_t> top(m_stride + 1), bottom(m_stride + 1);
+    for (int t = 0, b = m_height - 1; t <= b; ++t, --b) {
+        std::memcpy(top.data(), GetBits(t), m_stride);
+        std::memcpy(bottom.data(), GetBits(b), m_stride);
+        ReversePixels(bottom.data(), GetBits(t), m_width);
+        std::memcpy(GetBits(t) + rowBytes, bottom.data() + rowBytes, m_stride - rowBytes);
+        if (t == b)
+            break;
+        ReversePixels(top.data(), GetBits(b), m_width);
+        std::memcpy(GetBits(b) + rowBytes, top.data() + rowBytes, m_stride - rowBytes);
+    }
+    // The alpha plane has no padding: flipped and mirrored is reversed.
+    std::reverse(m_alpha.begin(), m_alpha.end());
     return true;
 }
 

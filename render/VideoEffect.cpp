@@ -1,18 +1,52 @@
 #include "render/VideoEffect.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 void Grayscale(CxImage& picture)
 {
+    const int width = picture.GetWidth(), groups = width / 4;
     for (int row = 0; row < picture.GetHeight(); ++row) {
         std::uint8_t* p = picture.GetBits(row);
-        for (int x = 0; x < picture.GetWidth(); ++x, p += 3) {
+        // Four pixels per round through a local block the compiler keeps in
+        // registers; the division by 3 becomes a multiplication.
+        for (int g = 0; g < groups; ++g, p += 12) {
+            std::uint8_t block[12];
+            std::memcpy(block, p, 12);
+            for (int i = 0; i < 4; ++i) {
+                const auto grey = static_cast<std::uint8_t>((block[3 * i] + block[3 * i + 1] + block[3 * i + 2]) / 3);
+                block[3 * i] = block[3 * i + 1] = block[3 * i + 2] = grey;
+            }
+            std::memcpy(p, block, 12);
+        }
+        for (int x = groups * 4; x < width; ++x, p += 3) {
             const auto g = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
             p[0] = p[1] = p[2] = g;
         }
     }
+}
+
+// The nearest-pixel column (or row) of each destination index, as Resample
+// computes it for a picture of `from` scaled to `to`: trunc(i * (float)from /
+// to), at most from - 1. `offset` is added to i first (the ease's crop).
+std::vector<int> NearestIndices(int count, int from, int to, int offset)
+{
+    const float scale = static_cast<float>(from) / static_cast<float>(to);
+    std::vector<int> indices(static_cast<std::size_t>(std::max(0, count)));
+    for (int i = 0; i < count; ++i)
+        indices[i] = std::min(from - 1, static_cast<int>(static_cast<float>(i + offset) * scale));
+    return indices;
+}
+
+// Destination stored row `row`, columns x0 .. x0 + columns.size() - 1, from
+// source stored row `sourceRow` at source columns `columns`.
+void GatherRow(const std::uint8_t* source, std::uint8_t* to, const std::vector<int>& columns)
+{
+    const int n = static_cast<int>(columns.size());
+    for (int x = 0; x < n; ++x)
+        std::memcpy(to + 3 * x, source + 3 * columns[x], 3);
 }
 
 // The number of pixels an ease moves per side at `step`: trunc(step * 1.1 * 5.0).
@@ -21,16 +55,35 @@ int EaseDistance(int step)
     return static_cast<int>(step * 1.1 * 5.0);
 }
 
+// Resample to (w + 2d) x (h + 2d), then crop d on every side: each kept
+// pixel is looked up at once, without the enlarged picture. A picture with
+// an alpha plane takes the two steps, which move the plane too.
 void EaseOut(CxImage& picture, int step)
 {
     const int w = picture.GetWidth(), h = picture.GetHeight();
     const int d = EaseDistance(step);
     if (d <= 0)
         return;
-    picture.Resample(w + 2 * d, h + 2 * d, 1);
-    picture.Crop(d, d, w + d, h + d);
+    if (picture.HasAlpha()) {
+        picture.Resample(w + 2 * d, h + 2 * d, 1);
+        picture.Crop(d, d, w + d, h + d);
+        return;
+    }
+    const std::vector<int> columns = NearestIndices(w, w, w + 2 * d, d);
+    // Stored rows: kept row r (from the bottom) is row r + d of the enlarged picture.
+    const std::vector<int> rows = NearestIndices(h, h, h + 2 * d, d);
+    const CxImage source = picture;
+    for (int row = 0; row < h; ++row) {
+        std::uint8_t* to = picture.GetBits(row);
+        if (row > 0 && rows[row] == rows[row - 1])
+            std::memcpy(to, picture.GetBits(row - 1), static_cast<std::size_t>(w) * 3);
+        else
+            GatherRow(source.GetBits(rows[row]), to, columns);
+    }
 }
 
+// Black, with the picture resampled to (w - 2d) x (h - 2d) pasted d in from
+// the top-left, in one pass. The alpha plane stays as it is.
 void EaseIn(CxImage& picture, int step)
 {
     const int w = picture.GetWidth(), h = picture.GetHeight();
@@ -42,10 +95,23 @@ void EaseIn(CxImage& picture, int step)
         picture.Clear(0);
         return;
     }
-    CxImage copy = picture;
-    picture.Clear(0);
-    copy.Resample(w - 2 * d, h - 2 * d, 1);
-    picture.MixFrom(copy, d, d);
+    const int innerW = w - 2 * d, innerH = h - 2 * d;
+    const std::vector<int> columns = NearestIndices(innerW, w, innerW, 0);
+    const std::vector<int> rows = NearestIndices(innerH, h, innerH, 0);
+    const CxImage source = picture;
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.GetEffWidth());
+    for (int row = 0; row < h; ++row) {
+        std::uint8_t* to = picture.GetBits(row);
+        // Stored rows d .. h - d - 1 hold the picture (the paste counts from
+        // the top, and the border is d on both sides).
+        if (row < d || row >= h - d) {
+            std::memset(to, 0, rowBytes);
+            continue;
+        }
+        std::memset(to, 0, static_cast<std::size_t>(d) * 3);
+        GatherRow(source.GetBits(rows[row - d]), to + 3 * d, columns);
+        std::memset(to + 3 * (w - d), 0, rowBytes - static_cast<std::size_t>(w - d) * 3);
+    }
 }
 
 void HueCycle(CxImage& picture, int step, int steps)
@@ -62,14 +128,41 @@ void HueCycle(CxImage& picture, int step, int steps)
         picture.ShiftRGB(0, 0, amount);
 }
 
+// A quarter turn, then resampled back to the original w x h: each pixel is
+// fetched from the unturned picture at once. For the turned picture (h wide,
+// w high) resampled to w x h, destination stored row r reads turned stored
+// row rows[r] and destination column x turned column columns[x]; turned
+// clockwise, that is original stored row columns[x], column w - 1 - rows[r];
+// counter-clockwise, original stored row h - 1 - columns[x], column rows[r].
+// Worked in bands of rows so that the original's rows stay in the cache. A
+// picture with an alpha plane takes the two steps, which move the plane too.
 void QuarterTurn(CxImage& picture, bool clockwise)
 {
     const int w = picture.GetWidth(), h = picture.GetHeight();
-    if (clockwise)
-        picture.RotateRight();
-    else
-        picture.RotateLeft();
-    picture.Resample(w, h, 1);
+    if (picture.HasAlpha()) {
+        if (clockwise)
+            picture.RotateRight();
+        else
+            picture.RotateLeft();
+        picture.Resample(w, h, 1);
+        return;
+    }
+    const std::vector<int> columns = NearestIndices(w, h, w, 0);
+    const std::vector<int> rows = NearestIndices(h, w, h, 0);
+    const CxImage source = picture;
+    std::vector<const std::uint8_t*> from(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        from[x] = source.GetBits(clockwise ? columns[x] : h - 1 - columns[x]);
+    constexpr int kBand = 16;
+    for (int r0 = 0; r0 < h; r0 += kBand) {
+        const int r1 = std::min(h, r0 + kBand);
+        for (int r = r0; r < r1; ++r) {
+            std::uint8_t* to = picture.GetBits(r);
+            const std::size_t column = static_cast<std::size_t>(clockwise ? w - 1 - rows[r] : rows[r]) * 3;
+            for (int x = 0; x < w; ++x)
+                std::memcpy(to + 3 * x, from[x] + column, 3);
+        }
+    }
 }
 
 }  // namespace
