@@ -1,5 +1,6 @@
 #include "platform/CxImage.h"
 
+#include "platform/CpuClones.h"
 #include "platform/DeviceContext.h"
 
 #include <QBuffer>
@@ -262,31 +263,29 @@ bool CxImage::ApplyTables(const std::uint8_t* tableB, const std::uint8_t* tableG
 {
     if (!IsValid())
         return false;
-    // Four pixels (twelve bytes) at a time as three 32-bit words: a third of
-    // the loads and stores of byte-wise access, and the stores are what limit
-    // a table lookup per byte.
-    const std::uint8_t* t[3] = {tableB, tableG, tableR};
-    auto lookup = [&t](std::uint32_t word, int firstChannel) {
-        std::uint32_t out = 0;
-        for (int i = 0; i < 4; ++i)
-            out |= static_cast<std::uint32_t>(t[(firstChannel + i) % 3][(word >> (8 * i)) & 0xFFu]) << (8 * i);
-        return out;
-    };
-    const int groups = m_width / 4;
+    // G and R lie side by side in every pixel: one lookup in a table of the
+    // 65536 (G, R) pairs does both, a load and a store per pixel fewer. B is
+    // left alone when its table changes nothing (a gamma of 1).
+    std::vector<std::uint16_t> pairs(65536);
+    for (int r = 0; r < 256; ++r) {
+        std::uint16_t* line = pairs.data() + static_cast<std::size_t>(r) * 256;
+        const auto high = static_cast<std::uint16_t>(tableR[r] << 8);
+        for (int g = 0; g < 256; ++g)
+            line[g] = static_cast<std::uint16_t>(high | tableG[g]);
+    }
+    bool blueKept = true;
+    for (int v = 0; v < 256 && blueKept; ++v)
+        blueKept = tableB[v] == v;
+    const int width = m_width;
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* p = GetBits(row);
-        for (int g = 0; g < groups; ++g, p += 12) {
-            std::uint32_t w[3];
-            std::memcpy(w, p, 12);
-            w[0] = lookup(w[0], 0);
-            w[1] = lookup(w[1], 1);
-            w[2] = lookup(w[2], 2);
-            std::memcpy(p, w, 12);
-        }
-        for (int x = groups * 4; x < m_width; ++x, p += 3) {
-            p[0] = tableB[p[0]];
-            p[1] = tableG[p[1]];
-            p[2] = tableR[p[2]];
+        if (!blueKept)
+            for (int x = 0; x < width; ++x)
+                p[3 * x] = tableB[p[3 * x]];
+        for (int x = 0; x < width; ++x, p += 3) {
+            const std::uint16_t gr = pairs[static_cast<std::size_t>(p[2]) << 8 | p[1]];
+            p[1] = static_cast<std::uint8_t>(gr);
+            p[2] = static_cast<std::uint8_t>(gr >> 8);
         }
     }
     return true;
@@ -360,14 +359,9 @@ void CxImage::SeedNoise(std::uint64_t seed)
 
 namespace {
 
-// One stored row of grain. Built twice, for AVX2 and for any x86-64, and
-// picked when the program loads: the hash multiplies are much cheaper with
-// AVX2's 32-bit vector multiply. Not under the sanitizers: their runtime is
-// not ready when the loader runs the picking function.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// One stored row of grain, with an AVX2 copy: the hash multiplies are much
+// cheaper with AVX2's 32-bit vector multiply.
+OXV_AVX2_CLONES
 void NoiseRow(std::uint8_t* p, int count, std::uint32_t start, std::uint32_t choices, int half)
 {
     // Two offsets from each hash, one per 16-bit half.

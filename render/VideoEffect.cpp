@@ -1,31 +1,26 @@
 #include "render/VideoEffect.h"
 
+#include "platform/CpuClones.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
+// One stored row to grey; the AVX2 copy vectorises the three-byte pixels.
+OXV_AVX2_CLONES
+void GreyRow(std::uint8_t* p, int width)
+{
+    for (int x = 0; x < width; ++x, p += 3) {
+        const auto g = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+        p[0] = p[1] = p[2] = g;
+    }
+}
+
 void Grayscale(CxImage& picture)
 {
-    const int width = picture.GetWidth(), groups = width / 4;
-    for (int row = 0; row < picture.GetHeight(); ++row) {
-        std::uint8_t* p = picture.GetBits(row);
-        // Four pixels per round through a local block the compiler keeps in
-        // registers; the division by 3 becomes a multiplication.
-        for (int g = 0; g < groups; ++g, p += 12) {
-            std::uint8_t block[12];
-            std::memcpy(block, p, 12);
-            for (int i = 0; i < 4; ++i) {
-                const auto grey = static_cast<std::uint8_t>((block[3 * i] + block[3 * i + 1] + block[3 * i + 2]) / 3);
-                block[3 * i] = block[3 * i + 1] = block[3 * i + 2] = grey;
-            }
-            std::memcpy(p, block, 12);
-        }
-        for (int x = groups * 4; x < width; ++x, p += 3) {
-            const auto g = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
-            p[0] = p[1] = p[2] = g;
-        }
-    }
+    for (int row = 0; row < picture.GetHeight(); ++row)
+        GreyRow(picture.GetBits(row), picture.GetWidth());
 }
 
 // The nearest-pixel column (or row) of each destination index, as Resample
