@@ -4,6 +4,9 @@
 #include "render/AngleTables.h"
 #include "render/Catalogues.h"
 
+#include <QPainterPath>
+#include <QPolygon>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,11 +51,57 @@ QRegion RectRegion(int left, int top, int right, int bottom)
     return rgn.Region();
 }
 
-QRegion EllipseRegion(double left, double top, double right, double bottom)
+// Only the rows of the transition's area are ever copied, but the region
+// code does a row of work for every row of a shape, and the curves grow far
+// past the frame (the eye's circles, the star at its last steps). Each run of
+// vertices lying wholly above the area (or wholly below it, two rows of
+// margin either way) is cut to its two ends: the short cut lies outside as
+// well, and every edge that crosses the area's rows keeps both its ends, so
+// the pixels inside the area stay exactly those of the whole shape.
+QRegion PolygonRegionWithin(const QPolygon& polygon, const RECT& area)
 {
-    CRgn rgn;
-    rgn.CreateEllipticRgn(Trunc(left), Trunc(top), Trunc(right), Trunc(bottom));
-    return rgn.Region();
+    const int n = static_cast<int>(polygon.size());
+    if (n < 3 || area.IsEmpty())
+        return {};
+    auto side = [&](const QPoint& p) { return p.y() < area.top - 2 ? -1 : p.y() > area.bottom + 2 ? 1 : 0; };
+    int start = -1;
+    for (int i = 0; i < n && start < 0; ++i)
+        if (side(polygon[i]) != side(polygon[(i + n - 1) % n]))
+            start = i;
+    if (start < 0)
+        return side(polygon[0]) == 0 ? QRegion(polygon, Qt::OddEvenFill) : QRegion();
+    QPolygon kept;
+    kept.reserve(n);
+    for (int j = 0; j < n; ++j) {
+        const int i = (start + j) % n;
+        const int s = side(polygon[i]);
+        // Interior vertices of a run outside (same side before and after) go.
+        if (s != 0 && j > 0 && j < n - 1 && side(polygon[(i + n - 1) % n]) == s && side(polygon[(i + 1) % n]) == s)
+            continue;
+        kept.append(polygon[i]);
+    }
+    return QRegion(kept, Qt::OddEvenFill).intersected(QRect(area.left, area.top, area.Width(), area.Height()));
+}
+
+QRegion PolygonRegionWithin(const std::vector<POINT>& points, const RECT& area)
+{
+    QPolygon polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const POINT& p : points)
+        polygon.append(QPoint(p.x, p.y));
+    return PolygonRegionWithin(polygon, area);
+}
+
+// CRgn::CreateEllipticRgn's region (the outline Qt flattens an ellipse to),
+// inside the area's rows only.
+QRegion EllipseRegionWithin(double left, double top, double right, double bottom, const RECT& area)
+{
+    const int l = Trunc(left), t = Trunc(top), r = Trunc(right), b = Trunc(bottom);
+    if (r <= l || b <= t)
+        return {};
+    QPainterPath path;
+    path.addEllipse(l, t, r - l, b - t);
+    return PolygonRegionWithin(path.toSubpathPolygons().at(0).toPolygon(), area);
 }
 
 // The geometry every transition shares.
@@ -398,7 +447,7 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
             const int radius = i % 2 == 0 ? R : r;
             points.push_back(P(cx + radius * cosine[degree], cy + radius * sine[degree]));
         }
-        out.CopyThrough(PolygonRegion(points));
+        out.CopyThrough(PolygonRegionWithin(points, area));
         break;
     }
     case 13: {  // Circles
@@ -407,7 +456,7 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         for (const auto& [cx, cy] : {std::pair{x0 + W / 4.0, y0 + H / 4.0}, std::pair{x0 + W / 2.0 + W / 4.0, y0 + H / 4.0},
                                     std::pair{x0 + W / 4.0, y0 + H / 2.0 + H / 4.0},
                                     std::pair{x0 + W / 2.0 + W / 4.0, y0 + H / 2.0 + H / 4.0}})
-            path = path.xored(EllipseRegion(cx - q * sx, cy - q * sy, cx + q * sx, cy + q * sy));
+            path = path.xored(EllipseRegionWithin(cx - q * sx, cy - q * sy, cx + q * sx, cy + q * sy, area));
         out.CopyThrough(path);
         break;
     }
@@ -416,8 +465,8 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         const int u = Trunc(static_cast<double>(m) / N);
         const int cx = Trunc(f.xc), cy = Trunc(f.yc);
         const double halfU = u / 2.0;
-        const QRegion left = EllipseRegion(cx + halfU - q * u, cy - q * halfU, cx + halfU, cy + q * halfU);
-        const QRegion right = EllipseRegion(cx - halfU, cy - q * halfU, cx - halfU + q * u, cy + q * halfU);
+        const QRegion left = EllipseRegionWithin(cx + halfU - q * u, cy - q * halfU, cx + halfU, cy + q * halfU, area);
+        const QRegion right = EllipseRegionWithin(cx - halfU, cy - q * halfU, cx - halfU + q * u, cy + q * halfU, area);
         const QRegion tip = PolygonRegion(
             {P(cx + halfU - q * u, cy), P(cx - halfU + q * u, cy), P(cx, cy + std::tan(1.0471976f) * k * u)});
         out.CopyThrough(left.united(right).united(tip));
@@ -429,8 +478,8 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         const int cx = Trunc(f.xc), cy = Trunc(f.yc);
         const int d = q * u;
         const double r = d / std::sin(0.7853981f);
-        const QRegion lower = EllipseRegion(cx - r, cy + d - r, cx + r, cy + d + r);
-        const QRegion upper = EllipseRegion(cx - r, cy - d - r, cx + r, cy - d + r);
+        const QRegion lower = EllipseRegionWithin(cx - r, cy + d - r, cx + r, cy + d + r, area);
+        const QRegion upper = EllipseRegionWithin(cx - r, cy - d - r, cx + r, cy - d + r, area);
         out.CopyThrough(lower.intersected(upper));
         break;
     }
@@ -438,7 +487,7 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         const int m = std::min(W, H);
         const int u = Trunc(m / 1.5 / N);
         const int cx = Trunc(f.xc), cy = Trunc(f.yc);
-        out.CopyThrough(EllipseRegion(cx - q * u, cy - q * u, cx + q * u, cy + q * u));
+        out.CopyThrough(EllipseRegionWithin(cx - q * u, cy - q * u, cx + q * u, cy + q * u, area));
         break;
     }
     default: break;
