@@ -433,12 +433,19 @@ void CDC::Polygon(std::span<const POINT> points)
 
 bool CDC::BitBlt(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc)
 {
+    if (RectOf(x, y, w, h).isEmpty())
+        return true;
+    // A copy within one surface reads a snapshot so overlapping areas stay right.
+    if (&src == this)
+        return BitBlt(x, y, w, h, m_image.copy(), xSrc, ySrc);
+    return BitBlt(x, y, w, h, src.m_image, xSrc, ySrc);
+}
+
+bool CDC::BitBlt(int x, int y, int w, int h, const QImage& source, int xSrc, int ySrc)
+{
     const QRect target = RectOf(x, y, w, h);
     if (target.isEmpty())
         return true;
-    // A copy within one surface reads a snapshot so overlapping areas stay right.
-    const QImage snapshot = &src == this ? m_image.copy() : QImage();
-    const QImage& source = &src == this ? snapshot : src.m_image;
     const QRect fromSource = ImageRect(source).translated(x - xSrc, y - ySrc);
     const QRegion area = DrawableRegion().intersected(target.intersected(fromSource));
     if (Direct32() && source.format() == m_image.format()) {

@@ -51,36 +51,83 @@ QRegion RectRegion(int left, int top, int right, int bottom)
     return rgn.Region();
 }
 
-// Only the rows of the transition's area are ever copied, but the region
-// code does a row of work for every row of a shape, and the curves grow far
-// past the frame (the eye's circles, the star at its last steps). Each run of
-// vertices lying wholly above the area (or wholly below it, two rows of
-// margin either way) is cut to its two ends: the short cut lies outside as
-// well, and every edge that crosses the area's rows keeps both its ends, so
-// the pixels inside the area stay exactly those of the whole shape.
+// A polygon's region (alternate fill) within the transition's area: only the
+// area is ever copied, and the curves grow far past the frame (the eye's
+// circles, the star at its last steps), where Qt's polygon regions would
+// spend a row of work on every row of the shape. Filled as Qt fills them: an
+// edge covers the rows from its upper end to the row above its lower end,
+// crossing each at the smallest whole x at or right of it; a row's crossings,
+// sorted, pair up into spans. Rows with the same spans form one band.
 QRegion PolygonRegionWithin(const QPolygon& polygon, const RECT& area)
 {
     const int n = static_cast<int>(polygon.size());
     if (n < 3 || area.IsEmpty())
         return {};
-    auto side = [&](const QPoint& p) { return p.y() < area.top - 2 ? -1 : p.y() > area.bottom + 2 ? 1 : 0; };
-    int start = -1;
-    for (int i = 0; i < n && start < 0; ++i)
-        if (side(polygon[i]) != side(polygon[(i + n - 1) % n]))
-            start = i;
-    if (start < 0)
-        return side(polygon[0]) == 0 ? QRegion(polygon, Qt::OddEvenFill) : QRegion();
-    QPolygon kept;
-    kept.reserve(n);
-    for (int j = 0; j < n; ++j) {
-        const int i = (start + j) % n;
-        const int s = side(polygon[i]);
-        // Interior vertices of a run outside (same side before and after) go.
-        if (s != 0 && j > 0 && j < n - 1 && side(polygon[(i + n - 1) % n]) == s && side(polygon[(i + 1) % n]) == s)
+    struct Edge {
+        int top, bottom;         // rows top .. bottom - 1
+        std::int64_t x, dx, dy;  // the upper end's x and the run per rise
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        QPoint a = polygon[i], b = polygon[(i + 1) % n];
+        if (a.y() == b.y())
             continue;
-        kept.append(polygon[i]);
+        if (a.y() > b.y())
+            std::swap(a, b);
+        if (b.y() <= area.top || a.y() >= area.bottom)
+            continue;
+        edges.push_back({a.y(), b.y(), a.x(), static_cast<std::int64_t>(b.x()) - a.x(), b.y() - a.y()});
     }
-    return QRegion(kept, Qt::OddEvenFill).intersected(QRect(area.left, area.top, area.Width(), area.Height()));
+    const int rows = area.Height();
+    // Crossings per row, counted first so that one array holds them all.
+    std::vector<int> start(static_cast<std::size_t>(rows) + 1, 0);
+    for (const Edge& e : edges)
+        for (int y = std::max(e.top, area.top); y < std::min(e.bottom, area.bottom); ++y)
+            ++start[y - area.top + 1];
+    for (int r = 0; r < rows; ++r)
+        start[r + 1] += start[r];
+    std::vector<int> crossings(static_cast<std::size_t>(start[rows]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const Edge& e : edges) {
+        for (int y = std::max(e.top, area.top); y < std::min(e.bottom, area.bottom); ++y) {
+            // ceil(x + (y - top) * dx / dy), dy > 0
+            const std::int64_t num = (y - e.top) * e.dx;
+            const std::int64_t q = num >= 0 ? (num + e.dy - 1) / e.dy : -((-num) / e.dy);
+            crossings[fill[y - area.top]++] = static_cast<int>(e.x + q);
+        }
+    }
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> spans, above;
+    std::size_t bandStart = 0;
+    for (int r = 0; r < rows; ++r) {
+        int* first = crossings.data() + start[r];
+        int* last = crossings.data() + start[r + 1];
+        std::sort(first, last);
+        spans.clear();
+        for (int* c = first; c + 1 < last; c += 2) {
+            const int left = std::max(c[0], area.left), right = std::min(c[1], area.right);
+            if (left >= right)
+                continue;
+            if (!spans.empty() && spans.back().second >= left)
+                spans.back().second = std::max(spans.back().second, right);
+            else
+                spans.emplace_back(left, right);
+        }
+        if (!spans.empty() && spans == above) {
+            for (std::size_t i = bandStart; i < rects.size(); ++i)
+                rects[i].setBottom(rects[i].bottom() + 1);
+            continue;
+        }
+        bandStart = rects.size();
+        for (const auto& [left, right] : spans)
+            rects.emplace_back(left, area.top + r, right - left, 1);
+        above = spans;
+    }
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
 }
 
 QRegion PolygonRegionWithin(const std::vector<POINT>& points, const RECT& area)
