@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -35,13 +36,42 @@ std::vector<int> NearestIndices(int count, int from, int to, int offset)
     return indices;
 }
 
-// Destination stored row `row`, columns x0 .. x0 + columns.size() - 1, from
-// source stored row `sourceRow` at source columns `columns`.
+// The picture's bytes as they were, with a spare word after the last row,
+// so that every pixel can be read as a 32-bit word.
+class SourceBytes {
+public:
+    explicit SourceBytes(const CxImage& picture)
+        : m_stride(static_cast<std::size_t>(picture.GetEffWidth())),
+          m_bytes(std::make_unique_for_overwrite<std::uint8_t[]>(picture.GetSize() + 4))
+    {
+        std::memcpy(m_bytes.get(), picture.GetBits(), picture.GetSize());
+        std::memset(m_bytes.get() + picture.GetSize(), 0, 4);
+    }
+    const std::uint8_t* Row(int row) const { return m_bytes.get() + static_cast<std::size_t>(row) * m_stride; }
+
+private:
+    std::size_t m_stride;
+    std::unique_ptr<std::uint8_t[]> m_bytes;
+};
+
+// Moves one pixel as a word; its fourth byte lands on the next pixel, which
+// is written after it.
+inline void MovePixelWord(std::uint8_t* to, const std::uint8_t* from)
+{
+    std::uint32_t pixel;
+    std::memcpy(&pixel, from, 4);
+    std::memcpy(to, &pixel, 4);
+}
+
+// columns.size() pixels of `to` from `source` at the given source columns.
 void GatherRow(const std::uint8_t* source, std::uint8_t* to, const std::vector<int>& columns)
 {
     const int n = static_cast<int>(columns.size());
-    for (int x = 0; x < n; ++x)
-        std::memcpy(to + 3 * x, source + 3 * columns[x], 3);
+    if (n == 0)
+        return;
+    for (int x = 0; x < n - 1; ++x)
+        MovePixelWord(to + 3 * x, source + 3 * columns[x]);
+    std::memcpy(to + 3 * (n - 1), source + 3 * columns[n - 1], 3);
 }
 
 // The number of pixels an ease moves per side at `step`: trunc(step * 1.1 * 5.0).
@@ -67,13 +97,13 @@ void EaseOut(CxImage& picture, int step)
     const std::vector<int> columns = NearestIndices(w, w, w + 2 * d, d);
     // Stored rows: kept row r (from the bottom) is row r + d of the enlarged picture.
     const std::vector<int> rows = NearestIndices(h, h, h + 2 * d, d);
-    const CxImage source = picture;
+    const SourceBytes source(picture);
     for (int row = 0; row < h; ++row) {
         std::uint8_t* to = picture.GetBits(row);
         if (row > 0 && rows[row] == rows[row - 1])
             std::memcpy(to, picture.GetBits(row - 1), static_cast<std::size_t>(w) * 3);
         else
-            GatherRow(source.GetBits(rows[row]), to, columns);
+            GatherRow(source.Row(rows[row]), to, columns);
     }
 }
 
@@ -93,7 +123,7 @@ void EaseIn(CxImage& picture, int step)
     const int innerW = w - 2 * d, innerH = h - 2 * d;
     const std::vector<int> columns = NearestIndices(innerW, w, innerW, 0);
     const std::vector<int> rows = NearestIndices(innerH, h, innerH, 0);
-    const CxImage source = picture;
+    const SourceBytes source(picture);
     const std::size_t rowBytes = static_cast<std::size_t>(picture.GetEffWidth());
     for (int row = 0; row < h; ++row) {
         std::uint8_t* to = picture.GetBits(row);
@@ -104,7 +134,7 @@ void EaseIn(CxImage& picture, int step)
             continue;
         }
         std::memset(to, 0, static_cast<std::size_t>(d) * 3);
-        GatherRow(source.GetBits(rows[row - d]), to + 3 * d, columns);
+        GatherRow(source.Row(rows[row - d]), to + 3 * d, columns);
         std::memset(to + 3 * (w - d), 0, rowBytes - static_cast<std::size_t>(w - d) * 3);
     }
 }
@@ -144,18 +174,25 @@ void QuarterTurn(CxImage& picture, bool clockwise)
     }
     const std::vector<int> columns = NearestIndices(w, h, w, 0);
     const std::vector<int> rows = NearestIndices(h, w, h, 0);
-    const CxImage source = picture;
+    const SourceBytes source(picture);
     std::vector<const std::uint8_t*> from(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x)
-        from[x] = source.GetBits(clockwise ? columns[x] : h - 1 - columns[x]);
-    constexpr int kBand = 16;
-    for (int r0 = 0; r0 < h; r0 += kBand) {
-        const int r1 = std::min(h, r0 + kBand);
-        for (int r = r0; r < r1; ++r) {
-            std::uint8_t* to = picture.GetBits(r);
-            const std::size_t column = static_cast<std::size_t>(clockwise ? w - 1 - rows[r] : rows[r]) * 3;
-            for (int x = 0; x < w; ++x)
-                std::memcpy(to + 3 * x, from[x] + column, 3);
+        from[x] = source.Row(clockwise ? columns[x] : h - 1 - columns[x]);
+    // Tiles of 16 rows by 64 columns: the original's rows a tile reads stay
+    // in the cache for all of its rows.
+    constexpr int kRows = 16, kColumns = 64;
+    for (int r0 = 0; r0 < h; r0 += kRows) {
+        const int r1 = std::min(h, r0 + kRows);
+        for (int x0 = 0; x0 < w; x0 += kColumns) {
+            const int x1 = std::min(w - 1, x0 + kColumns);
+            for (int r = r0; r < r1; ++r) {
+                std::uint8_t* to = picture.GetBits(r);
+                const std::size_t column = static_cast<std::size_t>(clockwise ? w - 1 - rows[r] : rows[r]) * 3;
+                for (int x = x0; x < x1; ++x)
+                    MovePixelWord(to + 3 * x, from[x] + column);
+                if (x1 == w - 1)
+                    std::memcpy(to + 3 * x1, from[x1] + column, 3);
+            }
         }
     }
 }
