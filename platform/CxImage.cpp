@@ -457,12 +457,47 @@ void WindowMaximumAcrossRows(std::uint8_t* bits, std::size_t stride, int rowByte
     }
 }
 
+// to[i] = max(to[i], from[i]) over a row: with AVX2 a pass over 32 bytes at
+// a time.
+OXV_AVX2_CLONES
+void MaximumInto(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b, int count)
+{
+    for (int i = 0; i < count; ++i)
+        to[i] = std::max(a[i], b[i]);
+}
+
+// The same window maximum across rows for small windows: row r is the
+// maximum of the k rows themselves, k - 1 passes over rows that are still in
+// the cache, with no scratch picture. The lo rows above r are already
+// replaced when r is reached, so their originals are kept in a ring of
+// lo + 1 rows.
+void SmallWindowMaximumAcrossRows(std::uint8_t* bits, std::size_t stride, int rowBytes, int rows, int k, int lo)
+{
+    const int ring = lo + 1;
+    std::vector<std::uint8_t> kept(static_cast<std::size_t>(ring) * rowBytes);
+    auto keptRow = [&](int row) { return kept.data() + static_cast<std::size_t>(row % ring) * rowBytes; };
+    for (int r = 0; r < rows; ++r) {
+        std::uint8_t* out = bits + static_cast<std::size_t>(r) * stride;
+        std::memcpy(keptRow(r), out, static_cast<std::size_t>(rowBytes));
+        const int first = std::max(0, r - lo), last = std::min(rows - 1, r + k - lo - 1);
+        auto original = [&](int row) -> const std::uint8_t* {
+            return row <= r ? keptRow(row) : bits + static_cast<std::size_t>(row) * stride;
+        };
+        if (first == last)
+            continue;  // the row alone: unchanged
+        MaximumInto(out, original(first), original(first + 1), rowBytes);
+        for (int row = first + 2; row <= last; ++row)
+            MaximumInto(out, out, original(row), rowBytes);
+    }
+}
+
 // Window maximum along one row of pixels (3 bytes apart), k pixels from
 // x - lo on: `padded` holds the row with lo zero pixels before it and k - lo
 // - 1 after (a zero never wins a maximum, so pixels outside are skipped).
 // Windows of 1, 2, 4, ... pixels by doubling, then two overlapping windows of
 // the largest power of two make k: a few passes over contiguous bytes that
 // the compiler vectorises.
+OXV_AVX2_CLONES
 void WindowMaximumAlongRow(std::uint8_t* padded, int paddedPixels, int width, int k, std::uint8_t* out)
 {
     int span = 1;
@@ -488,7 +523,10 @@ bool CxImage::Dilate(int kernelSize)
         return true;
     const int lo = k / 2;
     // Across the stored rows (the offsets count stored rows, bottom-up) ...
-    WindowMaximumAcrossRows(m_bits.data(), m_stride, m_width * 3, m_height, k, lo);
+    if (k <= 8)
+        SmallWindowMaximumAcrossRows(m_bits.data(), m_stride, m_width * 3, m_height, k, lo);
+    else
+        WindowMaximumAcrossRows(m_bits.data(), m_stride, m_width * 3, m_height, k, lo);
     // ... then along them.
     const int paddedPixels = m_width + k - 1;
     std::vector<std::uint8_t> padded(static_cast<std::size_t>(paddedPixels) * 3);
