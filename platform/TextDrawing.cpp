@@ -11,9 +11,11 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -34,10 +36,67 @@ QFont FontWithHeight(const LOGFONTW& lf, int height, bool antialiased)
     return fonts.emplace(key, FontFromLogFont(changed, antialiased)).first->second;
 }
 
+namespace {
+
+// Titles measure and shape the same few lines in the same few fonts frame
+// after frame, and shaping is a large part of a frame's cost: the last
+// results are kept per thread (production draws on its own thread). The key
+// names the font with everything that changes shaping or rasterising.
+QString FontIdentity(const QFont& font)
+{
+    return font.key() + u'/' + QString::number(static_cast<int>(font.styleStrategy())) + u'/' +
+           QString::number(static_cast<int>(font.hintingPreference()));
+}
+
+template <typename Value>
+class RecentTexts {
+public:
+    template <typename Make>
+    const Value& Get(const QFont& font, const QString& text, Make make)
+    {
+        const QString identity = FontIdentity(font);
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].text == text && m_entries[i].font == identity) {
+                std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return m_entries.front().value;
+            }
+        }
+        if (m_entries.size() == kKept)
+            m_entries.pop_back();
+        m_entries.insert(m_entries.begin(), Entry{text, identity, make()});
+        return m_entries.front().value;
+    }
+
+private:
+    static constexpr std::size_t kKept = 32;
+    struct Entry {
+        QString text;
+        QString font;
+        Value value;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// Advance widths, whole pixels (GDI text) and fractional (antialiased text).
+int GdiAdvance(const QFont& font, const QString& text)
+{
+    thread_local RecentTexts<int> recent;
+    return recent.Get(font, text, [&] { return QFontMetrics(font).horizontalAdvance(text); });
+}
+
+double PlusAdvance(const QFont& font, const QString& text)
+{
+    thread_local RecentTexts<double> recent;
+    return recent.Get(font, text, [&] { return QFontMetricsF(font).horizontalAdvance(text); });
+}
+
+}  // namespace
+
 SIZE MeasureGdiText(const QFont& font, const std::u16string& text)
 {
     const QFontMetrics fm(font);
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    return {GdiAdvance(font, ToQString(text)), fm.height()};
 }
 
 namespace {
@@ -162,14 +221,20 @@ void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFo
 {
     if (line.isEmpty())
         return;
-    QTextLayout layout(line, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    if (!textLine.isValid())
+    thread_local RecentTexts<std::optional<QList<QGlyphRun>>> shaped;
+    const std::optional<QList<QGlyphRun>>& runs = shaped.Get(font, line, [&]() -> std::optional<QList<QGlyphRun>> {
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        if (!textLine.isValid())
+            return std::nullopt;
+        return layout.glyphRuns();
+    });
+    if (!runs)
         return;
     const QTransform transform = painter.worldTransform();
     const QRectF visible = VisibleArea(painter).adjusted(-2, -2, 2, 2);
@@ -177,7 +242,7 @@ void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFo
         QRect(0, 0, painter.device()->width(), painter.device()->height()));
     const bool scaledOnly = transform.type() <= QTransform::TxScale;
     const double sx = transform.m11(), sy = transform.m22();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : *runs) {
         const QRawFont raw = run.rawFont();
         const bool large = scaledOnly && sx > 0 && sy > 0 && raw.pixelSize() * std::max(sx, sy) > kLargeGlyphPixels;
         const QList<quint32> glyphs = run.glyphIndexes();
@@ -233,7 +298,7 @@ void DrawTextInRect(QPainter& painter, const std::u16string& text, const RECT& r
     painter.setFont(style.font);
     painter.setPen(ToQColor(style.textColour));
     for (const QString& line : lines) {
-        const int width = fm.horizontalAdvance(line);
+        const int width = GdiAdvance(style.font, line);
         int left = r.left;
         if (format & dt::kCenter)
             left = r.left + (r.Width() - width) / 2;
@@ -250,7 +315,7 @@ void DrawTextInRect(QPainter& painter, const std::u16string& text, const RECT& r
 QSizeF MeasureString(const QFont& font, const std::u16string& text)
 {
     const QFontMetricsF fm(font);
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    return {PlusAdvance(font, ToQString(text)), fm.height()};
 }
 
 void DrawStringAt(QPainter& painter, const std::u16string& text, QPointF origin, const QFont& font,
@@ -262,9 +327,9 @@ void DrawStringAt(QPainter& painter, const std::u16string& text, QPointF origin,
     const QFontMetricsF fm(font);
     double left = origin.x();
     if (alignment == StringAlignment::Center)
-        left -= fm.horizontalAdvance(s) / 2;
+        left -= PlusAdvance(font, s) / 2;
     else if (alignment == StringAlignment::Far)
-        left -= fm.horizontalAdvance(s);
+        left -= PlusAdvance(font, s);
     QColor c = ToQColor(colour);
     c.setAlpha(alpha & 0xFF);
     painter.save();
