@@ -1,5 +1,6 @@
 #include "platform/TextDrawing.h"
 
+#include "platform/CpuClones.h"
 #include "platform/DeviceContext.h"
 #include "platform/Utf16.h"
 
@@ -148,9 +149,11 @@ class LargeGlyphCache {
 public:
     using Key = std::tuple<QString, bool, quint32, double, double, int, int>;
 
-    GlyphMask Get(const QRawFont& raw, const QFont& font, quint32 glyph, double sx, double sy, int qx, int qy)
+    // `fontKey` is font.key(), made once per line by the caller.
+    GlyphMask Get(const QRawFont& raw, const QFont& font, const QString& fontKey, quint32 glyph, double sx, double sy,
+                  int qx, int qy)
     {
-        const Key key{font.key(), font.styleStrategy() & QFont::NoAntialias ? false : true, glyph, sx, sy, qx, qy};
+        const Key key{fontKey, font.styleStrategy() & QFont::NoAntialias ? false : true, glyph, sx, sy, qx, qy};
         std::lock_guard lock(m_mutex);
         if (const auto it = m_masks.find(key); it != m_masks.end())
             return it->second;
@@ -186,6 +189,24 @@ LargeGlyphCache& LargeGlyphs()
     return cache;
 }
 
+// One premultiplied pixel of the colour per coverage value c: alpha
+// a = c * alpha / 255, each channel v * a / 255. Computed rather than looked
+// up, so that the AVX2 copy works on eight pixels at a time.
+OXV_AVX2_CLONES
+void ShadeCoverage(const uchar* from, QRgb* to, int count, unsigned red, unsigned green, unsigned blue, unsigned alpha)
+{
+    // Every product fits 16 bits, which the vectoriser divides by 255 well.
+    const auto r16 = static_cast<std::uint16_t>(red), g16 = static_cast<std::uint16_t>(green),
+               b16 = static_cast<std::uint16_t>(blue), a16 = static_cast<std::uint16_t>(alpha);
+    for (int x = 0; x < count; ++x) {
+        const auto a = static_cast<std::uint16_t>(static_cast<std::uint16_t>(from[x] * a16) / 255);
+        const auto r = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r16 * a) / 255);
+        const auto g = static_cast<std::uint16_t>(static_cast<std::uint16_t>(g16 * a) / 255);
+        const auto b = static_cast<std::uint16_t>(static_cast<std::uint16_t>(b16 * a) / 255);
+        to[x] = static_cast<QRgb>(a) << 24 | static_cast<QRgb>(r) << 16 | static_cast<QRgb>(g) << 8 | b;
+    }
+}
+
 // Draws a cached large glyph: only the part inside `visibleDevice` is
 // coloured and blended, through the painter's clip.
 void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const QRect& visibleDevice)
@@ -194,19 +215,12 @@ void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const Q
     const QRect shown = placed.intersected(visibleDevice);
     if (shown.isEmpty())
         return;
-    // One premultiplied pixel per coverage value.
     const QColor colour = painter.pen().color();
-    QRgb shade[256];
-    for (int c = 0; c < 256; ++c) {
-        const int a = c * colour.alpha() / 255;
-        shade[c] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
-    }
     QImage coloured(shown.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < shown.height(); ++y) {
         const uchar* from = mask.coverage.constScanLine(shown.top() - placed.top() + y) + (shown.left() - placed.left());
-        auto* to = reinterpret_cast<QRgb*>(coloured.scanLine(y));
-        for (int x = 0; x < shown.width(); ++x)
-            to[x] = shade[from[x]];
+        ShadeCoverage(from, reinterpret_cast<QRgb*>(coloured.scanLine(y)), shown.width(), colour.red(), colour.green(),
+                      colour.blue(), colour.alpha());
     }
     painter.save();
     painter.resetTransform();
@@ -242,6 +256,7 @@ void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFo
         QRect(0, 0, painter.device()->width(), painter.device()->height()));
     const bool scaledOnly = transform.type() <= QTransform::TxScale;
     const double sx = transform.m11(), sy = transform.m22();
+    QString fontKey;
     for (const QGlyphRun& run : *runs) {
         const QRawFont raw = run.rawFont();
         const bool large = scaledOnly && sx > 0 && sy > 0 && raw.pixelSize() * std::max(sx, sy) > kLargeGlyphPixels;
@@ -257,7 +272,10 @@ void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFo
                 const QPointF device = transform.map(topLeft + positions[i]);
                 const QPoint whole(static_cast<int>(std::floor(device.x())), static_cast<int>(std::floor(device.y())));
                 const int qx = static_cast<int>((device.x() - whole.x()) * 4), qy = static_cast<int>((device.y() - whole.y()) * 4);
-                DrawLargeGlyph(painter, LargeGlyphs().Get(raw, font, glyphs[i], sx, sy, qx, qy), whole, visibleDevice);
+                if (fontKey.isEmpty())
+                    fontKey = font.key();
+                DrawLargeGlyph(painter, LargeGlyphs().Get(raw, font, fontKey, glyphs[i], sx, sy, qx, qy), whole,
+                               visibleDevice);
                 continue;
             }
             keptGlyphs.push_back(glyphs[i]);
