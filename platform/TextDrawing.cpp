@@ -41,23 +41,17 @@ namespace {
 
 // Titles measure and shape the same few lines in the same few fonts frame
 // after frame, and shaping is a large part of a frame's cost: the last
-// results are kept per thread (production draws on its own thread). The key
-// names the font with everything that changes shaping or rasterising.
-QString FontIdentity(const QFont& font)
-{
-    return font.key() + u'/' + QString::number(static_cast<int>(font.styleStrategy())) + u'/' +
-           QString::number(static_cast<int>(font.hintingPreference()));
-}
-
+// results are kept per thread (production draws on its own thread). Fonts
+// compare equal only when every attribute they were asked for is equal,
+// style strategy and hinting included.
 template <typename Value>
 class RecentTexts {
 public:
     template <typename Make>
     const Value& Get(const QFont& font, const QString& text, Make make)
     {
-        const QString identity = FontIdentity(font);
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].text == text && m_entries[i].font == identity) {
+            if (m_entries[i].text == text && m_entries[i].font == font) {
                 std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
                             m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
                 return m_entries.front().value;
@@ -65,7 +59,7 @@ public:
         }
         if (m_entries.size() == kKept)
             m_entries.pop_back();
-        m_entries.insert(m_entries.begin(), Entry{text, identity, make()});
+        m_entries.insert(m_entries.begin(), Entry{text, font, make()});
         return m_entries.front().value;
     }
 
@@ -73,7 +67,7 @@ private:
     static constexpr std::size_t kKept = 32;
     struct Entry {
         QString text;
-        QString font;
+        QFont font;
         Value value;
     };
     std::vector<Entry> m_entries;
@@ -216,7 +210,14 @@ void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const Q
     if (shown.isEmpty())
         return;
     const QColor colour = painter.pen().color();
-    QImage coloured(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    // Coloured in a buffer kept per thread: a fresh picture per glyph and
+    // frame costs more than colouring it.
+    thread_local QImage buffer;
+    if (buffer.width() < shown.width() || buffer.height() < shown.height())
+        buffer = QImage(std::max(buffer.width(), shown.width()), std::max(buffer.height(), shown.height()),
+                        QImage::Format_ARGB32_Premultiplied);
+    QImage coloured(buffer.bits(), shown.width(), shown.height(), buffer.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < shown.height(); ++y) {
         const uchar* from = mask.coverage.constScanLine(shown.top() - placed.top() + y) + (shown.left() - placed.left());
         ShadeCoverage(from, reinterpret_cast<QRgb*>(coloured.scanLine(y)), shown.width(), colour.red(), colour.green(),
