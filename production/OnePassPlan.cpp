@@ -142,6 +142,7 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
     struct Laid {
         const CMediaPart* item;
         int64_t start, end;
+        SoundInfo sound;
     };
     std::vector<Laid> laid;
     for (const TrackItems* list : {&tracks.music, &tracks.hiddenMusic, &tracks.audio2}) {
@@ -152,7 +153,11 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
             const int64_t end = std::min(start + LengthMs(*item), totalMs);
             if (start < 0 || start >= totalMs || end <= start)
                 continue;
-            laid.push_back({item, start, end});
+            // A file without sound is not mixed, and lowers nothing.
+            const SoundInfo sound = probe(item->MediaPath());
+            if (sound.streamIndex < 0)
+                continue;
+            laid.push_back({item, start, end, sound});
         }
     }
     // Under laid sound the clip's own sound is at half volume (the mix of two
@@ -182,9 +187,7 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
                                mainVolume});
     }
     for (const Laid& l : laid) {
-        const SoundInfo info = probe(l.item->MediaPath());
-        if (info.streamIndex < 0)
-            continue;
+        const SoundInfo& info = l.sound;
         plan.inputs.push_back({l.item->MediaPath(), info.streamIndex, std::max(1, info.channels), info.sampleRate,
                                double(l.start) / 1000, double(l.end - l.start) / 1000, "0.5"});
     }

@@ -47,9 +47,9 @@ TEST(OnePassFrames, OnlyFramesThatSomethingDrawsOnArePainted)
     auto picture = MakeClip(MediaKind::Picture, "p.png", 4000, 8000);
     clip->AddEffect("Fade In,From Black", 3);                       // the first second
     auto transition = MakeTransition(4000, 59, clip.get(), picture.get());
-    auto inset = MakeClip(MediaKind::Picture, "red.png", 6000, 6400);
+    auto inset = MakeClip(MediaKind::Picture, "red.png", 6000, 6500);
     TitleAttributes look;
-    auto title = MakeTitle(7000, 7400, look);
+    auto title = MakeTitle(7000, 7500, look);
     ProductionTracks tracks;
     tracks.video = {clip.get(), picture.get()};
     tracks.transitions = {transition.get()};
@@ -67,12 +67,12 @@ TEST(OnePassFrames, OnlyFramesThatSomethingDrawsOnArePainted)
         {125, false},  // the picture as it is
         {149, false},
         {150, true},   // the inset picture
-        {161, true},
+        {163, true},   // inset pictures are drawn up to their last frame
         {170, false},
         {175, false},  // a title is drawn from the frame after its first
         {176, true},
-        {185, true},
-        {186, false},
+        {187, true},
+        {188, false},
     };
     for (const auto& [n, paints] : expected)
         EXPECT_EQ(painted.Painted(n), paints) << "frame " << n;
