@@ -10,6 +10,7 @@
 #include "production/OnePassEncoder.h"
 #include "production/OnePassPlan.h"
 #include "production/OnePassSources.h"
+#include "encoder/FFmpegResources.h"
 #include "production/RawFrame.h"
 #include "render/FrameFit.h"
 
@@ -34,6 +35,47 @@ void AppendToLog(const std::string& logPath, const std::string& line)
     if (logPath.empty())
         return;
     std::ofstream(logPath, std::ios::app) << line << "\n";
+}
+
+// The tool ends with status 0 even when it could not finish the file (a
+// full disk); its own lines tell. The first such line after `from` in the
+// log, or "".
+std::string EncoderErrorLine(const std::string& logPath, std::uintmax_t from)
+{
+    static const char* const kErrors[] = {"Error writing trailer", "Error closing file", "Error muxing a packet",
+                                          "Error submitting a packet to the muxer", "Conversion failed"};
+    std::ifstream log(logPath);
+    if (!log)
+        return {};
+    log.seekg(std::streamoff(from));
+    std::string line;
+    while (std::getline(log, line, '\n')) {
+        // Progress lines are rewritten with carriage returns.
+        for (const char* error : kErrors) {
+            const auto at = line.find(error);
+            if (at != std::string::npos)
+                return line.substr(at);
+        }
+    }
+    return {};
+}
+
+// Why the written movie is not whole ("" when it is): it must open, hold a
+// picture and a sound, and last about as long as the frames given.
+std::string MovieProblem(const std::string& path, double seconds)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+        return "the written movie cannot be opened";
+    reelcast::InputContextPtr input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0)
+        return "the written movie cannot be read";
+    if (av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) < 0 ||
+        av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) < 0)
+        return "the written movie lacks its picture or its sound";
+    if (raw->duration != AV_NOPTS_VALUE && double(raw->duration) / AV_TIME_BASE < seconds - 0.5)
+        return "the written movie is shorter than its frames";
+    return {};
 }
 
 // A picture file fitted into the frame, as B, G, R rows top-down.
@@ -232,6 +274,8 @@ Outcome Composer::Run(const std::atomic<int>& cancel, const std::function<void(i
         command += (command.empty() ? "" : " ") + a;
     AppendToLog(m_request.logPath, command);
 
+    std::error_code sizeError;
+    const std::uintmax_t logStart = fs::exists(m_request.logPath, sizeError) ? fs::file_size(m_request.logPath, sizeError) : 0;
     EncoderPipe encoder;
     std::string why;
     if (!encoder.Start(args, m_request.logPath, &why))
@@ -276,9 +320,13 @@ Outcome Composer::Run(const std::atomic<int>& cancel, const std::function<void(i
     }
     if (!encoder.Finish(&why))
         return Fail(kContainerStage, "could not write the movie: " + why);
+    if (const std::string error = EncoderErrorLine(m_request.logPath, logStart); !error.empty())
+        return Fail(kContainerStage, "could not write the movie: the encoder reported \"" + error + "\"");
     std::error_code ec;
     if (!fs::is_regular_file(m_request.output, ec) || fs::file_size(m_request.output, ec) == 0)
         return Fail(kContainerStage, "no movie was written");
+    if (const std::string problem = MovieProblem(m_request.output, double(frames) / fps); !problem.empty())
+        return Fail(kContainerStage, problem);
     while (stagesDone < kStagesAlongTheFrames && stageDone)
         stageDone(++stagesDone);
     Outcome outcome;

@@ -10,6 +10,8 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # Only for bench_vs_melt, which measures production against melt.
+  melt
 )
 
 missing=()
