@@ -341,7 +341,12 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
         if (!transition || !transition->ClipBefore())
             continue;
         const auto f = FramesOfItem(*transition, fps);
-        if (n == f.first - 1) {
+        // Frame n (from 1) lies at grid frame n - 1. Picture A is the last
+        // frame before the transition and is shown as it is; the transition
+        // is drawn over its own frames only, so the clip before it keeps
+        // every one of its frames.
+        const int64_t k = n - 1;
+        if (k == f.first - 1) {
             // Picture A goes into the production's own folder, so two
             // productions never share it.
             const std::string path =
@@ -360,13 +365,13 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
             self.AddTemporary(path);
             self.m_transitionPicture = path;
             self.m_transitionPictures[transition] = path;
-        } else if (n >= f.first && n < f.last) {
+        } else if (k >= f.first && k < f.last) {
             // Each transition keeps its own picture A, also when the next one
             // saves its picture while this one is still being drawn.
             const auto found = self.m_transitionPictures.find(transition);
             if (found != self.m_transitionPictures.end())
                 FrameRenderers::DrawTransition(frame, width, height, found->second, transition->TransitionIndex(),
-                                               int(n - f.first), fps);
+                                               int(k - f.first), fps);
         }
     }
     return 0;

@@ -71,9 +71,10 @@ bool PaintedFrames::Painted(int64_t n) const
         const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
         if (!transition || !transition->ClipBefore())
             continue;
-        // Picture A is taken from the frame before the transition.
+        // Picture A is taken from the frame before the transition (grid
+        // frame n - 1 = first - 1), then the transition's own frames.
         const auto f = FramesOfItem(*transition, fps);
-        if (n >= f.first - 1 && n < f.last)
+        if (n >= f.first && n <= f.last)
             return true;
     }
     for (const CMediaPart* item : tracks->insets) {

@@ -60,11 +60,11 @@ TEST(OnePassFrames, OnlyFramesThatSomethingDrawsOnArePainted)
         {1, true},     // the fade in
         {24, true},    // its last step
         {25, false},   // the clip as it is
-        {98, false},
-        {99, true},    // picture A of the transition
-        {100, true},   // the transition
-        {124, true},
-        {125, false},  // the picture as it is
+        {99, false},   // the clip's last frame but one
+        {100, true},   // its last frame: picture A of the transition
+        {101, true},   // the transition
+        {125, true},
+        {126, false},  // the picture as it is
         {149, false},
         {150, true},   // the inset picture
         {163, true},   // inset pictures are drawn up to their last frame
