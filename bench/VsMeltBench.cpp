@@ -9,7 +9,11 @@
 // as MLT XML (the fade as a dissolve of the clip's next second over the
 // picture, the title as a text filter); oxv+ as its own tracks.
 //
-//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--route stages] [--keep] [seconds...]
+//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--route onepass,stages] [--keep] [seconds...]
+//
+// --route names the ways oxv+ produces (one pass, or the stages one after
+// another); several, separated by commas, run in the same turns: before and
+// after in one run.
 //
 // Both outputs are checked (length, streams, one picture) before a figure is
 // believed. melt comes from tools/setup-debian.sh (package "melt").
@@ -350,62 +354,73 @@ int main(int argc, char** argv)
     if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
         return 1;
 
-    std::printf("oxv+ (%s) against melt, x264 preset medium crf 23, %d encoder threads, AAC 128 kb/s, "
-                "640x480 25 fps, %d run(s) each in turns; medians\n",
-                route.c_str(), threads, runs);
-    std::printf("%8s %9s %9s %9s %9s %8s %8s %15s %8s\n", "timeline", "oxv wall", "melt wall", "oxv cpu",
-                "melt cpu", "wall x", "cpu x", "oxv MB (+enc)", "melt MB");
+    std::vector<std::string> routes;
+    for (size_t at = 0; at <= route.size();) {
+        const size_t comma = std::min(route.find(',', at), route.size());
+        routes.push_back(route.substr(at, comma - at));
+        at = comma + 1;
+    }
+    std::printf("oxv+ against melt, x264 preset medium crf 23, %d encoder threads, AAC 128 kb/s, 640x480 25 fps, "
+                "%d run(s) of each side in turns; medians. MB: peak of the program (+ its largest tool)\n",
+                threads, runs);
+    std::printf("%8s %-8s %9s %9s %9s %9s %8s %8s %17s %8s\n", "timeline", "oxv+", "oxv wall", "melt wall",
+                "oxv cpu", "melt cpu", "wall x", "cpu x", "oxv MB", "melt MB");
     int failures = 0;
     for (int seconds : lengths) {
         const int units = std::max(1, seconds / kUnitSeconds);
         const std::string xml = dir + "/timeline" + std::to_string(units) + ".mlt";
         std::ofstream(xml) << MeltXml(media, units);
-        std::vector<double> oxvWall, oxvCpu, meltWall, meltCpu;
-        long oxvPeak = 0, oxvOwn = 0, oxvTools = 0, meltPeak = 0;
+        struct Side {
+            std::string name;  // "melt" or a route
+            std::vector<double> wall, cpu;
+            long peak = 0, own = 0, tools = 0;
+        };
+        std::vector<Side> sides{{"melt"}};
+        for (const std::string& r : routes)
+            sides.push_back({r});
         for (int run = 0; run < runs; ++run) {
-            const std::string meltOut = dir + "/melt.mp4";
-            const std::string oxvOut = dir + "/oxv.mp4";
-            const std::vector<std::string> melt{"melt", "-silent", xml, "-consumer", "avformat:" + meltOut,
-                                                "vcodec=libx264", "preset=medium", "crf=23", "acodec=aac",
-                                                "ab=128k", "frequency=44100", "channels=2",
-                                                "threads=" + std::to_string(threads), "real_time=-2"};
-            const std::vector<std::string> oxv{self, "--produce", dir, std::to_string(units), route,
-                                               std::to_string(threads), oxvOut};
-            // Turns swap order from run to run: neither side always goes
-            // first on a machine others share.
-            for (int side = 0; side < 2; ++side) {
-                const bool meltNow = (side == 0) == (run % 2 == 0);
-                const RunResult r = meltNow ? Measure(melt, dir + "/melt.log") : Measure(oxv, dir + "/oxv.log");
-                const std::string& out = meltNow ? meltOut : oxvOut;
+            // Each run starts with another side: none always goes first on
+            // a machine others share.
+            for (size_t turn = 0; turn < sides.size(); ++turn) {
+                Side& side = sides[(turn + size_t(run)) % sides.size()];
+                const bool melt = side.name == "melt";
+                const std::string out = dir + "/" + side.name + ".mp4";
+                const std::vector<std::string> args =
+                    melt ? std::vector<std::string>{"melt", "-silent", xml, "-consumer", "avformat:" + out,
+                                                    "vcodec=libx264", "preset=medium", "crf=23", "acodec=aac",
+                                                    "ab=128k", "frequency=44100", "channels=2",
+                                                    "threads=" + std::to_string(threads), "real_time=-2"}
+                         : std::vector<std::string>{self, "--produce", dir, std::to_string(units), side.name,
+                                                    std::to_string(threads), out};
+                const RunResult r = Measure(args, dir + "/" + side.name + ".log");
                 const std::string problem = r.ok ? CheckOutput(out, units * kUnitSeconds) : "did not finish";
+                std::remove(out.c_str());
                 if (!problem.empty()) {
-                    std::fprintf(stderr, "%s at %d s: %s (log in %s)\n", meltNow ? "melt" : "oxv+", seconds,
+                    std::fprintf(stderr, "%s at %d s: %s (log in %s)\n", side.name.c_str(), seconds,
                                  problem.c_str(), dir.c_str());
                     ++failures;
                     temp.setAutoRemove(false);
                     continue;
                 }
-                if (meltNow) {
-                    meltWall.push_back(r.wall);
-                    meltCpu.push_back(r.cpu);
-                    meltPeak = std::max(meltPeak, r.peakKb);
-                } else {
-                    oxvWall.push_back(r.wall);
-                    oxvCpu.push_back(r.cpu);
-                    long own = 0, tools = 0;
-                    std::sscanf(r.output.c_str(), "%ld %ld", &own, &tools);
-                    // Program and encoder run side by side: their sum.
-                    oxvPeak = std::max(oxvPeak, own + tools);
-                    oxvOwn = std::max(oxvOwn, own);
-                    oxvTools = std::max(oxvTools, tools);
+                side.wall.push_back(r.wall);
+                side.cpu.push_back(r.cpu);
+                side.peak = std::max(side.peak, r.peakKb);
+                long own = 0, tools = 0;
+                if (!melt && std::sscanf(r.output.c_str(), "%ld %ld", &own, &tools) == 2) {
+                    side.own = std::max(side.own, own);
+                    side.tools = std::max(side.tools, tools);
                 }
-                std::remove(out.c_str());
             }
         }
-        const double ow = Median(oxvWall), mw = Median(meltWall), oc = Median(oxvCpu), mc = Median(meltCpu);
-        std::printf("%6d s %8.2fs %8.2fs %8.2fs %8.2fs %8.2f %8.2f %4.0f (%3.0f+%3.0f) %8.0f\n", seconds, ow, mw, oc,
-                    mc, mw > 0 ? ow / mw : 0, mc > 0 ? oc / mc : 0, oxvPeak / 1024.0, oxvOwn / 1024.0,
-                    oxvTools / 1024.0, meltPeak / 1024.0);
+        const Side& m = sides[0];
+        const double mw = Median(m.wall), mc = Median(m.cpu);
+        for (size_t i = 1; i < sides.size(); ++i) {
+            const Side& o = sides[i];
+            const double ow = Median(o.wall), oc = Median(o.cpu);
+            std::printf("%6d s %-8s %8.2fs %8.2fs %8.2fs %8.2fs %8.2f %8.2f %6.0f (+%4.0f) %8.0f\n", seconds,
+                        o.name.c_str(), ow, mw, oc, mc, mw > 0 ? ow / mw : 0, mc > 0 ? oc / mc : 0,
+                        o.own / 1024.0, o.tools / 1024.0, m.peak / 1024.0);
+        }
         std::fflush(stdout);
     }
     if (keep)
