@@ -374,10 +374,12 @@ int main(int argc, char** argv)
             std::string name;  // "melt" or a route
             std::vector<double> wall, cpu;
             long peak = 0, own = 0, tools = 0;
+            bool wrong = false;  // a check of its movie failed
         };
-        std::vector<Side> sides{{"melt"}};
-        for (const std::string& r : routes)
-            sides.push_back({r});
+        std::vector<Side> sides(1 + routes.size());
+        sides[0].name = "melt";
+        for (size_t i = 0; i < routes.size(); ++i)
+            sides[i + 1].name = routes[i];
         for (int run = 0; run < runs; ++run) {
             // Each run starts with another side: none always goes first on
             // a machine others share.
@@ -396,11 +398,15 @@ int main(int argc, char** argv)
                 const std::string problem = r.ok ? CheckOutput(out, units * kUnitSeconds) : "did not finish";
                 std::remove(out.c_str());
                 if (!problem.empty()) {
+                    // A wrong movie is reported; its times count only when it
+                    // was made at all.
                     std::fprintf(stderr, "%s at %d s: %s (log in %s)\n", side.name.c_str(), seconds,
                                  problem.c_str(), dir.c_str());
                     ++failures;
+                    side.wrong = true;
                     temp.setAutoRemove(false);
-                    continue;
+                    if (!r.ok)
+                        continue;
                 }
                 side.wall.push_back(r.wall);
                 side.cpu.push_back(r.cpu);
@@ -417,9 +423,10 @@ int main(int argc, char** argv)
         for (size_t i = 1; i < sides.size(); ++i) {
             const Side& o = sides[i];
             const double ow = Median(o.wall), oc = Median(o.cpu);
-            std::printf("%6d s %-8s %8.2fs %8.2fs %8.2fs %8.2fs %8.2f %8.2f %6.0f (+%4.0f) %8.0f\n", seconds,
+            std::printf("%6d s %-8s %8.2fs %8.2fs %8.2fs %8.2fs %8.2f %8.2f %6.0f (+%4.0f) %8.0f%s\n", seconds,
                         o.name.c_str(), ow, mw, oc, mc, mw > 0 ? ow / mw : 0, mc > 0 ? oc / mc : 0,
-                        o.own / 1024.0, o.tools / 1024.0, m.peak / 1024.0);
+                        o.own / 1024.0, o.tools / 1024.0, m.peak / 1024.0,
+                        o.wrong || m.wrong ? "  (a movie failed its check, see above)" : "");
         }
         std::fflush(stdout);
     }
