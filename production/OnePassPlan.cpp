@@ -212,6 +212,15 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
     return plan;
 }
 
+std::vector<std::string> AudioFiles(const AudioPlan& audio)
+{
+    std::vector<std::string> files;
+    for (const AudioInput& in : audio.inputs)
+        if (std::find(files.begin(), files.end(), in.path) == files.end())
+            files.push_back(in.path);
+    return files;
+}
+
 std::string AudioFilterGraph(const AudioPlan& audio, int firstInput)
 {
     const AudioFormat& f = audio.format;
@@ -224,10 +233,37 @@ std::string AudioFilterGraph(const AudioPlan& audio, int firstInput)
                std::string(",atrim=end=") + Number(audio.lengthSeconds) + "[aout]";
     std::string graph;
     std::string pads;
+    // A file used several times is read once and its sound split: the
+    // encoder's memory does not grow with every repeat of a file.
+    const std::vector<std::string> files = AudioFiles(audio);
+    std::vector<int> uses(files.size(), 0);
+    std::vector<int> fileOf(audio.inputs.size(), 0);
+    for (size_t i = 0; i < audio.inputs.size(); ++i) {
+        fileOf[i] = int(std::find(files.begin(), files.end(), audio.inputs[i].path) - files.begin());
+        ++uses[size_t(fileOf[i])];
+    }
+    for (size_t file = 0; file < files.size(); ++file) {
+        if (uses[file] < 2)
+            continue;
+        size_t first = 0;
+        while (fileOf[first] != int(file))
+            ++first;
+        graph += std::string("[") + std::to_string(firstInput + int(file)) + ":" +
+                 std::to_string(audio.inputs[first].streamIndex) + "]asplit=" + std::to_string(uses[file]);
+        for (int u = 0; u < uses[file]; ++u)
+            graph += std::string("[f") + std::to_string(file) + "u" + std::to_string(u) + "]";
+        graph += ";";
+    }
+    std::vector<int> used(files.size(), 0);
     for (size_t i = 0; i < audio.inputs.size(); ++i) {
         const AudioInput& in = audio.inputs[i];
         const std::string label = std::string("a") + std::to_string(i);
-        graph += std::string("[") + std::to_string(firstInput + int(i)) + std::string(":") + std::to_string(in.streamIndex) + "]";
+        const size_t file = size_t(fileOf[i]);
+        if (uses[file] < 2)
+            graph += std::string("[") + std::to_string(firstInput + int(file)) + ":" +
+                     std::to_string(in.streamIndex) + "]";
+        else
+            graph += std::string("[f") + std::to_string(file) + "u" + std::to_string(used[file]++) + "]";
         graph += std::string("atrim=end=") + Number(in.durationSeconds) + ",asetpts=PTS-STARTPTS,aresample=" +
                  std::to_string(f.sampleRate) + ",";
         // A mono sound in a stereo movie is heard on both sides at its own
@@ -258,8 +294,8 @@ std::vector<std::string> EncoderArguments(const std::string& tool, const Encoder
                                   "-f",      "rawvideo",     "-pix_fmt", "yuv420p",
                                   "-s",      std::to_string(s.width) + std::string("x") + std::to_string(s.height),
                                   "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
-    for (const AudioInput& in : audio.inputs)
-        args.insert(args.end(), {"-i", in.path});
+    for (const std::string& file : AudioFiles(audio))
+        args.insert(args.end(), {"-i", file});
     args.insert(args.end(), {"-filter_complex", AudioFilterGraph(audio, 1), "-map", "0:v", "-map", "[aout]"});
     if (s.videoThreads > 0)
         args.insert(args.end(), {"-threads", std::to_string(s.videoThreads)});

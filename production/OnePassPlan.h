@@ -99,6 +99,9 @@ struct EncoderSettings {
 // container with its codecs. Empty when the file type is unknown.
 std::vector<std::string> EncoderArguments(const std::string& tool, const EncoderSettings& settings,
                                           const AudioPlan& audio);
+// The sound files the encoder opens, each once, in the order of first use;
+// input firstInput + i of the filter graph is file i.
+std::vector<std::string> AudioFiles(const AudioPlan& audio);
 // The filter graph of the sound, ending in the pad "[aout]".
 std::string AudioFilterGraph(const AudioPlan& audio, int firstInput);
 

@@ -161,6 +161,27 @@ TEST(OnePassSound, ClipsSoundWhereTheirFramesAreAndMusicFromItsStartHalvingTheCl
     EXPECT_NE(graph.find("atrim=end=5.000000[aout]"), std::string::npos) << graph;
 }
 
+TEST(OnePassSound, AFileUsedSeveralTimesIsOpenedOnceAndItsSoundSplit)
+{
+    ProductionTracks tracks;
+    std::vector<std::unique_ptr<CMediaPart>> parts;
+    for (int i = 0; i < 3; ++i) {
+        parts.push_back(MakeClip(MediaKind::Video, "1ch44k.mp4", i * 2000, i * 2000 + 2000));
+        tracks.video.push_back(parts.back().get());
+    }
+    parts.push_back(MakeClip(MediaKind::Audio, "2ch44k.wav", 0, 6000));
+    tracks.music.push_back(parts.back().get());
+    const AudioPlan plan = PlanAudio(PlanFrames(tracks.video, 25), tracks, 25, "mp4", &FakeProbe);
+    ASSERT_EQ(plan.inputs.size(), 4u);
+    EXPECT_EQ(AudioFiles(plan), (std::vector<std::string>{"1ch44k.mp4", "2ch44k.wav"}));
+    const std::vector<std::string> args = EncoderArguments("ffmpeg", {160, 120, 25, "mp4", "out.mp4", 0}, plan);
+    EXPECT_EQ(std::count(args.begin(), args.end(), "-i"), 3);  // the frames and two files
+    const std::string graph = AudioFilterGraph(plan, 1);
+    EXPECT_NE(graph.find("[1:1]asplit=3[f0u0][f0u1][f0u2];"), std::string::npos) << graph;
+    for (const char* use : {"[f0u0]atrim", "[f0u1]atrim", "[f0u2]atrim", "[2:1]atrim"})
+        EXPECT_NE(graph.find(use), std::string::npos) << use << " in " << graph;
+}
+
 TEST(OnePassSound, AMonoSoundInAStereoMovieIsHeardOnBothSidesAtItsLevel)
 {
     AudioPlan plan;
