@@ -125,14 +125,12 @@ const AVFrame* VideoSource::PictureAt(double seconds)
 
 int FrameConverter::ScalerFlags()
 {
-    // Bilinear, without exact rounding or full chroma interpolation: at the
-    // same size the scaler then takes its direct path (chroma repeated on
-    // the way to B, G, R and averaged on the way back), so a painted frame's
-    // round trip keeps its chroma almost whole. Measured on a test pattern:
-    // PSNR Y 45.7, U 49.3, V 47.9 dB (mean 46.5); bicubic with exact rounding
-    // and full chroma interpolation gives Y 49.9, U 37.9, V 36.0 (mean 41.2)
-    // at several times the cost.
-    return SWS_BILINEAR;
+    // Bicubic with exact rounding, as the frame encoder and modifier chose:
+    // the scaler's direct path between yuv420p and B, G, R is faster but off
+    // by a level or two in colour (a flat picture came out at 40 dB against
+    // its own colours instead of 47). Only painted frames and pictures pay
+    // for it; the frames nobody paints are not converted at all.
+    return SWS_BICUBIC | SWS_ACCURATE_RND;
 }
 
 FitRect FrameConverter::Fit(const AVFrame* picture, int sarNum, int sarDen) const
