@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace mediafileprocess;
 
@@ -231,25 +233,57 @@ void PasteInset(unsigned char* frame, int width, const unsigned char* inset, int
 
 }  // namespace
 
+namespace {
+
+// The passes that would paint anything, in the order asked for.
+std::string CombinePasses(CMediaFileProcess& self, const std::vector<IProductionSteps::FramePassRequest>& passes,
+                          CombinedPass& combined,
+                          const std::function<const TrackItems*(const IProductionSteps::FramePassRequest&)>& itemsOf)
+{
+    std::string what;
+    for (const auto& request : passes) {
+        const PassOfKind& pass = PassFor(request.kind);
+        if (!request.items || !pass.draws(*request.items))
+            continue;  // a pass that would leave every frame as it is
+        const TrackItems* items = itemsOf(request);
+        if (!items)
+            continue;
+        combined.passes.emplace_back(pass.handler, CMediaFileProcess::FramePass{&self, items});
+        what += (what.empty() ? "" : ", ") + std::string(pass.what);
+    }
+    return what;
+}
+
+}  // namespace
+
+const TrackItems* CMediaFileProcess::ItemsToPaint(const FramePassRequest& request)
+{
+    if (request.kind != FramePassKind::InsetVideos)
+        return request.items;
+    // Inset videos are painted from their own pictures, in the time each
+    // would have been overlaid in.
+    PlanInsetVideos(*request.items, request.totalMs);
+    return m_insetVideoItems.empty() ? nullptr : &m_insetVideoItems;
+}
+
+CMediaFileProcess::FramePainter CMediaFileProcess::MakeFramePainter(const std::vector<FramePassRequest>& passes)
+{
+    auto combined = std::make_shared<CombinedPass>();
+    m_passFailure.clear();
+    CombinePasses(*this, passes, *combined, [this](const FramePassRequest& request) { return ItemsToPaint(request); });
+    if (combined->passes.empty())
+        return {};
+    return [combined](unsigned char* frame, int width, int height, int64_t n, int fps) {
+        unsigned char* f = frame;
+        CombinedPass::Handler(f, width, height, n, fps, combined.get());
+    };
+}
+
 int CMediaFileProcess::ApplyFramePasses(const std::string& movie, int fps,
                                         const std::vector<FramePassRequest>& passes)
 {
     CombinedPass combined;
-    std::string what;
-    for (const FramePassRequest& request : passes) {
-        const PassOfKind& pass = PassFor(request.kind);
-        if (!request.items || !pass.draws(*request.items))
-            continue;  // a pass that would leave every frame as it is
-        const TrackItems* items = request.items;
-        if (request.kind == FramePassKind::InsetVideos) {
-            PlanInsetVideos(*request.items, request.totalMs);
-            if (m_insetVideoItems.empty())
-                continue;
-            items = &m_insetVideoItems;
-        }
-        combined.passes.emplace_back(pass.handler, FramePass{this, items});
-        what += (what.empty() ? "" : ", ") + std::string(pass.what);
-    }
+    const std::string what = CombinePasses(*this, passes, combined, [this](const FramePassRequest& request) { return ItemsToPaint(request); });
     if (combined.passes.empty())
         return 1;
     if (combined.passes.size() == 1)
@@ -320,7 +354,12 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
         if (!transition || !transition->ClipBefore())
             continue;
         const auto f = FramesOfItem(*transition, fps);
-        if (n == f.first - 1) {
+        // Frame n (from 1) lies at grid frame n - 1. Picture A is the last
+        // frame before the transition and is shown as it is; the transition
+        // is drawn over its own frames only, so the clip before it keeps
+        // every one of its frames.
+        const int64_t k = n - 1;
+        if (k == f.first - 1) {
             // Picture A goes into the production's own folder, so two
             // productions never share it.
             const std::string path =
@@ -339,13 +378,13 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
             self.AddTemporary(path);
             self.m_transitionPicture = path;
             self.m_transitionPictures[transition] = path;
-        } else if (n >= f.first && n < f.last) {
+        } else if (k >= f.first && k < f.last) {
             // Each transition keeps its own picture A, also when the next one
             // saves its picture while this one is still being drawn.
             const auto found = self.m_transitionPictures.find(transition);
             if (found != self.m_transitionPictures.end())
                 FrameRenderers::DrawTransition(frame, width, height, found->second, transition->TransitionIndex(),
-                                               int(n - f.first), fps);
+                                               int(k - f.first), fps);
         }
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "production/ContainerTypes.h"
 #include "production/FrameSizeText.h"
 #include "production/MediaFileProcess.h"
+#include "production/OnePassProduction.h"
 #include "production/TemporaryNames.h"
 
 #include <stdlib.h>
@@ -88,7 +89,10 @@ std::string LastLines(const std::string& path, std::size_t count)
 
 }  // namespace
 
-CMediaMaker::CMediaMaker() : CMediaMaker(std::make_unique<CMediaFileProcess>()) {}
+CMediaMaker::CMediaMaker() : CMediaMaker(std::make_unique<CMediaFileProcess>())
+{
+    m_route = ProductionRoute::OnePass;
+}
 
 CMediaMaker::CMediaMaker(std::unique_ptr<IProductionSteps> steps) : m_steps(std::move(steps)) {}
 
@@ -273,14 +277,71 @@ bool CMediaMaker::FinalizeContainer()
         m_stageFailure = "no movie was written";
         return false;
     }
+    return MoveMovieOut();
+}
+
+bool CMediaMaker::MoveMovieOut()
+{
     // Only now does the user's folder change: the finished movie takes its
     // place, in one step.
+    std::error_code ec;
     fs::rename(m_workFinalPath, m_finalPath, ec);
     if (ec) {
         m_stageFailure = "could not move the movie to " + m_finalPath + ": " + ec.message();
         return false;
     }
     return true;
+}
+
+void CMediaMaker::RunOnePass()
+{
+    auto* process = dynamic_cast<CMediaFileProcess*>(m_steps.get());
+    const auto size = ParseFrameSizeText(m_frameSizeText);
+    m_stageFailure.clear();
+    if (m_tracks.video.empty()) {
+        Finish(ProductionState::Failed, FailureMessage(ProductionStage::MainVideo,
+                                                       "there are not resources to save movie in timeline area"));
+        SetProgress(100);
+        return;
+    }
+    OnePass::Outcome outcome;
+    if (!process || !size) {
+        outcome.failedStage = ProductionStage::MainVideo;
+        outcome.why = "the one-pass production needs the real production steps and a frame size";
+    } else {
+        OnePass::Request request;
+        request.tracks = &m_tracks;
+        request.fps = m_frameRate;
+        request.width = size->width;
+        request.height = size->height;
+        request.fileTypeCode = m_fileTypeCode;
+        request.output = m_workFinalPath;
+        request.logPath = m_steps->ConverterLogPath();
+        request.videoThreads = m_encoderThreads;
+        try {
+            outcome = OnePass::Produce(request, *process, m_cancel, [this](int stage) {
+                SetProgress(ProductionStage::ProgressAfter(stage));
+            });
+        } catch (const std::exception& e) {
+            outcome = OnePass::Outcome{false, false, ProductionStage::MainVideo, std::string("unexpected error: ") + e.what()};
+        }
+    }
+    if (outcome.cancelled || Cancelled()) {
+        Finish(ProductionState::Cancelled, "The production was cancelled.");
+        return;
+    }
+    if (outcome.done && !MoveMovieOut()) {
+        outcome.done = false;
+        outcome.failedStage = ProductionStage::Container;
+        outcome.why = m_stageFailure;
+    }
+    if (!outcome.done) {
+        Finish(ProductionState::Failed, FailureMessage(outcome.failedStage, outcome.why));
+        SetProgress(100);
+        return;
+    }
+    Finish(ProductionState::Done, {});
+    SetProgress(100);
 }
 
 CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
@@ -364,6 +425,10 @@ void CMediaMaker::ProductionThread()
     }
     if (Cancelled()) {
         Finish(ProductionState::Cancelled, "The production was cancelled.");
+        return;
+    }
+    if (m_route == ProductionRoute::OnePass) {
+        RunOnePass();
         return;
     }
     for (int stage = 1; stage <= ProductionStage::kCount; ++stage) {

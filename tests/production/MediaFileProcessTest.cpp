@@ -145,8 +145,10 @@ TEST(TransitionFrameHandler, PictureAAfterATitleIsSavedInTheProductionsOwnFolder
     const TrackItems items{transition.get()};
     CMediaFileProcess process;
     const auto frame = GradientFrame();
-    // s = 25: frame 24 is picture A; it is stored as an upright BMP.
-    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame), frame);
+    // The transition covers grid frames 25 to 49; picture A is grid frame
+    // 24, the title's last, which the modifier numbers 25. It is stored as
+    // an upright BMP and the frame itself is left as it is.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 25, 25, frame), frame);
     const std::string path = process.RememberedTransitionPicture();
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(fs::path(path).parent_path().string(), process.WorkFolder());
@@ -168,7 +170,7 @@ TEST(TransitionFrameHandler, PictureAOfAClipStaysInTheProductionsFolderAndIsDraw
     CMediaFileProcess process;
     process.BeginProduction(testenv::MakeTempSubdir("transition-work"));
     const auto frame = GradientFrame();
-    RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame);
+    RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 25, 25, frame);
     EXPECT_EQ(fs::path(process.RememberedTransitionPicture()).parent_path().string(), process.WorkFolder());
     // Nothing goes to the shared folder of the program, where two
     // productions at once would overwrite each other's pictures.
@@ -176,7 +178,8 @@ TEST(TransitionFrameHandler, PictureAOfAClipStaysInTheProductionsFolderAndIsDraw
     // While the transition runs the frame changes; after it, it does not.
     std::vector<uint8_t> black(frame.size(), 0);
     EXPECT_NE(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 30, 25, black), black);
-    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 50, 25, black), black);
+    EXPECT_NE(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 50, 25, black), black);
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 51, 25, black), black);
 }
 
 TEST(TransitionFrameHandler, ATransitionWithoutAClipBeforeDrawsNothing)
