@@ -2,13 +2,11 @@
 // The production operations the driver calls, one stage after another, on its
 // worker thread. CMediaFileProcess is the real implementation; tests of the
 // driver hand it a fake.
+#include "production/SourceChecks.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class CMediaPart;
-
-using TrackItems = std::vector<CMediaPart*>;
 
 class IProductionSteps {
 public:
@@ -19,6 +17,13 @@ public:
     // themselves, and the log, go into `workFolder` (the production's own
     // folder, made and removed by the caller).
     virtual void BeginProduction(const std::string& workFolder) = 0;
+
+    // The checks made before the first frame: each problem one sentence
+    // naming its file (SourceChecks.h); empty when production may begin.
+    virtual std::vector<std::string> CheckSources(const SourceCheckTracks& tracks) const
+    {
+        return CheckProductionSources(tracks);
+    }
 
     // Building the main video. Results are 1 done, 0 failed.
     virtual int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec,
