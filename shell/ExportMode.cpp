@@ -1,6 +1,7 @@
 #include "shell/ExportMode.h"
 
 #include "production/FileTypeChoices.h"
+#include "platform/TerminationSignals.h"
 #include "production/FrameSizeText.h"
 
 #include <QGuiApplication>
@@ -17,13 +18,14 @@ std::string MovieExportUsage()
     for (const auto& c : MovieExportFileTypeCodes())
         codes += (codes.empty() ? "" : ", ") + c;
     return "Usage: oxv+ --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
-           "                    [--aspect 4:3|16:9] [--fps N]\n"
+           "                    [--aspect 4:3|16:9] [--fps N] [--overwrite]\n"
            "  --type   one of " + codes + " (default wmv)\n"
            "  --size   frame size, width*height, even numbers up to " + std::to_string(kMaxFrameSide) +
            " (default 320*240)\n"
            "  --aspect 4:3 or 16:9 (default 4:3)\n"
            "  --fps    frames per second (default 12)\n"
-           "  --to     folder of the movie (default the current folder)\n";
+           "  --to     folder of the movie (default the current folder)\n"
+           "  --overwrite  replace a movie of that name (without it an existing file stays)\n";
 }
 
 std::optional<MovieExportOptions> ParseMovieExportArguments(const std::vector<std::string>& args, std::string* error)
@@ -37,6 +39,10 @@ std::optional<MovieExportOptions> ParseMovieExportArguments(const std::vector<st
     bool haveName = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--overwrite") {
+            options.overwrite = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0) {
             if (!options.projectPath.empty())
                 return fail("more than one project file given: " + arg);
@@ -84,8 +90,12 @@ std::optional<MovieExportOptions> ParseMovieExportArguments(const std::vector<st
 
 int MovieExportMode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    // SIGINT, SIGTERM, SIGHUP cancel the production, which removes its
+    // files; watched before any other thread starts.
+    std::atomic<int> stop{0};
+    CTerminationWatch watch([&stop](int signal) { stop = signal; });
     std::string error;
-    const auto options = ParseMovieExportArguments(args, &error);
+    auto options = ParseMovieExportArguments(args, &error);
     if (!options) {
         err << "oxv+ --export: " << error << "\n" << MovieExportUsage();
         return 2;
@@ -109,5 +119,6 @@ int MovieExportMode(const std::vector<std::string>& args, std::ostream& out, std
     }
     // FFmpeg's and the encoder library's words go into converter.log, so
     // standard output carries only the movie's path.
+    options->stop = &stop;
     return RunMovieExport(*options, out, err);
 }
