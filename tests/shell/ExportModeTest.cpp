@@ -428,8 +428,9 @@ TEST(ExportExecutable, AStoppedOrKilledExportLeavesNoToolAndNoFiles)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_TRUE(ended) << "the tool " << tool << " outlived the export";
         }
-        if (signal != SIGKILL)
+        if (signal != SIGKILL) {
             EXPECT_EQ(Contents(folder), (std::vector<std::string>{"long.mp4", "p.oxvan"}));
+        }
     }
     // The killed export's work goes with the next production in the folder.
     SavePictureProject(folder + "/q.oxvan", folder + "/red.png", Qt::red, 1000);
