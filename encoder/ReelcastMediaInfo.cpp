@@ -9,7 +9,9 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 
-double ReelcastVideoSeconds(const char* fileName)
+namespace {
+
+double StreamSeconds(const char* fileName, AVMediaType type)
 {
     if (!fileName)
         return -1;
@@ -19,7 +21,7 @@ double ReelcastVideoSeconds(const char* fileName)
     reelcast::InputContextPtr input(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0)
         return -1;
-    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int index = av_find_best_stream(raw, type, -1, -1, nullptr, 0);
     if (index < 0)
         return -1;
     const AVStream* stream = raw->streams[index];
@@ -39,6 +41,18 @@ double ReelcastVideoSeconds(const char* fileName)
         av_packet_unref(packet.get());
     }
     return end == AV_NOPTS_VALUE ? -1 : double(end) * av_q2d(stream->time_base);
+}
+
+}  // namespace
+
+double ReelcastVideoSeconds(const char* fileName)
+{
+    return StreamSeconds(fileName, AVMEDIA_TYPE_VIDEO);
+}
+
+double ReelcastAudioSeconds(const char* fileName)
+{
+    return StreamSeconds(fileName, AVMEDIA_TYPE_AUDIO);
 }
 
 bool ReelcastProbeVideoShape(const char* fileName, ReelcastVideoShape* shape)

@@ -5,6 +5,8 @@
 // The length of the file's video stream in seconds (its last picture's end),
 // or a negative value when the file has none or cannot be read.
 REELCAST_API double ReelcastVideoSeconds(const char* fileName);
+// The same for the file's sound stream.
+REELCAST_API double ReelcastAudioSeconds(const char* fileName);
 
 // The shape of the file's video pictures as decoded: stored width and height,
 // the sample (pixel) aspect ratio (0:1 when the file does not say) and the

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -26,11 +29,23 @@ bool Fail(std::string* reason, const std::string& what, int error)
     return false;
 }
 
-mode_t CurrentUmask()
+// A new file beside `path`, created with mode 0666 so the kernel applies the
+// process's umask (reading the umask would mean changing it, for every
+// thread at once).
+int CreateTemporary(const std::string& path, std::string* temp)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%d.%u.%u", int(::getpid()), counter.fetch_add(1),
+                      unsigned(std::random_device{}()));
+        *temp = path + suffix;
+        const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -39,16 +54,16 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
 {
     if (path.empty())
         return Fail(reason, "no file name", ENOENT);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = CreateTemporary(path, &temp);
     if (fd < 0)
         return Fail(reason, "cannot create a file in " + FolderOf(path), errno);
 
-    // mkstemp makes the file private; give it the mode a plain create would.
+    // A file that is replaced keeps its mode; a new one has what a plain
+    // create gives.
     struct stat existing {};
-    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                              : (0666 & ~CurrentUmask());
-    ::fchmod(fd, mode);
+    if (::stat(path.c_str(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
 
     std::size_t written = 0;
     while (written < bytes.size()) {

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include "platform/PictureFile.h"
+
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -131,12 +133,11 @@ bool CxImage::Load(const std::string& path, int format)
     Destroy();
     if (!AcceptedFormat(format))
         return false;
-    QImageReader reader(QString::fromStdString(path));
-    reader.setDecideFormatFromContent(true);
-    if (!AcceptedContent(reader.format()))
+    // The path's bytes reach open() as they are: names need not be UTF-8.
+    QByteArray bytes;
+    if (!PictureFile::ReadBytes(path, &bytes, nullptr))
         return false;
-    *this = FromQImage(reader.read());
-    return IsValid();
+    return Decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), format);
 }
 
 bool CxImage::Decode(const std::uint8_t* data, std::size_t size, int format)
@@ -147,6 +148,7 @@ bool CxImage::Decode(const std::uint8_t* data, std::size_t size, int format)
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    PictureFile::RaiseAllocationLimit();
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!AcceptedContent(reader.format()))

@@ -1,9 +1,12 @@
 #include "platform/DeviceContext.h"
 
+#include "platform/PictureFile.h"
+
 #include "platform/Utf16.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QBuffer>
 #include <QImageReader>
 
 #include <QPolygon>
@@ -59,7 +62,13 @@ QFont FontFromLogFont(const LOGFONTW& lf, bool antialiased)
 
 QImage LoadPictureFile(const std::string& path)
 {
-    QImageReader reader(QString::fromStdString(path));
+    PictureFile::RaiseAllocationLimit();
+    QByteArray bytes;
+    if (!PictureFile::ReadBytes(path, &bytes, nullptr))
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     return reader.read();

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -41,41 +43,6 @@ public:
 
 private:
     int m_fd;
-};
-
-class SpawnActions {
-public:
-    SpawnActions() { posix_spawn_file_actions_init(&m_actions); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    posix_spawn_file_actions_t* Get() { return &m_actions; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
-};
-
-class SpawnAttributes {
-public:
-    SpawnAttributes()
-    {
-        posix_spawnattr_init(&m_attributes);
-        // The child starts with default signal handling and nothing blocked,
-        // whatever this process does with its signals.
-        sigset_t all, none;
-        sigfillset(&all);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&m_attributes, &all);
-        posix_spawnattr_setsigmask(&m_attributes, &none);
-        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    posix_spawnattr_t* Get() { return &m_attributes; }
-
-private:
-    posix_spawnattr_t m_attributes;
 };
 
 void WriteAll(int fd, const char* data, std::size_t size)
@@ -131,7 +98,53 @@ bool ChildEnded(pid_t pid, bool block, int* exitStatus)
     }
 }
 
+bool IsFFmpegTool(const std::string& program)
+{
+    const auto slash = program.rfind('/');
+    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    return name == "ffmpeg" || name == "ffmpe";
+}
+
+// A line of the tool's running report ("frame=  12 fps=...", "size=...").
+bool IsProgressLine(const std::string& line)
+{
+    return line.rfind("frame=", 0) == 0 || line.rfind("size=", 0) == 0 || line.rfind("video:", 0) == 0 ||
+           line.rfind("Press [q]", 0) == 0;
+}
+
 }  // namespace
+
+std::string ToolErrorLine(const std::string& logPath, std::size_t skipLines)
+{
+    std::ifstream in(logPath);
+    std::string line, found;
+    std::size_t index = 0;
+    while (std::getline(in, line)) {
+        if (index++ < skipLines)
+            continue;
+        // A status line rewritten with carriage returns: its last state.
+        if (const auto cr = line.find_last_of('\r'); cr != std::string::npos) {
+            if (cr + 1 == line.size())
+                line.pop_back();
+            const auto before = line.find_last_of('\r');
+            if (before != std::string::npos)
+                line = line.substr(before + 1);
+        }
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        // "Conversion failed!" closes every failed run and says nothing more.
+        if (line.empty() || IsProgressLine(line) || line.front() == ' ' || line == "Conversion failed!")
+            continue;
+        static const char* const kWords[] = {"rror", "nvalid", "No such", "not found", "ermission", "failed",
+                                             "Unknown", "unknown", "annot", "ould not", "not supported", "Unable"};
+        for (const char* word : kWords)
+            if (line.find(word) != std::string::npos) {
+                found = line;
+                break;
+            }
+    }
+    return found;
+}
 
 std::string ToolPath()
 {
@@ -177,8 +190,13 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
     }
     if (arguments.empty())
         return outcome;
+    // The FFmpeg tools print their version banner first; the reason of a
+    // failure is then the first thing the log shows.
+    std::vector<std::string> withOptions = arguments;
+    if (IsFFmpegTool(withOptions.front()))
+        withOptions.insert(withOptions.begin() + 1, "-hide_banner");
     std::vector<char*> argv;
-    for (const std::string& a : arguments)
+    for (const std::string& a : withOptions)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
@@ -187,17 +205,61 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
         return outcome;
     FileDescriptor readEnd(fds[0]), writeEnd(fds[1]);
 
-    SpawnActions actions;
-    posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(actions.Get(), writeEnd.Get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(actions.Get(), writeEnd.Get(), STDERR_FILENO);
-    if (!options.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(actions.Get(), options.workingFolder.c_str());
-    SpawnAttributes attributes;
-
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), environ) != 0)
+    // Opened before the fork: between fork and exec only async-signal-safe
+    // calls may run (other threads may hold locks the child would inherit).
+    FileDescriptor devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const char* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
+    const pid_t parent = ::getpid();
+    // A pipe that tells the parent whether exec worked.
+    int execFds[2];
+    if (::pipe2(execFds, O_CLOEXEC) != 0)
         return outcome;
+    FileDescriptor execRead(execFds[0]), execWrite(execFds[1]);
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return outcome;
+    if (pid == 0) {
+        // The tool dies with this process, however it ends (kill -9
+        // included), so no tool runs on writing into a folder nobody owns.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        // Default handling and nothing blocked, whatever this process does
+        // with its signals.
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal)
+            ::sigaction(signal, &defaults, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (devNull.Get() >= 0)
+            ::dup2(devNull.Get(), STDIN_FILENO);
+        ::dup2(writeEnd.Get(), STDOUT_FILENO);
+        ::dup2(writeEnd.Get(), STDERR_FILENO);
+        if (folder && ::chdir(folder) != 0) {
+            const int error = errno;
+            (void)!::write(execWrite.Get(), &error, sizeof error);
+            ::_exit(127);
+        }
+        ::execve(argv[0], argv.data(), environ);
+        const int error = errno;
+        (void)!::write(execWrite.Get(), &error, sizeof error);
+        ::_exit(127);
+    }
+    execWrite.Close();
+    int execError = 0;
+    ssize_t got;
+    do
+        got = ::read(execRead.Get(), &execError, sizeof execError);
+    while (got < 0 && errno == EINTR);
+    if (got == sizeof execError) {
+        // exec failed: the child has ended already.
+        ChildEnded(pid, true, &outcome.exitStatus);
+        outcome.exitStatus = -1;
+        return outcome;
+    }
     outcome.started = true;
     writeEnd.Close();  // the pipe ends when the child (and its children) close it
     ::fcntl(readEnd.Get(), F_SETFL, ::fcntl(readEnd.Get(), F_GETFL) | O_NONBLOCK);

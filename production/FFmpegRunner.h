@@ -1,6 +1,8 @@
 #pragma once
 // Runs the FFmpeg command-line tool (or any program) without a shell, from an
-// argument vector (each value stays one argument, whatever it holds). Its
+// argument vector (each value stays one argument, whatever it holds). The
+// child dies with the thread that started it, also when this process is
+// killed; the FFmpeg tools run without their version banner. Its
 // standard output and standard error share one pipe, drained while it runs;
 // every byte goes once into the log ("converter.log" in the program's
 // writable folder, or the file the options name), which then holds the output
@@ -72,6 +74,11 @@ std::string MixToolPath();
 // Runs args[0] with the arguments that follow.
 ToolOutcome RunToolArgs(const std::vector<std::string>& args, const ToolRunOptions& options = {});
 ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& options = {});
+
+// The line of a tool's log that says why it failed: the last line naming an
+// error (empty when none does); the first `skipLines` lines (the command the
+// log starts with) are passed over.
+std::string ToolErrorLine(const std::string& logPath, std::size_t skipLines = 1);
 
 // The command line is split into arguments (CommandLineSplitter.h). 1 when the
 // program was started and has ended, whatever its exit code; 0 when it could

@@ -9,6 +9,7 @@
 #include "model/SubTitleMediaPart.h"
 #include "model/VideoPassMediaPart.h"
 #include "platform/CxImage.h"
+#include "platform/PictureFile.h"
 #include "production/BmpFile.h"
 #include "production/FrameRenderers.h"
 #include "production/IntermediateFormat.h"
@@ -65,7 +66,7 @@ int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int
 {
     if (!buffer || width <= 0 || height <= 0)
         return 0;
-    QImage image(QString::fromStdString(path));
+    QImage image = PictureFile::Load(path);
     if (image.isNull())
         return 0;
     // Turned over in memory: nothing is written beside the user's picture.
@@ -420,8 +421,11 @@ int CMediaFileProcess::InsetPictureFrameHandler(unsigned char*& frame, int width
         if (n < f.first || n > f.last)
             continue;
         const std::vector<uint8_t>* inset = pass->process->InsetPicture(item->MediaPath(), w2, h2);
-        if (!inset)
-            continue;  // a picture that cannot be loaded is skipped for this frame
+        if (!inset) {
+            // Never a movie without its inset: the pass fails with the reason.
+            pass->process->m_passFailure = "could not read the inset picture " + item->MediaPath();
+            continue;
+        }
         PasteInset(frame, width, inset->data(), w2 / 2, h2 / 2, w2, h2);
     }
     return 0;

@@ -47,18 +47,6 @@ std::string FolderOf(const std::string& path)
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-// A new folder of this production beside the movie (same file system, so the
-// finished movie is moved out in one step); empty when none can be made.
-std::string MakeWorkFolder(const std::string& movieFolder, std::string* why)
-{
-    std::string pattern = movieFolder + "/.oxv-production-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        *why = "could not make a working folder in " + movieFolder + ": " + std::strerror(errno);
-        return {};
-    }
-    return pattern;
-}
-
 // The last lines of a text file, at most `count`.
 std::string LastLines(const std::string& path, std::size_t count)
 {
@@ -161,8 +149,18 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     if (m_startFailure.empty())
         m_startFailure = FrameSizeProblem(m_frameSizeText);
     m_workFolder.clear();
+    // The work lies beside the movie: the finished file is then moved into
+    // place in one step on one file system, and the intermediate files (often
+    // larger than the movie) go to the disk the user chose for it. What a
+    // killed production left there goes now.
+    SweepAbandonedWork(FolderOf(m_finalPath));
     if (m_startFailure.empty())
-        m_workFolder = MakeWorkFolder(FolderOf(target), &m_startFailure);
+        m_targetLock.Acquire(m_finalPath, &m_startFailure);
+    std::error_code existsEc;
+    if (m_startFailure.empty() && !m_replaceExisting && fs::exists(fs::symlink_status(m_finalPath, existsEc)))
+        m_startFailure = m_finalPath + " exists already";
+    if (m_startFailure.empty() && m_work.Create(FolderOf(target), &m_startFailure))
+        m_workFolder = m_work.Path();
     m_moviePath = m_workFolder + "/movie.mp4";
     m_workFinalPath = m_workFolder + "/movie." + TemporaryNames::OutputExtension(fileTypeCode);
     m_progress = 0;
@@ -238,10 +236,11 @@ bool CMediaMaker::BuildMainVideo()
                                : m_steps->ConvertClip(out, item->MediaPath(), m_frameSizeText, m_videoCodec,
                                                       m_frameRate, ItemLengthMs(*item));
         if (made != 1 || !fs::exists(out)) {
+            // The steps' reason names the file already; said once.
             const std::string why = m_steps->LastFailure();
-            m_stageFailure = (still ? "could not encode " : "could not convert ") +
-                             (item->MediaPath().empty() ? std::string("a title") : item->MediaPath()) +
-                             (why.empty() ? std::string() : ": " + why);
+            const std::string what = (still ? "could not encode " : "could not convert ") +
+                                     (item->MediaPath().empty() ? std::string("a title") : item->MediaPath());
+            m_stageFailure = why.empty() ? what : why.rfind(what, 0) == 0 ? why : what + ": " + why;
             return false;
         }
         pieces.push_back(out);
@@ -283,14 +282,8 @@ bool CMediaMaker::FinalizeContainer()
 bool CMediaMaker::MoveMovieOut()
 {
     // Only now does the user's folder change: the finished movie takes its
-    // place, in one step.
-    std::error_code ec;
-    fs::rename(m_workFinalPath, m_finalPath, ec);
-    if (ec) {
-        m_stageFailure = "could not move the movie to " + m_finalPath + ": " + ec.message();
-        return false;
-    }
-    return true;
+    // place, in one step, under the lock on its name.
+    return MoveIntoPlace(m_workFinalPath, m_finalPath, m_replaceExisting, &m_stageFailure);
 }
 
 void CMediaMaker::RunOnePass()
@@ -419,13 +412,29 @@ void CMediaMaker::ProductionThread()
     CReelcastLogScope logScope(log.empty() ? nullptr : log.c_str());
     SetProgress(ProductionStage::ProgressAfter(0));
     if (!m_startFailure.empty()) {
-        Finish(ProductionState::Failed, FailureMessage(ProductionStage::MainVideo, m_startFailure));
+        Finish(ProductionState::Failed, "The movie could not be made: " + m_startFailure + ".");
         SetProgress(100);
         return;
     }
     if (Cancelled()) {
         Finish(ProductionState::Cancelled, "The production was cancelled.");
         return;
+    }
+    // Before any frame is made: every source can give what the timeline
+    // asks of it, or nothing is made.
+    {
+        SourceCheckTracks check;
+        check.video = &m_tracks.video;
+        check.transitions = &m_tracks.transitions;
+        check.insets = &m_tracks.insets;
+        check.music = &m_tracks.music;
+        check.titleOverlay = &m_tracks.titleOverlay;
+        const std::vector<std::string> problems = m_steps->CheckSources(check);
+        if (!problems.empty()) {
+            Finish(ProductionState::Failed, "The movie could not be made: " + JoinProblems(problems));
+            SetProgress(100);
+            return;
+        }
     }
     if (m_route == ProductionRoute::OnePass) {
         RunOnePass();
@@ -457,9 +466,12 @@ void CMediaMaker::ProductionThread()
 
 std::string CMediaMaker::FailureMessage(int stage, const std::string& detail) const
 {
-    std::string message = "The movie could not be made: stage " + std::to_string(stage) + " (" +
-                          ProductionStage::Name(stage) + ") failed";
-    message += detail.empty() ? std::string(".") : ": " + detail + ".";
+    // The reason first (it names the file and carries the tool's own words),
+    // then where it happened, then the log's tail.
+    std::string message = "The movie could not be made: ";
+    if (!detail.empty())
+        message += detail + (detail.back() == '.' ? " " : "; ");
+    message += "stage " + std::to_string(stage) + " (" + ProductionStage::Name(stage) + ") failed.";
     const std::string log = LastLines(m_steps->ConverterLogPath(), 8);
     if (!log.empty())
         message += "\nLast lines of converter.log:\n" + log;
@@ -491,8 +503,9 @@ void CMediaMaker::Finish(ProductionState state, const std::string& message)
             if (ec)
                 fs::remove(copy, ec);
         }
-        fs::remove_all(m_workFolder, ec);
+        m_work.Remove();
     }
+    m_targetLock.Release();
     {
         std::lock_guard lock(m_resultMutex);
         m_result.state = state;

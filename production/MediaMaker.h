@@ -3,6 +3,7 @@
 // sequence of eight stages on one intermediate MP4 file. Reports a progress
 // value (0 to 100) and, unlike the progress, a result that tells success from
 // failure and cancellation, with a message for a person.
+#include "production/ProductionLock.h"
 #include "production/ProductionResult.h"
 #include "production/ProductionSteps.h"
 
@@ -83,6 +84,10 @@ public:
     int StartProduction(const std::string& target, const std::string& fileTypeCode, int fps,
                         const std::string& sizeText, const std::string& aspectText);
     int GetProductionProgress() const { return m_progress.load(); }
+    // Whether the finished movie may replace a file of its name (the wizard
+    // asks the user first; the command line needs --overwrite). Set before
+    // StartProduction; without it an existing file fails the production.
+    void SetReplaceExisting(bool replace) { m_replaceExisting = replace; }
     // Called on the worker thread with every new progress value (set before
     // StartProduction; the command line prints the values as they change).
     void SetProgressListener(std::function<void(int)> listener) { m_progressListener = std::move(listener); }
@@ -143,6 +148,9 @@ private:
     // The production's own folder beside the movie, holding every
     // intermediate file: the user's folder sees only the finished movie.
     std::string m_workFolder;
+    CWorkFolder m_work;        // owns m_workFolder while the production runs
+    CTargetLock m_targetLock;  // the movie's name, held until Finish
+    bool m_replaceExisting = true;
     std::string m_moviePath;      // the intermediate movie in the work folder
     std::string m_workFinalPath;  // the finished movie before it is moved out
     std::string m_startFailure;   // why the production cannot even start

@@ -5,8 +5,11 @@
 #include "production/FileTypeChoices.h"
 #include "production/MediaMaker.h"
 #include "production/ProjectLoading.h"
+#include "production/TemporaryNames.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <mutex>
 #include <ostream>
 
@@ -43,6 +46,13 @@ int RunMovieExport(const MovieExportOptions& options, std::ostream& out, std::os
         return 1;
     }
 
+    const std::string target = (folder / (options.name + ".mp4")).lexically_normal().string();
+    const std::string movie = TemporaryNames::FinalName(target, options.fileTypeCode);
+    if (!options.overwrite && fs::exists(fs::symlink_status(movie, ec))) {
+        err << "oxv+: " << movie << " exists already; give --overwrite to replace it\n";
+        return 1;
+    }
+
     CMediaMaker maker;
     std::mutex printMutex;
     int lastShown = -1;
@@ -54,13 +64,26 @@ int RunMovieExport(const MovieExportOptions& options, std::ostream& out, std::os
         }
     });
     maker.LoadTracks(timeline);
-    const std::string target = (folder / (options.name + ".mp4")).lexically_normal().string();
+    maker.SetReplaceExisting(options.overwrite);
     if (maker.StartProduction(target, options.fileTypeCode, options.fps, options.sizeText, options.aspectText) != 1) {
         err << "oxv+: the production could not start\n";
         return 1;
     }
+    if (options.stop) {
+        while (maker.GetProductionResult().state == ProductionState::Running) {
+            if (options.stop->load() != 0)
+                maker.CancelProduction();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     maker.WaitForProduction();
     const ProductionResult result = maker.GetProductionResult();
+    // A terminal's Ctrl-C reaches the tool as well, which may then end the
+    // stage before the cancel does: stopped either way.
+    if (result.state != ProductionState::Done && options.stop && options.stop->load() != 0) {
+        err << "oxv+: the production was stopped; nothing was written\n";
+        return 128 + options.stop->load();
+    }
     if (result.state != ProductionState::Done) {
         err << result.message << (result.message.empty() || result.message.back() != '\n' ? "\n" : "");
         return 1;

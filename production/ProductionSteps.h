@@ -2,13 +2,11 @@
 // The production operations the driver calls, one stage after another, on its
 // worker thread. CMediaFileProcess is the real implementation; tests of the
 // driver hand it a fake.
+#include "production/SourceChecks.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class CMediaPart;
-
-using TrackItems = std::vector<CMediaPart*>;
 
 class IProductionSteps {
 public:
@@ -22,6 +20,13 @@ public:
     // The display aspect the final container writes into the movie
     // ("640:360"; empty: the tool's own). Set after BeginProduction.
     virtual void SetDisplayAspect(const std::string& /*aspect*/) {}
+
+    // The checks made before the first frame: each problem one sentence
+    // naming its file (SourceChecks.h); empty when production may begin.
+    virtual std::vector<std::string> CheckSources(const SourceCheckTracks& tracks) const
+    {
+        return CheckProductionSources(tracks);
+    }
 
     // Building the main video. Results are 1 done, 0 failed.
     virtual int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec,

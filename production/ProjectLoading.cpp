@@ -13,7 +13,8 @@ bool LoadProjectIntoTimeline(const std::string& path, CTimeLineZone& timeline, s
     LayOutTracks(timeline, 800, 495);
     timeline.SetZoomScale(1);
     CSubjectFileManager manager;  // no prompt: the reason stays in LastError()
-    if (manager.LoadProject(ToUtf16(path), timeline) == 1)
+    // The name's own bytes: it need not be UTF-8.
+    if (manager.LoadProject(path, timeline) == 1)
         return true;
     if (error)
         *error = "cannot read the project \"" + path + "\"" +

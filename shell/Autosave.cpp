@@ -10,6 +10,16 @@ CAutosave::CAutosave(IEditingSurface& surface, CProjectCommands& project, std::s
 {
     m_timer.setInterval(kPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+    m_settleTimer.setInterval(kSettlePeriodMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] { Settle(); });
+}
+
+bool CAutosave::Settle()
+{
+    if (!m_written || m_project.HasUnsavedWork())
+        return false;
+    Remove();
+    return true;
 }
 
 bool CAutosave::Tick()
@@ -21,6 +31,7 @@ bool CAutosave::Tick()
         return false;
     // The project file itself was not written: the work stays unsaved.
     m_project.MarkUnsavedElsewhere();
+    m_written = true;
     return true;
 }
 
@@ -33,6 +44,7 @@ bool CAutosave::OfferRestore(IShellPrompt& prompt)
         Remove();
         return false;
     }
+    m_written = true;  // restored work is unsaved work: the file stays with it
     return m_project.RestoreRecovery(m_path);
 }
 
@@ -40,4 +52,5 @@ void CAutosave::Remove()
 {
     std::error_code ec;
     std::filesystem::remove(m_path, ec);
+    m_written = false;
 }

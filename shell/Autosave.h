@@ -2,7 +2,9 @@
 // Every two minutes while the timeline has unsaved changes, the project is
 // written to a recovery file in the program's writable folder (replaced in
 // one step). After a crash the next start offers to restore it; a clean close
-// removes it.
+// removes it. The file lives only while there is unsaved work: once the user
+// saves or discards the work (No to the question, another project opened) it
+// goes within a second, so a crash never offers edits the user threw away.
 #include <QObject>
 #include <QTimer>
 
@@ -22,14 +24,22 @@ class CAutosave : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPeriodMs = 2 * 60 * 1000;
+    static constexpr int kSettlePeriodMs = 1000;
 
     CAutosave(IEditingSurface& surface, CProjectCommands& project, std::string path, QObject* parent = nullptr);
 
     const std::string& Path() const { return m_path; }
-    void Start() { m_timer.start(); }
+    void Start()
+    {
+        m_timer.start();
+        m_settleTimer.start();
+    }
     // The timer's tick: writes the recovery file when there are changes.
     // True when it wrote.
     bool Tick();
+    // Removes the recovery file when the work it holds is no longer unsaved
+    // (saved or discarded). True when it removed one.
+    bool Settle();
     // At start: when a recovery file is left, asks whether to restore it
     // (Yes loads it as unsaved work; No removes it). True when restored.
     bool OfferRestore(IShellPrompt& prompt);
@@ -41,4 +51,6 @@ private:
     CProjectCommands& m_project;
     std::string m_path;
     QTimer m_timer;
+    QTimer m_settleTimer;
+    bool m_written = false;  // this run wrote or restored the file
 };

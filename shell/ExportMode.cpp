@@ -1,6 +1,7 @@
 #include "shell/ExportMode.h"
 
 #include "production/FileTypeChoices.h"
+#include "platform/TerminationSignals.h"
 #include "production/FrameSizeText.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,7 @@ std::string MovieExportUsage()
     for (std::string_view size : FrameSizeChoices)
         sizes += (sizes.empty() ? "" : ", ") + std::string(size);
     return "Usage: oxv+ --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
-           "                    [--aspect 4:3|16:9] [--fps N]\n"
+           "                    [--aspect 4:3|16:9] [--fps N] [--overwrite]\n"
            "  --type   one of " + codes + " (default wmv)\n"
            "  --size   frame size, width*height, even numbers up to " + std::to_string(kMaxFrameSide) +
            " (default 320*240;\n"
@@ -28,7 +29,8 @@ std::string MovieExportUsage()
            "  --aspect 4:3 or 16:9 (default 4:3): the movie's shape; a size of the other shape is\n"
            "           made in the largest frame of the aspect inside it (640*480 at 16:9: 640*360)\n"
            "  --fps    frames per second (default 12)\n"
-           "  --to     folder of the movie (default the current folder)\n";
+           "  --to     folder of the movie (default the current folder)\n"
+           "  --overwrite  replace a movie of that name (without it an existing file stays)\n";
 }
 
 std::optional<MovieExportOptions> ParseMovieExportArguments(const std::vector<std::string>& args, std::string* error)
@@ -42,6 +44,10 @@ std::optional<MovieExportOptions> ParseMovieExportArguments(const std::vector<st
     bool haveName = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--overwrite") {
+            options.overwrite = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0) {
             if (!options.projectPath.empty())
                 return fail("more than one project file given: " + arg);
@@ -89,8 +95,12 @@ std::optional<MovieExportOptions> ParseMovieExportArguments(const std::vector<st
 
 int MovieExportMode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    // SIGINT, SIGTERM, SIGHUP cancel the production, which removes its
+    // files; watched before any other thread starts.
+    std::atomic<int> stop{0};
+    CTerminationWatch watch([&stop](int signal) { stop = signal; });
     std::string error;
-    const auto options = ParseMovieExportArguments(args, &error);
+    auto options = ParseMovieExportArguments(args, &error);
     if (!options) {
         err << "oxv+ --export: " << error << "\n" << MovieExportUsage();
         return 2;
@@ -114,5 +124,6 @@ int MovieExportMode(const std::vector<std::string>& args, std::ostream& out, std
     }
     // FFmpeg's and the encoder library's words go into converter.log, so
     // standard output carries only the movie's path.
+    options->stop = &stop;
     return RunMovieExport(*options, out, err);
 }

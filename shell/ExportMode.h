@@ -2,8 +2,11 @@
 // oxv+ --export: produces a project's movie without a window.
 //
 //   oxv+ --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE]
-//        [--size W*H] [--aspect 4:3|16:9] [--fps N]
+//        [--size W*H] [--aspect 4:3|16:9] [--fps N] [--overwrite]
 //
+// An existing movie of the name stays unless --overwrite is given; SIGINT,
+// SIGTERM and SIGHUP stop the production and remove its files (exit status
+// 128 + the signal).
 // Standard error carries the progress ("20%", ...) and the reason of a
 // failure; standard output only the finished movie's path. Exit status 0
 // done, 1 failed, 2 wrong arguments.

@@ -449,7 +449,7 @@ void CMainFrame::OpenFromOutside(const QString& path)
         return;
     }
     if (!path.isEmpty())
-        m_project->OpenProjectPath(path.toStdString());
+        m_project->OpenProjectPath(PathFromQString(path));
 }
 
 void CMainFrame::RefreshRecentEntries()

@@ -1,10 +1,13 @@
 #include "shell/PreviewMode.h"
 
+#include "model/SafeFileWrite.h"
 #include "model/TimeLineZone.h"
 #include "preview/PreviewFrames.h"
 #include "production/ProjectLoading.h"
+#include "production/SourceChecks.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 
 #include <charconv>
@@ -113,13 +116,26 @@ int RunPreviewMode(const std::vector<std::string>& args, std::ostream& out, std:
         err << "oxv+: " << error << "\n";
         return 1;
     }
+    // Missing or broken media would show as the idle picture: said, not drawn.
+    if (const std::vector<std::string> problems = CheckTimelineSources(timeline); !problems.empty()) {
+        for (const std::string& problem : problems)
+            err << "oxv+: " << problem << "\n";
+        return 1;
+    }
     const std::vector<QImage> frames =
         GrabTimelineFrames(timeline, options->timesMs, {}, QSize(options->width, options->height));
     std::vector<std::string> written;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::string path = options->outputPrefix + "-" + std::to_string(options->timesMs[i]) + ".png";
-        if (!frames[i].save(QString::fromStdString(path), "PNG")) {
-            err << "oxv+: cannot write " << path << "\n";
+        // Encoded here, written through the name's bytes (they need not be
+        // UTF-8).
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        std::string why;
+        if (!frames[i].save(&buffer, "PNG") ||
+            !WriteFileReplacing(path, std::vector<std::uint8_t>(png.begin(), png.end()), &why)) {
+            err << "oxv+: cannot write " << path << (why.empty() ? "" : ": " + why) << "\n";
             return 1;
         }
         written.push_back(path);

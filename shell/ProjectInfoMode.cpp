@@ -6,6 +6,7 @@
 #include "model/TimeLineZone.h"
 #include "model/TrackLayout.h"
 #include "platform/Utf16.h"
+#include "production/SourceChecks.h"
 
 #include <ostream>
 
@@ -40,6 +41,9 @@ int RunProjectInfo(const std::vector<std::string>& args, std::ostream& out, std:
     if (manager.LoadProject(path, timeline, &collection) == 1) {
         out << ProjectInfoJson(timeline, &collection);
         out.flush();
+        // Read whole, but not producible as it stands: said beside the JSON.
+        for (const std::string& unknown : UnknownCatalogueEntries(timeline))
+            err << "oxv+: " << unknown << "; the movie cannot be made until it is replaced\n";
         return out ? 0 : 2;
     }
     if (manager.RefusedWithMessage()) {

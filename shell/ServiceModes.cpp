@@ -4,8 +4,8 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -14,31 +14,21 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace {
 
-std::string Lower(std::string text)
+// The file a process runs, as device and inode: the same for every copy of
+// one program file (also after it was replaced on disk, while the old copy
+// runs on), and different for any other program whatever its name.
+bool ExecutableOf(const std::string& procEntry, dev_t* device, ino_t* inode)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-// The program file name of a process: its executable, else its command name.
-std::string ProgramNameOf(const std::filesystem::path& procEntry)
-{
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink(procEntry / "exe", ec);
-    if (!ec) {
-        std::string name = exe.filename().string();
-        const std::string deleted = " (deleted)";
-        if (name.size() > deleted.size() && name.compare(name.size() - deleted.size(), deleted.size(), deleted) == 0)
-            name.resize(name.size() - deleted.size());
-        return name;
-    }
-    std::ifstream comm(procEntry / "comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
+    struct stat info {};
+    if (::stat((procEntry + "/exe").c_str(), &info) != 0)
+        return false;
+    *device = info.st_dev;
+    *inode = info.st_ino;
+    return true;
 }
 
 bool OwnedByThisUser(const std::filesystem::path& procEntry)
@@ -77,29 +67,59 @@ std::string Md5HashPathOf(const std::string& commandLine)
 
 std::optional<std::string> Md5HexOfFile(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (path.empty() || !file.open(QIODevice::ReadOnly))
+    // Read through the name's own bytes: it need not be UTF-8.
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in)
         return std::nullopt;
     QCryptographicHash md5(QCryptographicHash::Md5);
-    if (!md5.addData(&file) || !file.atEnd())
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        md5.addData(QByteArrayView(chunk, in.gcount()));
+    if (in.bad() || !in.eof())
         return std::nullopt;
     return md5.result().toHex().toStdString();
 }
 
-bool WriteMd5HashFile(const std::string& source, const std::string& out)
+bool WriteMd5HashFile(const std::string& source, const std::string& out, std::string* why)
 {
+    // Whatever happens, no digest of an earlier file stays to be taken for
+    // this one's.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec))
+    std::filesystem::remove(out, ec);
+    auto fail = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (source.empty())
+        return fail("no file given: /md5hash \"FILE\"");
+    const auto status = std::filesystem::status(source, ec);
+    if (!std::filesystem::exists(status))
+        return fail(source + " does not exist");
+    if (std::filesystem::is_directory(status))
+        return fail(source + " is a folder");
+    if (!std::filesystem::is_regular_file(status))
+        return fail(source + " is not a regular file");
     const auto digest = Md5HexOfFile(source);
     if (!digest)
-        return false;
-    return WriteFileReplacing(out, std::vector<std::uint8_t>(digest->begin(), digest->end()));
+        return fail(source + " cannot be read");
+    std::string writeWhy;
+    if (!WriteFileReplacing(out, std::vector<std::uint8_t>(digest->begin(), digest->end()), &writeWhy))
+        return fail(writeWhy);
+    return true;
 }
 
-int KillOtherCopies(const std::string& nameFragment)
+int KillOtherCopies(const std::string& executable)
 {
-    const std::string fragment = Lower(nameFragment);
+    dev_t ownDevice = 0;
+    ino_t ownInode = 0;
+    {
+        struct stat info {};
+        if (::stat(executable.c_str(), &info) != 0)
+            return 0;
+        ownDevice = info.st_dev;
+        ownInode = info.st_ino;
+    }
     const pid_t self = ::getpid();
     int killed = 0;
     std::error_code ec;
@@ -110,7 +130,9 @@ int KillOtherCopies(const std::string& nameFragment)
         const pid_t pid = static_cast<pid_t>(std::stol(pidText));
         if (pid == self || !OwnedByThisUser(entry.path()))
             continue;
-        if (Lower(ProgramNameOf(entry.path())).find(fragment) == std::string::npos)
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (!ExecutableOf(entry.path().string(), &device, &inode) || device != ownDevice || inode != ownInode)
             continue;
         if (::kill(pid, SIGKILL) == 0)
             ++killed;
@@ -118,16 +140,25 @@ int KillOtherCopies(const std::string& nameFragment)
     return killed;
 }
 
+std::string OwnExecutable()
+{
+    return "/proc/self/exe";
+}
+
 std::optional<int> RunServiceMode(const std::string& program, const std::vector<std::string>& args)
 {
     const auto has = [&](const char* name) { return std::find(args.begin(), args.end(), name) != args.end(); };
     if (has(ServiceSwitch::kKillProcess)) {
-        KillOtherCopies();
+        KillOtherCopies(OwnExecutable());
         return 0;
     }
     if (has(ServiceSwitch::kMd5Hash)) {
         const std::string path = Md5HashPathOf(JoinedCommandLine(program, args));
-        WriteMd5HashFile(path, ProgramFolder::WritableFile(ServiceSwitch::kMd5HashFile));
+        std::string why;
+        if (!WriteMd5HashFile(path, ProgramFolder::WritableFile(ServiceSwitch::kMd5HashFile), &why)) {
+            std::cerr << "oxv+ /md5hash: " << why << "\n";
+            return 1;
+        }
         return 0;
     }
     return std::nullopt;

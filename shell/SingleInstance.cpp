@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "platform/Utf16.h"
+
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -23,7 +25,18 @@ CSingleInstance::CSingleInstance(const QString& name, QObject* parent) : QObject
 
 CSingleInstance::~CSingleInstance()
 {
-    m_server.close();
+    Release();
+}
+
+void CSingleInstance::Release()
+{
+    if (m_server.isListening()) {
+        m_server.close();
+        QLocalServer::removeServer(SocketPath());
+    }
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
 }
 
 QString CSingleInstance::LockPath() const
@@ -63,7 +76,8 @@ bool CSingleInstance::SendToRunning(const QString& path, int timeoutMs) const
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(path.toUtf8() + '\n');
+    const std::string bytes = PathFromQString(path);
+    socket.write(QByteArray(bytes.data(), qsizetype(bytes.size())) + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     // The running copy closes the connection once it has the line.
@@ -78,7 +92,8 @@ void CSingleInstance::Accept()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;
-            const QString path = QString::fromUtf8(socket->readLine()).chopped(1);
+            const QByteArray line = socket->readLine().chopped(1);
+            const QString path = PathToQString(std::string(line.constData(), std::size_t(line.size())));
             socket->disconnectFromServer();
             emit Requested(path);
         });

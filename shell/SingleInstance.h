@@ -2,7 +2,8 @@
 // One running copy per user: a lock file in the user's runtime folder, and
 // beside it a local socket through which a second start hands its project
 // file (or nothing) to the running copy, which opens it and comes to the
-// front.
+// front. File names travel as bytes (PathToQString keeps names that are
+// not UTF-8).
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -23,6 +24,10 @@ public:
     // A second start: hands `path` (may be empty) to the running copy; false
     // when it could not be reached.
     bool SendToRunning(const QString& path, int timeoutMs = 5000) const;
+
+    // Stops listening and lets go of the lock (also done on destruction);
+    // called as soon as the program begins to end.
+    void Release();
 
     QString LockPath() const;
     QString SocketPath() const;

@@ -21,14 +21,15 @@
 #include <QWidget>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <future>
 #include <filesystem>
 
 namespace {
 
-constexpr int kDownloadTimeoutMs = 120000;
 constexpr qint64 kSecondsPerDay = 86400;
 
 std::string Key(const std::string& path, const char* key, const std::string& fallback)
@@ -86,7 +87,10 @@ public:
     }
     void OpenDownloaded(const std::string& path) override
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        // The desktop is asked from the interface thread, as the question is.
+        QObject* context = m_owner ? static_cast<QObject*>(m_owner) : QCoreApplication::instance();
+        const QUrl file = QUrl::fromLocalFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(context, [file] { QDesktopServices::openUrl(file); }, Qt::QueuedConnection);
     }
 
 private:
@@ -104,6 +108,7 @@ const char* UpdateOutcomeName(UpdateOutcome outcome)
     case UpdateOutcome::DescriptionFailed: return "DescriptionFailed";
     case UpdateOutcome::NoServerVersion: return "NoServerVersion";
     case UpdateOutcome::UpToDate: return "UpToDate";
+    case UpdateOutcome::UnsafeAddress: return "UnsafeAddress";
     case UpdateOutcome::DownloadFailed: return "DownloadFailed";
     case UpdateOutcome::Unreadable: return "Unreadable";
     case UpdateOutcome::DigestMismatch: return "DigestMismatch";
@@ -127,51 +132,109 @@ std::string UpdateSettings::SourceUrl() const
     return Key(settingsPath, "updateurl", "");
 }
 
+bool IsWebAddress(const std::string& url)
+{
+    const QUrl address(QString::fromStdString(url));
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 std::string SetupFileName(const std::string& url)
 {
+    // Kinds the desktop hands to an installer; anything else (".desktop",
+    // ".sh", ...) would be run or interpreted as something else.
+    static const char* const kInstallerKinds[] = {".deb", ".rpm", ".AppImage", ".flatpak", ".snap"};
     const QString file = QUrl(QString::fromStdString(url)).fileName();
-    const int dot = file.lastIndexOf(QLatin1Char('.'));
     std::string name = UpdateFiles::kSetupBase;
-    if (dot > 0 && dot < file.size() - 1)
-        name += file.mid(dot).toStdString();
+    for (const char* kind : kInstallerKinds)
+        if (file.size() > qsizetype(std::strlen(kind)) && file.endsWith(QLatin1String(kind), Qt::CaseInsensitive))
+            return name + kind;
     return name;
 }
 
-bool DownloadToFile(const std::string& url, const std::string& path, std::string* why)
+bool DownloadToFile(const std::string& url, const std::string& path, std::string* why,
+                    const DownloadOptions& options)
 {
-    const QUrl address(QString::fromStdString(url));
-    if (!address.isValid() || address.scheme().isEmpty() || (address.host().isEmpty() && !address.isLocalFile())) {
+    auto fail = [why](const std::string& reason) {
         if (why)
-            *why = "not an address: " + url;
+            *why = reason;
         return false;
-    }
+    };
+    const QUrl address(QString::fromStdString(url));
+    const QString scheme = address.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (!address.isValid() || (!web && !(address.isLocalFile() && !options.webOnly)) ||
+        (web && address.host().isEmpty()))
+        return fail("not an address this download accepts: " + url);
+    if (options.abort && options.abort->load())
+        return fail("stopped");
+
+    QFile out(QString::fromStdString(path));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(out.errorString().toStdString());
     QNetworkAccessManager network;
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kDownloadTimeoutMs);
+    request.setTransferTimeout(options.stallMs);
     std::unique_ptr<QNetworkReply> reply(network.get(request));
+    reply->setReadBufferSize(1 << 20);  // streamed: never the whole body in memory
+
+    std::string failure;
     QEventLoop loop;
+    const std::string tooLarge = "the file is larger than " + std::to_string(options.maxBytes) + " bytes";
+    auto stop = [&](const std::string& reason) {
+        if (failure.empty())
+            failure = reason;
+        reply->abort();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > options.maxBytes)
+            stop(tooLarge);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        const QByteArray chunk = reply->readAll();
+        if (out.size() + chunk.size() > options.maxBytes)
+            stop(tooLarge);
+        else if (out.write(chunk) != chunk.size())
+            stop(out.errorString().toStdString());
+    });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer aborted;
+    if (options.abort) {
+        QObject::connect(&aborted, &QTimer::timeout, &loop, [&] {
+            if (options.abort->load())
+                stop("stopped");
+        });
+        aborted.start(50);
+    }
     if (!reply->isFinished())
         loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
-        if (why)
-            *why = reply->errorString().toStdString();
-        return false;
+    aborted.stop();
+    if (failure.empty() && reply->bytesAvailable() > 0) {
+        const QByteArray rest = reply->readAll();
+        if (out.size() + rest.size() > options.maxBytes)
+            failure = tooLarge;
+        else if (out.write(rest) != rest.size())
+            failure = out.errorString().toStdString();
     }
-    QFile out(QString::fromStdString(path));
-    const QByteArray body = reply->readAll();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(body) != body.size() || !out.flush()) {
-        if (why)
-            *why = out.errorString().toStdString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (failure.empty() && reply->error() != QNetworkReply::NoError)
+        failure = reply->errorString().toStdString();
+    if (failure.empty() && status != 0 && status != 200)
+        failure = "the server answered " + std::to_string(status);
+    if (failure.empty() && !out.flush())
+        failure = out.errorString().toStdString();
+    if (!failure.empty()) {
         out.remove();
-        return false;
+        return fail(failure);
     }
     return true;
 }
 
-UpdateOutcome RunUpdateCheck(const UpdateSettings& settings, const QDateTime& now, IUpdateDesktop& desktop)
+UpdateOutcome RunUpdateCheck(const UpdateSettings& settings, const QDateTime& now, IUpdateDesktop& desktop,
+                             const std::atomic<bool>* abort)
 {
     const std::string& ini = settings.settingsPath;
     if (CheckedWithinADay(Key(ini, "updatetime", "0"), now))
@@ -185,7 +248,13 @@ UpdateOutcome RunUpdateCheck(const UpdateSettings& settings, const QDateTime& no
     const std::string description = folder + UpdateFiles::kDescription;
     std::error_code ec;
     std::filesystem::remove(description, ec);
-    if (!DownloadToFile(source, description, nullptr))
+    // The description's address is the user's own setting: a local file
+    // is allowed there.
+    DownloadOptions small;
+    small.maxBytes = UpdateLimits::kDescriptionBytes;
+    small.webOnly = false;
+    small.abort = abort;
+    if (!DownloadToFile(source, description, nullptr, small))
         return UpdateOutcome::DescriptionFailed;
     const int serverVersion = CIniFile::ReadInt(description, UpdateFiles::kSection, "softver", 0);
     if (serverVersion == 0)
@@ -196,9 +265,18 @@ UpdateOutcome RunUpdateCheck(const UpdateSettings& settings, const QDateTime& no
     if (localVersion >= serverVersion || exeUrl.empty())
         return UpdateOutcome::UpToDate;
 
+    // What the server names is fetched only from the web, and saved under
+    // a name of the program's choosing.
+    if (!IsWebAddress(exeUrl))
+        return UpdateOutcome::UnsafeAddress;
     const std::string setup = folder + SetupFileName(exeUrl);
     std::filesystem::remove(setup, ec);
-    if (!DownloadToFile(exeUrl, setup, nullptr) || exeMd5.empty())
+    DownloadOptions large;
+    large.abort = abort;
+    const qint64 announced = QString::fromStdString(Key(description, "exesize", "0")).toLongLong();
+    if (announced > 0)
+        large.maxBytes = std::min(announced, UpdateLimits::kSetupBytes);
+    if (exeMd5.empty() || !DownloadToFile(exeUrl, setup, nullptr, large))
         return UpdateOutcome::DownloadFailed;
     QFile file(QString::fromStdString(setup));
     if (!file.open(QIODevice::ReadOnly))
@@ -242,7 +320,7 @@ bool CUpdateChecker::Start()
     auto closing = m_closing;
     m_thread = QThread::create([this, settings, now, override, owner, closing] {
         DesktopOnInterfaceThread real(owner, closing);
-        const UpdateOutcome outcome = RunUpdateCheck(settings, now, override ? *override : real);
+        const UpdateOutcome outcome = RunUpdateCheck(settings, now, override ? *override : real, closing.get());
         emit Finished(static_cast<int>(outcome));
     });
     m_thread->start();

@@ -49,6 +49,7 @@ enum class UpdateOutcome {
     DescriptionFailed,   // the description could not be downloaded
     NoServerVersion,     // softver 0 or missing
     UpToDate,            // the local version is not lower
+    UnsafeAddress,       // the setup's address is not http or https
     DownloadFailed,      // no address, no digest, or the download failed
     Unreadable,          // the downloaded file cannot be read
     DigestMismatch,      // the downloaded file was deleted
@@ -58,16 +59,43 @@ enum class UpdateOutcome {
 
 const char* UpdateOutcomeName(UpdateOutcome outcome);
 
-// Downloads a URL (http, https, file) to a file, synchronously on the calling
-// thread; false with `why` on failure (nothing left at `path`).
-bool DownloadToFile(const std::string& url, const std::string& path, std::string* why);
+namespace UpdateLimits {
+// The description is a few lines of text.
+inline constexpr qint64 kDescriptionBytes = 1 << 20;
+// A setup program is never larger than this, nor than the size the
+// description gives ("exesize", when it gives one).
+inline constexpr qint64 kSetupBytes = qint64(1) << 30;
+// A transfer that receives nothing for this long is given up.
+inline constexpr int kStallMs = 30000;
+}  // namespace UpdateLimits
 
-// The file name the setup program is saved under: the base name with the
-// extension of the address's file name.
+struct DownloadOptions {
+    qint64 maxBytes = UpdateLimits::kSetupBytes;
+    int stallMs = UpdateLimits::kStallMs;
+    bool webOnly = true;  // only http and https addresses
+    // Set from another thread: the transfer ends at once (checked every 50 ms).
+    const std::atomic<bool>* abort = nullptr;
+};
+
+// Downloads a URL (http, https; file too when not `webOnly`) to a file,
+// streaming it there as it arrives, synchronously on the calling thread;
+// false with `why` on failure (nothing left at `path`).
+bool DownloadToFile(const std::string& url, const std::string& path, std::string* why,
+                    const DownloadOptions& options = {});
+
+// Whether the update may fetch the setup program from this address (http
+// and https only).
+bool IsWebAddress(const std::string& url);
+
+// The file name the setup program is saved under: the program's own base
+// name, with the extension of a known installer kind when the address's file
+// name ends in one (".deb", ".rpm", ".AppImage", ...), else none.
 std::string SetupFileName(const std::string& url);
 
 // The whole check on the calling thread; `now` is the moment of the check.
-UpdateOutcome RunUpdateCheck(const UpdateSettings& settings, const QDateTime& now, IUpdateDesktop& desktop);
+// `abort` set from another thread ends a download at once.
+UpdateOutcome RunUpdateCheck(const UpdateSettings& settings, const QDateTime& now, IUpdateDesktop& desktop,
+                             const std::atomic<bool>* abort = nullptr);
 
 // Runs the check on a worker thread; the question is asked on the interface
 // thread with the owner window (when visible).

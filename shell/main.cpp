@@ -1,3 +1,5 @@
+#include "platform/TerminationSignals.h"
+#include "platform/Utf16.h"
 #include "shell/AppIcon.h"
 #include "shell/Autosave.h"
 #include "shell/CommandLine.h"
@@ -9,9 +11,10 @@
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -37,6 +40,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A termination signal closes the editor in order: a running production
+    // is cancelled and its files removed, the single-instance lock let go.
+    CTerminationWatch termination([](int signal) {
+        if (QCoreApplication* running = QCoreApplication::instance())
+            QMetaObject::invokeMethod(running, &QCoreApplication::quit, Qt::QueuedConnection);
+        else
+            std::_Exit(CTerminationWatch::ExitStatusFor(signal));
+    });
+
     std::string reason;
     if (!DisplayAvailable(&reason)) {
         std::cerr << "oxv+: no display found (" << reason
@@ -47,7 +59,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("oxv+"));
     QApplication::setWindowIcon(AppIcon());
-    const QString project = args.empty() ? QString() : QFileInfo(QString::fromStdString(args.front())).absoluteFilePath();
+    // The name's bytes as given (they need not be UTF-8), made absolute.
+    std::error_code ec;
+    const QString project =
+        args.empty() ? QString()
+                     : PathToQString(std::filesystem::absolute(args.front(), ec).lexically_normal().string());
 
     // A second start hands its file to the running copy, which comes forward.
     CSingleInstance instance;
@@ -71,5 +87,9 @@ int main(int argc, char** argv)
         if (!project.isEmpty())
             window.OpenFromOutside(project);
     });
-    return app.exec();
+    const int status = app.exec();
+    // Before anything waits for a worker: a new start must not find a copy
+    // that is only ending.
+    instance.Release();
+    return termination.Received() != 0 ? CTerminationWatch::ExitStatusFor(termination.Received()) : status;
 }

@@ -25,6 +25,7 @@ public:
     explicit RecordingSteps(std::shared_ptr<Seen> seen) : m_seen(std::move(seen)) {}
 
     void BeginProduction(const std::string&) override {}
+    std::vector<std::string> CheckSources(const SourceCheckTracks&) const override { return {}; }
     int EncodeStillClip(const std::string& target, const std::string&, const std::string&, int, CMediaPart*) override
     {
         Touch(target);

@@ -44,6 +44,7 @@ public:
         std::string workFolder;
         std::vector<const CMediaPart*> itemsSeen;  // every item handed to a step
         std::vector<int64_t> startsSeen;           // their starts, read on the worker
+        std::vector<std::string> sourceProblems;   // what the checks before the frames find
     };
 
     explicit FakeSteps(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
@@ -52,6 +53,14 @@ public:
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->workFolder = workFolder;
+    }
+
+    // The items name files that do not exist: the checks say what the test
+    // tells them.
+    std::vector<std::string> CheckSources(const SourceCheckTracks&) const override
+    {
+        std::lock_guard lock(m_shared->mutex);
+        return m_shared->sourceProblems;
     }
 
     int EncodeStillClip(const std::string& target, const std::string& size, const std::string& codec, int fps,

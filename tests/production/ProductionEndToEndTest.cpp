@@ -209,9 +209,9 @@ TEST(ProductionEndToEnd, AFailedExportPrintsTheReasonAndLeavesNothing)
     options.fileTypeCode = "mp4";
     std::ostringstream out, err;
     EXPECT_EQ(RunMovieExport(options, out, err), 1);
-    EXPECT_NE(err.str().find("stage 1 (main video)"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("not a video.mp4"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("Last lines of converter.log"), std::string::npos) << err.str();
+    // Found before any frame is made.
+    EXPECT_EQ(err.str(), "5%\n100%\nThe movie could not be made: " + folder +
+                             "/not a video.mp4 holds no video that can be read.\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"missing.oxvan", "not a video.mp4"}));
 }

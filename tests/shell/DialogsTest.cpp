@@ -132,6 +132,32 @@ TEST_F(AutosaveTest, TheNextStartOffersTheRecoveryFile)
     EXPECT_FALSE(FileExists(autosave.Path()));  // declined: removed
 }
 
+TEST_F(AutosaveTest, EditsTheUserDiscardedAreNotOfferedAfterACrash)
+{
+    // "No" to the question before another project opens: the edits in the
+    // recovery file are thrown away, so is the file.
+    surface.Edit("thrown away");
+    ASSERT_TRUE(autosave.Tick());
+    EXPECT_FALSE(autosave.Settle());  // still unsaved work
+    prompt.answers.push_back(Answer::No);
+    project.NewProject();
+    EXPECT_TRUE(autosave.Settle());
+    EXPECT_FALSE(FileExists(autosave.Path()));
+
+    // Saved work needs no recovery either.
+    surface.Edit("kept");
+    ASSERT_TRUE(autosave.Tick());
+    prompt.saveAnswers.push_back(dir + "/kept.oxvan");
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_TRUE(autosave.Settle());
+
+    // The crash: the next start asks nothing.
+    surface.ClearTimeline();
+    EXPECT_FALSE(autosave.OfferRestore(prompt));
+    EXPECT_EQ(prompt.questions.size(), 1u);  // only the question before the discarded edits went
+    EXPECT_TRUE(prompt.unexpected.empty());
+}
+
 TEST(ScreenshotMode, ParsesItsArguments)
 {
     std::string error;

@@ -36,6 +36,12 @@ TEST(MovieExportArguments, EveryChoiceIsRead)
     EXPECT_EQ(options->fps, 25);
 }
 
+TEST(MovieExportArguments, OverwriteIsAskedForByName)
+{
+    EXPECT_FALSE(ParseMovieExportArguments({"p.oxvan", "--name", "n"}, nullptr)->overwrite);
+    EXPECT_TRUE(ParseMovieExportArguments({"p.oxvan", "--overwrite", "--name", "n"}, nullptr)->overwrite);
+}
+
 TEST(MovieExportArguments, EveryWizardFileTypeIsAccepted)
 {
     EXPECT_EQ(MovieExportFileTypeCodes().size(), 12u);
@@ -109,12 +115,22 @@ TEST(MovieExportMode, AFolderThatDoesNotExistFails)
 #include "platform/ProgramFolder.h"
 #include "platform/Utf16.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -215,6 +231,213 @@ TEST(ExportExecutable, TwoExportsAtOnceBothMakeTheirOwnMovie)
     EXPECT_NEAR(Duration(folder + "/two.mp4"), 2.0, 0.2);
     EXPECT_EQ(Contents(folder),
               (std::vector<std::string>{"blue.png", "one.mp4", "one.oxvan", "red.png", "two.mp4", "two.oxvan"}));
+}
+
+// Runs the program with arguments as bytes (names that are not UTF-8 stay
+// as they are); standard output and error go to files.
+ExportRun RunBytes(const std::vector<std::string>& args)
+{
+    const std::string folder = testenv::MakeTempSubdir("run");
+    const std::string outPath = folder + "/out", errPath = folder + "/err";
+    const std::string program = ProgramFolder::DataFile("oxv+");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ExportRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream o(outPath), e(errPath);
+    run.out.assign(std::istreambuf_iterator<char>(o), {});
+    run.err.assign(std::istreambuf_iterator<char>(e), {});
+    return run;
+}
+
+TEST(ExportExecutable, AnExistingMovieStaysUnlessOverwriteIsGiven)
+{
+    const std::string folder = testenv::MakeTempSubdir("export-existing");
+    ASSERT_NO_FATAL_FAILURE(SavePictureProject(folder + "/p.oxvan", folder + "/red.png", Qt::red, 1000));
+    std::ofstream(folder + "/clip.mp4") << "the user's own movie";
+    const std::vector<std::string> args = {"--export", folder + "/p.oxvan", "--to", folder, "--name", "clip",
+                                           "--type", "mp4", "--size", "160*120"};
+    ExportRun run = RunBytes(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "oxv+: " + folder + "/clip.mp4 exists already; give --overwrite to replace it\n");
+    EXPECT_EQ(fs::file_size(folder + "/clip.mp4"), 20u);
+    std::vector<std::string> withOverwrite = args;
+    withOverwrite.push_back("--overwrite");
+    run = RunBytes(withOverwrite);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(Duration(folder + "/clip.mp4"), 1.0, 0.2);
+}
+
+TEST(ExportExecutable, NamesThatAreNotUtf8WorkFromTheCommandLineAndFromTheProject)
+{
+    const std::string folder = testenv::MakeTempSubdir("export-bytes");
+    // The shared temporary folder is removed through Qt, which cannot name
+    // files whose names are not UTF-8: this test removes its own.
+    struct RemovedAtEnd {
+        std::string folder;
+        ~RemovedAtEnd()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } cleanup{folder};
+    const std::string picture = folder + "/pic\xff.png";
+    const std::string project = folder + "/proj\xe9.oxvan";
+    {
+        // Written through the bytes of its name.
+        QImage image(64, 48, QImage::Format_RGB888);
+        image.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        std::ofstream(picture, std::ios::binary).write(png.constData(), png.size());
+        CTimeLineZone timeline;
+        LayOutTracks(timeline, 800, 495);
+        ASSERT_NE(timeline.AddMedia(picture, picture, MediaKind::Picture, {0, 60}, 1000), nullptr);
+        CSubjectFileManager files;
+        ASSERT_EQ(files.SaveProject(ToUtf16(project), timeline), 1) << files.LastError();
+    }
+    const ExportRun info = RunBytes({"--info", project});
+    EXPECT_EQ(info.status, 0) << info.err;
+    const ExportRun exported =
+        RunBytes({"--export", project, "--to", folder, "--name", "m\xe9", "--type", "mp4", "--size", "160*120"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, folder + "/m\xe9.mp4\n");
+    EXPECT_TRUE(fs::exists(folder + "/m\xe9.mp4"));
+    const ExportRun preview = RunBytes({"--preview", project, "--at", "500", "--out", folder + "/frame\xfe"});
+    EXPECT_EQ(preview.status, 0) << preview.err;
+    QImage frame;
+    std::ifstream in(folder + "/frame\xfe-500.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(frame.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG"));
+    const QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_GT(middle.green(), 200);
+    EXPECT_LT(middle.red(), 60);
+}
+
+TEST(ExportExecutable, MissingMediaAndUnknownTransitionsAreSaidNotLeftOut)
+{
+    const std::string folder = testenv::MakeTempSubdir("export-missing");
+    ASSERT_NO_FATAL_FAILURE(SavePictureProject(folder + "/p.oxvan", folder + "/red.png", Qt::red, 1000));
+    fs::remove(folder + "/red.png");
+    const ExportRun preview = RunBytes({"--preview", folder + "/p.oxvan", "--at", "500", "--out", folder + "/f"});
+    EXPECT_EQ(preview.status, 1);
+    EXPECT_EQ(preview.err, "oxv+: " + folder + "/red.png does not exist\n");
+    EXPECT_FALSE(fs::exists(folder + "/f-500.png"));
+    const ExportRun exported = RunBytes({"--export", folder + "/p.oxvan", "--to", folder, "--name", "m"});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.err.find("The movie could not be made: " + folder + "/red.png does not exist."),
+              std::string::npos)
+        << exported.err;
+    EXPECT_FALSE(fs::exists(folder + "/m.wmv"));
+}
+
+// A clip of `seconds` made with the installed tool (long enough for an export
+// to be stopped in the middle).
+std::string MakeClip(const std::string& folder, int seconds)
+{
+    const std::string clip = folder + "/long.mp4";
+    QProcess tool;
+    tool.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                          QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-c:v", "mpeg4",
+                          QString::fromStdString(clip)});
+    tool.waitForFinished(120000);
+    return clip;
+}
+
+void SaveClipProject(const std::string& project, const std::string& clip, int64_t ms)
+{
+    CTimeLineZone timeline;
+    LayOutTracks(timeline, 800, 495);
+    ASSERT_NE(timeline.AddMedia(clip, clip, MediaKind::Video, {0, 60}, ms), nullptr);
+    CSubjectFileManager files;
+    ASSERT_EQ(files.SaveProject(ToUtf16(project), timeline), 1) << files.LastError();
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
+            continue;
+        std::ifstream status(e.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("PPid:", 0) == 0 && std::stol(line.substr(5)) == parent)
+                children.push_back(pid_t(std::stol(name)));
+    }
+    return children;
+}
+
+bool Ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto paren = text.rfind(')');
+    return text.empty() || (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
+}
+
+TEST(ExportExecutable, AStoppedOrKilledExportLeavesNoToolAndNoFiles)
+{
+    const std::string folder = testenv::MakeTempSubdir("export-stopped");
+    const std::string clip = MakeClip(folder, 120);
+    ASSERT_NO_FATAL_FAILURE(SaveClipProject(folder + "/p.oxvan", clip, 120000));
+    const QString to = QString::fromStdString(folder);
+    for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        auto process = StartExport({to + "/p.oxvan", "--to", to, "--name", "m", "--type", "avi", "--size",
+                                    "640*480", "--fps", "25"});
+        ASSERT_TRUE(process->waitForStarted());
+        const pid_t pid = pid_t(process->processId());
+        // Stopped while the tool converts the clip.
+        std::vector<pid_t> tools;
+        for (int i = 0; i < 3000 && tools.empty(); ++i) {
+            tools = ChildrenOf(pid);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(tools.empty()) << "no tool was started";
+        ::kill(pid, signal);
+        ASSERT_TRUE(process->waitForFinished(60000));
+        if (signal == SIGKILL) {
+            EXPECT_EQ(process->exitStatus(), QProcess::CrashExit);
+        } else {
+            EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process->exitCode(), 128 + signal) << process->readAllStandardError().toStdString();
+        }
+        for (const pid_t tool : tools) {
+            bool ended = false;
+            for (int i = 0; i < 500 && !(ended = Ended(tool)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(ended) << "the tool " << tool << " outlived the export";
+        }
+        if (signal != SIGKILL) {
+            EXPECT_EQ(Contents(folder), (std::vector<std::string>{"long.mp4", "p.oxvan"}));
+        }
+    }
+    // The killed export's work goes with the next production in the folder.
+    SavePictureProject(folder + "/q.oxvan", folder + "/red.png", Qt::red, 1000);
+    const ExportRun run = Finish(*StartExport({to + "/q.oxvan", "--to", to, "--name", "q", "--type", "mp4", "--size",
+                                              "160*120"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Contents(folder), (std::vector<std::string>{"long.mp4", "p.oxvan", "q.mp4", "q.oxvan", "red.png"}));
 }
 
 }  // namespace

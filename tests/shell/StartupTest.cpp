@@ -66,43 +66,54 @@ TEST(ServiceModes, Md5HashWritesTheDigestIntoTheWritableFolder)
     EXPECT_EQ(ReadAll(out), expected);  // 32 lower-case digits, no line end
     EXPECT_EQ(expected.size(), 32u);
 
-    // A file that does not exist, or a folder, writes nothing.
-    fs::remove(out);
-    EXPECT_EQ(RunServiceMode("oxv+", {"/md5hash", dir + "/missing.bin"}), std::optional<int>(0));
-    EXPECT_EQ(RunServiceMode("oxv+", {"/md5hash", dir}), std::optional<int>(0));
-    EXPECT_FALSE(FileExists(out));
+    // A file that does not exist, a folder or no name at all: status 1, and
+    // the digest of the earlier file is gone, so nobody takes it for this
+    // one's.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"/md5hash", dir + "/missing.bin"}, {"/md5hash", dir}, {"/md5hash", ""}, {"/md5hash"}}) {
+        std::ofstream(out) << expected;
+        EXPECT_EQ(RunServiceMode("oxv+", args), std::optional<int>(1)) << args.back();
+        EXPECT_FALSE(FileExists(out)) << args.back();
+    }
+    std::string why;
+    EXPECT_FALSE(WriteMd5HashFile(dir + "/missing.bin", out, &why));
+    EXPECT_EQ(why, dir + "/missing.bin does not exist");
+    EXPECT_FALSE(WriteMd5HashFile(dir, out, &why));
+    EXPECT_EQ(why, dir + " is a folder");
     // No switch: a normal start.
     EXPECT_EQ(RunServiceMode("oxv+", {"project.oxvan"}), std::nullopt);
 }
 
-TEST(ServiceModes, KillProcessEndsOnlyOtherCopiesOfThisUser)
+TEST(ServiceModes, KillProcessEndsOnlyProcessesOfThisProgramFile)
 {
-    // Copies of a harmless program under names that differ only in case
-    // from a name unique to this test (other oxv+ processes on the machine
-    // are not this test's to end).
+    // A program file of this test's own stands for oxv+ (other copies of the
+    // test program run beside it under CTest and are not this test's to
+    // end). Beside its copy run a program whose name differs only in case,
+    // and one of the very same name in another folder: other files, spared.
     const std::string dir = testenv::MakeTempSubdir("kill");
-    const std::string unique = "oxv+killtest" + std::to_string(::getpid());
-    const std::string copyName = dir + "/OXV+KillTest" + std::to_string(::getpid());
-    const std::string bystanderName = dir + "/bystander";
-    fs::copy_file("/bin/sleep", copyName);
-    fs::copy_file("/bin/sleep", bystanderName);
-    QProcess copy;
-    QProcess bystander;
-    copy.start(QString::fromStdString(copyName), {QStringLiteral("60")});
-    bystander.start(QString::fromStdString(bystanderName), {QStringLiteral("60")});
+    fs::create_directories(dir + "/other");
+    const std::string program = dir + "/oxv+";
+    fs::copy_file("/bin/sleep", program);
+    fs::copy_file("/bin/sleep", dir + "/OXV+helper");
+    fs::copy_file("/bin/sleep", dir + "/other/oxv+");
+    QProcess copy, helper, sameName;
+    copy.start(QString::fromStdString(program), {QStringLiteral("60")});
+    helper.start(QString::fromStdString(dir + "/OXV+helper"), {QStringLiteral("60")});
+    sameName.start(QString::fromStdString(dir + "/other/oxv+"), {QStringLiteral("60")});
     ASSERT_TRUE(copy.waitForStarted());
-    ASSERT_TRUE(bystander.waitForStarted());
+    ASSERT_TRUE(helper.waitForStarted());
+    ASSERT_TRUE(sameName.waitForStarted());
 
-    EXPECT_EQ(KillOtherCopies(unique), 1);
+    EXPECT_EQ(KillOtherCopies(program), 1);
     EXPECT_TRUE(copy.waitForFinished(5000));
     EXPECT_EQ(copy.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(bystander.state(), QProcess::Running);
-    // The copy is gone, so nothing else answers to the name. (This test never
-    // asks for its own program's name: other copies of the test program run
-    // beside it under CTest and would be ended.)
-    EXPECT_EQ(KillOtherCopies(unique), 0);
-    bystander.kill();
-    bystander.waitForFinished();
+    EXPECT_EQ(helper.state(), QProcess::Running);
+    EXPECT_EQ(sameName.state(), QProcess::Running);
+    EXPECT_EQ(KillOtherCopies(program), 0);
+    for (QProcess* p : {&helper, &sameName}) {
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 TEST(SingleInstance, ASecondStartHandsItsFileToTheFirst)
@@ -123,6 +134,20 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirst)
         EXPECT_TRUE(sent);
     }
     EXPECT_EQ(requested.size(), 2u);
+}
+
+TEST(SingleInstance, AnEndingCopyLetsGoBeforeItWaitsForAnything)
+{
+    // The program releases its instance as soon as its event loop ends; a
+    // start meanwhile (while workers are still being waited for) is a
+    // running copy of its own, not one that hands its file to a dying one.
+    const QString name = QStringLiteral("release-%1").arg(::getpid());
+    CSingleInstance ending(name);
+    ASSERT_TRUE(ending.Acquire());
+    ending.Release();
+    EXPECT_FALSE(FileExists(ending.SocketPath().toStdString()));
+    CSingleInstance next(name);
+    EXPECT_TRUE(next.Acquire());
 }
 
 TEST(SingleInstance, AFolderThatTakesNoLockDoesNotStopTheStart)

@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <map>
 
@@ -228,11 +235,150 @@ TEST_F(UpdateCheckTest, RunsOnAWorkerThread)
     EXPECT_EQ(outcomes[1], static_cast<int>(UpdateOutcome::CheckedRecently));
 }
 
-TEST(UpdateFiles, SetupNameKeepsTheExtensionOfTheAddress)
+TEST(UpdateFiles, TheSetupIsNamedByTheProgramWithAKnownInstallerKindOrNone)
 {
-    EXPECT_EQ(SetupFileName("https://example.org/dl/oxvplus-4.deb"), "oxvplusupdate.deb");
-    EXPECT_EQ(SetupFileName("https://example.org/dl/setup"), "oxvplusupdate");
-    EXPECT_EQ(SetupFileName("https://example.org/dl/oxv.AppImage?x=1"), "oxvplusupdate.AppImage");
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://example.org/dl/oxvplus-4.deb", "oxvplusupdate.deb"},
+        {"https://example.org/dl/setup", "oxvplusupdate"},
+        {"https://example.org/dl/oxv.AppImage?x=1", "oxvplusupdate.AppImage"},
+        {"https://example.org/dl/OXV-4.DEB", "oxvplusupdate.deb"},
+        {"https://example.org/dl/oxv.rpm", "oxvplusupdate.rpm"},
+        // Kinds the desktop would run or read as something else.
+        {"https://example.org/dl/oxv.desktop", "oxvplusupdate"},
+        {"https://example.org/dl/install.sh", "oxvplusupdate"},
+        {"https://example.org/dl/../../.bashrc", "oxvplusupdate"},
+        {"https://example.org/dl/.deb", "oxvplusupdate"},
+    };
+    for (const auto& [url, name] : cases)
+        EXPECT_EQ(SetupFileName(url), name) << url;
+}
+
+TEST_F(UpdateCheckTest, ASetupAddressThatIsNotOnTheWebIsRefused)
+{
+    const std::string local = dir + "/payload.desktop";
+    std::ofstream(local) << setup.toStdString();
+    for (const std::string& address : std::vector<std::string>{"file://" + local, "ftp://127.0.0.1/x.deb", "data:,x",
+                                                                "/etc/passwd"}) {
+        SCOPED_TRACE(address);
+        server.Serve("/LiveUpdate.ini", QByteArray::fromStdString("[config]\nsoftver=4\nexeurl=" + address +
+                                                                  "\nexemd5=" + setupMd5 + "\n"));
+        CIniFile::Write(settings.settingsPath, "config", "updatetime", "0");
+        desktop.answer = true;
+        EXPECT_EQ(Check(), UpdateOutcome::UnsafeAddress);
+        EXPECT_TRUE(desktop.opened.empty());
+        EXPECT_EQ(std::filesystem::directory_iterator(settings.workFolder)->path().filename(), "LiveUpdate.ini");
+    }
+}
+
+TEST_F(UpdateCheckTest, ASetupLargerThanTheDescriptionSaysIsGivenUpAndRemoved)
+{
+    server.Serve("/files/oxvplus-4.deb", setup);
+    server.Serve("/LiveUpdate.ini", QByteArray::fromStdString("[config]\nsoftver=4\nexeurl=" +
+                                                              server.Url("/files/oxvplus-4.deb") + "\nexemd5=" +
+                                                              setupMd5 + "\nexesize=5\n"));
+    desktop.answer = true;
+    EXPECT_EQ(Check(), UpdateOutcome::DownloadFailed);
+    EXPECT_FALSE(FileExists(Setup()));
+    std::string why;
+    DownloadOptions capped;
+    capped.maxBytes = 4;
+    EXPECT_FALSE(DownloadToFile(server.Url("/files/oxvplus-4.deb"), dir + "/capped", &why, capped));
+    EXPECT_EQ(why, "the file is larger than 4 bytes");
+    EXPECT_FALSE(FileExists(dir + "/capped"));
+}
+
+namespace {
+
+// A server on its own thread that answers the description at once and then
+// sends the setup one byte at a time, forever: a download that never stalls
+// long enough to time out and never ends.
+class TricklingServer {
+public:
+    explicit TricklingServer(std::string description) : m_description(std::move(description))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listen, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~TricklingServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+    std::atomic<int> trickling{0};
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                return;
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, std::size_t(n));
+            }
+            if (request.rfind("GET /LiveUpdate.ini ", 0) == 0) {
+                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                           std::to_string(m_description.size()) +
+                                           "\r\nConnection: close\r\n\r\n" + m_description;
+                ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            } else {
+                const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+                ::send(client, head.data(), head.size(), MSG_NOSIGNAL);
+                ++trickling;
+                while (!m_stop && ::send(client, "x", 1, MSG_NOSIGNAL) == 1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::close(client);
+        }
+    }
+    std::string m_description;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+TEST_F(UpdateCheckTest, QuittingDuringADownloadThatNeverEndsEndsTheCheck)
+{
+    TricklingServer trickle("");
+    TricklingServer slow("[config]\nsoftver=4\nexeurl=" + trickle.Url("/oxvplus-4.deb") + "\nexemd5=" + setupMd5 +
+                         "\n");
+    CIniFile::Write(settings.settingsPath, "config", "updateurl", slow.Url("/LiveUpdate.ini"));
+    std::vector<int> outcomes;
+    {
+        CUpdateChecker checker(settings, nullptr);
+        checker.SetDesktop(&desktop);
+        checker.SetClock([this] { return now; });
+        QObject::connect(&checker, &CUpdateChecker::Finished, &checker, [&](int o) { outcomes.push_back(o); },
+                         Qt::DirectConnection);
+        ASSERT_TRUE(checker.Start());
+        QTRY_VERIFY_WITH_TIMEOUT(trickle.trickling.load() > 0, 30000);
+        // The program quits here: the checker goes, and with it the transfer.
+    }
+    EXPECT_EQ(outcomes, std::vector<int>{static_cast<int>(UpdateOutcome::DownloadFailed)});
+    EXPECT_FALSE(FileExists(Setup()));
+    EXPECT_EQ(desktop.asked, 0);
 }
 
 TEST(IniFile, ReadsAndWritesAsTheProfileFunctionsDo)
