@@ -10,6 +10,8 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # the package's own checks (make package, make test-package)
+  lintian desktop-file-utils appstream
 )
 
 missing=()
