@@ -1,7 +1,10 @@
-# make run   - install what is missing, build (Release), start oxv+
-# make test  - install what is missing, build, run the whole suite, then again
-#              under AddressSanitizer + UndefinedBehaviorSanitizer
-.PHONY: all setup build run test test-plain test-sanitize test-tsan test-slow bench fuzz fuzz-build fuzz-corpus clean
+# make run      - install what is missing, build (Release), start oxv+
+# make test     - install what is missing, build, run the whole suite, then again
+#                 under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
+#                 tests under ThreadSanitizer, and the Debian package's test
+# make package  - the Debian package of the Release build, checked
+.PHONY: all setup build run test test-plain test-sanitize test-tsan test-slow bench fuzz fuzz-build fuzz-corpus \
+	package test-package clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -39,7 +42,7 @@ test-sanitize: setup $(ASAN_BUILD)/build.ninja
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE slow
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-tsan test-package
 
 test-slow: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L slow
@@ -87,12 +90,32 @@ bench: build
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
-# The player and production tests under ThreadSanitizer.
+# The tests whose code starts threads (player, production, import, windows,
+# update check), under ThreadSanitizer; only they are built in its folder.
 TSAN_BUILD ?= build-tsan
+TSAN_TESTS ?= test_preview test_production test_library test_editing test_shell
+TSAN_ENV = QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
+empty :=
+space := $(empty) $(empty)
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOXV_TSAN=ON $(CMAKE_FLAGS)
 
 test-tsan: setup $(TSAN_BUILD)/build.ninja
-	QT_QPA_PLATFORM=offscreen cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_preview test_production
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -LE slow -L 'test_preview|test_production'
+	$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -LE slow -L '^($(subst $(space),|,$(TSAN_TESTS)))$$'
+
+# The Debian package (build/oxv+_VERSION_amd64.deb) and its own checks: the
+# desktop entry, the AppStream metadata and lintian (no error, no warning that
+# packaging/lintian-overrides does not explain).
+package: build
+	rm -f $(BUILD)/oxv+_*.deb
+	cd $(BUILD) && cpack
+	desktop-file-validate res/desktop/oxv+.desktop
+	appstreamcli validate --no-net packaging/org.oxvplus.oxvplus.metainfo.xml
+	lintian --fail-on error,warning $(BUILD)/oxv+_*_amd64.deb
+
+# Installs the package with apt-get, runs the installed program, removes it
+# again and checks that nothing of it is left (as root only: skipped else).
+test-package: package
+	bash packaging/test-package.sh $(BUILD)
