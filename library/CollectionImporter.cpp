@@ -108,6 +108,11 @@ void CCollectionImporter::Next()
         Fail(ImportReasons::kMissing);
         return;
     }
+    // A second entry of one file would only be a copy to confuse.
+    if (m_listener && m_listener->HoldsSource(request.path, m_current.item.kind)) {
+        Fail(ImportReasons::kAlreadyInCollection);
+        return;
+    }
     switch (m_current.item.kind) {
     case MediaKind::Picture: ImportPicture(); break;
     case MediaKind::Video: ImportVideo(); break;
@@ -160,7 +165,7 @@ void CCollectionImporter::Finish()
 void CCollectionImporter::Add()
 {
     if (m_listener)
-        m_listener->ImportAdded(m_current.item);
+        m_listener->ImportAdded(m_current.item, m_current.source);
 }
 
 void CCollectionImporter::ImportPicture()

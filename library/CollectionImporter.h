@@ -42,6 +42,7 @@ inline constexpr char kVideoNotConverted[] = "the player cannot open it, and it 
 inline constexpr char kVideoConvertedNotPlayable[] = "the player cannot open it, not even converted to MPEG-2";
 inline constexpr char kSoundNotConverted[] = "it could not be converted to WAV";
 inline constexpr char kSoundNotPlayable[] = "the player cannot open it";
+inline constexpr char kAlreadyInCollection[] = "it is already in the collection";
 }  // namespace ImportReasons
 
 // What the import tells the window that runs it (on the interface thread).
@@ -50,12 +51,15 @@ public:
     virtual ~IImportListener() = default;
     // File `number` (from 1) of `total` is being worked on.
     virtual void ImportProgress(int number, int total, const std::string& name) = 0;
-    virtual void ImportAdded(const CollectionItem& item) = 0;
+    // `source` is the file chosen (the item's media path may be a copy).
+    virtual void ImportAdded(const CollectionItem& item, const std::string& source) = 0;
     // The import ended (all files done, or cancelled): the files left out.
     virtual void ImportFinished(const std::vector<ImportFailure>& leftOut, bool cancelled) = 0;
     // Whether an item of the collection made from another file than `source`
     // uses `path` (a thumbnail, converted copy or sound the import would make).
     virtual bool IsPathInUse(const std::string& path, const std::string& source) const = 0;
+    // Whether the collection holds an item of `kind` made from the file `source`.
+    virtual bool HoldsSource(const std::string& source, int kind) const = 0;
 };
 
 class CCollectionImporter {

@@ -3,7 +3,6 @@
 #include "editing/EditingInterfaces.h"
 #include "library/BackgroundRunner.h"
 #include "library/DialogTip.h"
-#include "library/FileDialogPrompt.h"
 #include "library/ImportPlan.h"
 #include "model/MediaKind.h"
 #include "model/MessagePrompt.h"
@@ -26,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+
+#include <filesystem>
 
 namespace {
 
@@ -229,15 +230,6 @@ int CDialogEffect::ImportFiles(const std::vector<std::string>& paths, int kind)
     return static_cast<int>(paths.size());
 }
 
-int CDialogEffect::ImportWithDialog(int kind)
-{
-    if (!m_files) {
-        m_ownFiles = std::make_unique<CQtFileDialogPrompt>(this);
-        m_files = m_ownFiles.get();
-    }
-    return ImportFiles(m_files->ChooseFilesToOpen(ImportPlan::QtFilter(kind)), kind);
-}
-
 bool CDialogEffect::IsImporting() const
 {
     return m_importer->IsBusy();
@@ -253,8 +245,10 @@ void CDialogEffect::ImportDropped(const std::vector<std::string>& paths)
     ImportFiles(paths, 0);
 }
 
-void CDialogEffect::SetItems(const std::vector<CollectionItem>& items)
+void CDialogEffect::SetItems(const std::vector<CollectionItem>& given)
 {
+    // A copy: `given` may be this panel's own list, emptied below.
+    const std::vector<CollectionItem> items = given;
     m_importer->Cancel();
     m_drag.Abandon();
     m_dragImage->hide();
@@ -262,6 +256,7 @@ void CDialogEffect::SetItems(const std::vector<CollectionItem>& items)
     m_list->clear();
     m_items.clear();
     m_images.clear();
+    m_convertedFrom.clear();
     for (const CollectionItem& item : items) {
         // A project may come back after the thumbnails were cleared away;
         // only the import's own thumbnails are replaced, never a file the
@@ -332,10 +327,12 @@ void CDialogEffect::DeleteSelected()
             if (index >= 0 && index < static_cast<int>(m_images.size()))
                 entry->setIcon(QIcon(m_images[static_cast<std::size_t>(index)]));
         }
+        m_convertedFrom.erase(m_items[static_cast<std::size_t>(row)].mediaPath);
         m_items.erase(m_items.begin() + row);
         m_list->setCurrentRow(-1);
         m_list->clearSelection();
     }
+    Changed();
     if (m_list->count() > 0) {
         m_list->setCurrentRow(std::min(row, m_list->count() - 1));
         m_list->setFocus();
@@ -401,10 +398,41 @@ void CDialogEffect::ImportProgress(int number, int total, const std::string& nam
     SetListCursor();
 }
 
-void CDialogEffect::ImportAdded(const CollectionItem& item)
+void CDialogEffect::ImportAdded(const CollectionItem& item, const std::string& source)
 {
+    if (item.mediaPath != source)
+        m_convertedFrom[item.mediaPath] = source;
     m_items.push_back(item);
     AppendEntry(item);
+    Changed();
+}
+
+void CDialogEffect::Changed()
+{
+    if (m_changed)
+        m_changed();
+}
+
+std::string CDialogEffect::SourceOf(const CollectionItem& item) const
+{
+    const auto found = m_convertedFrom.find(item.mediaPath);
+    return found == m_convertedFrom.end() ? item.mediaPath : found->second;
+}
+
+bool CDialogEffect::HoldsSource(const std::string& source, int kind) const
+{
+    // The same file however its path is written (".", "..", links).
+    std::error_code ec;
+    const std::filesystem::path wanted = std::filesystem::weakly_canonical(source, ec);
+    for (const CollectionItem& item : m_items) {
+        if (item.kind != kind)
+            continue;
+        std::error_code itemEc;
+        const std::filesystem::path held = std::filesystem::weakly_canonical(SourceOf(item), itemEc);
+        if (ec || itemEc ? SourceOf(item) == source : held == wanted)
+            return true;
+    }
+    return false;
 }
 
 void CDialogEffect::ImportFinished(const std::vector<ImportFailure>& leftOut, bool)

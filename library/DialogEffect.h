@@ -3,8 +3,8 @@
 // sounds as 96 x 86 thumbnails with their names over the tiled
 // "effectlogo.dll", the selected one previewed in the preview player, a
 // "Delete" context menu, dragging an entry onto the timeline editing surface,
-// and importing (through the three import commands, or by dropping files from
-// the file manager) with its notice, CDialogTip.
+// and importing (the files the main window's import commands chose, or files
+// dropped from the file manager) with its notice, CDialogTip.
 #include "library/CollectionDrag.h"
 #include "editing/EditingInterfaces.h"
 #include "library/CollectionImporter.h"
@@ -14,13 +14,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CActiveArea;
 class CDialogTip;
-class IFileDialogPrompt;
 class IMessagePrompt;
 class IPreview;
 class ITimelineDropTarget;
@@ -65,14 +66,14 @@ public:
     ~CDialogEffect() override;
 
     void SetDropTarget(ITimelineDropTarget* target);
-    // The file dialog of the import commands (a Qt file dialog when not set).
-    void SetFileDialogPrompt(IFileDialogPrompt* files) { m_files = files; }
+    // Called after each change the user makes to the collection (an entry
+    // imported or deleted), not when a project's collection is put in.
+    void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
     // Imports the files as `kind` (1 picture, 2 video, 3 sound; 0 by each
     // file's extension) in the background; returns the number of paths given.
+    // A file already in the collection as that kind is not added again.
     int ImportFiles(const std::vector<std::string>& paths, int kind);
-    // The import commands: the file dialog of the kind, then ImportFiles.
-    int ImportWithDialog(int kind);
     bool IsImporting() const;
     void CancelImport();
 
@@ -121,16 +122,21 @@ private:
 
     // IImportListener
     void ImportProgress(int number, int total, const std::string& name) override;
-    void ImportAdded(const CollectionItem& item) override;
+    void ImportAdded(const CollectionItem& item, const std::string& source) override;
     void ImportFinished(const std::vector<ImportFailure>& leftOut, bool cancelled) override;
     bool IsPathInUse(const std::string& path, const std::string& source) const override;
+    bool HoldsSource(const std::string& source, int kind) const override;
+    // The chosen file an entry was made from: its media path, or the file
+    // converted to it (known for the entries of this session's imports).
+    std::string SourceOf(const CollectionItem& item) const;
+    void Changed();
 
     IPreview* m_preview;
     CActiveArea* m_activeArea;
     IMessagePrompt* m_prompt;
-    IFileDialogPrompt* m_files = nullptr;
-    std::unique_ptr<IFileDialogPrompt> m_ownFiles;
+    std::function<void()> m_changed;
     std::vector<CollectionItem> m_items;
+    std::map<std::string, std::string> m_convertedFrom;  // converted media path -> chosen file
     std::vector<QPixmap> m_images;  // the list's image list, grown one at a time
     CCollectionList* m_list = nullptr;
     CDialogTip* m_tip = nullptr;

@@ -17,12 +17,17 @@ namespace ImportPlan {
 
 namespace {
 
-// The dialog filters are the one table of what each kind takes.
+// The dialog filters are the one table of what each kind takes: the types
+// the FFmpeg libraries and the picture readers take, then "All files" (a file
+// of another name is tried as the dialog's kind).
 const std::array<std::string, 3> kFilters = {
-    "Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif)|*.jpg;*.jpeg;*.png;*.bmp;*.gif||",
-    "Video File(*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf)|"
-    "*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf||",
-    "Audio file(*.wav;*.wma;*.mp3;*.rm)|*.wav;*.wma;*.mp3;*.rm||",
+    "Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.tif;*.tiff)|"
+    "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.tif;*.tiff|All files(*.*)|*.*||",
+    "Video File(*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf;*.mov;*.m4v;*.webm;*.3gp;*.ts;*.mts;"
+    "*.m2ts;*.ogv)|*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf;*.mov;*.m4v;*.webm;*.3gp;*.ts;*.mts;"
+    "*.m2ts;*.ogv|All files(*.*)|*.*||",
+    "Audio file(*.wav;*.wma;*.mp3;*.rm;*.m4a;*.aac;*.ogg;*.oga;*.flac;*.opus)|"
+    "*.wav;*.wma;*.mp3;*.rm;*.m4a;*.aac;*.ogg;*.oga;*.flac;*.opus|All files(*.*)|*.*||",
 };
 
 std::string Lower(std::string text)
@@ -52,7 +57,7 @@ const std::string& FilterText(int kind)
 
 std::vector<std::string> Extensions(int kind)
 {
-    // The patterns after the "|": "*.a;*.b".
+    // The patterns of the first pair: "Description|*.a;*.b|All files|*.*||".
     const std::string& filter = FilterText(kind);
     const std::size_t bar = filter.find('|');
     if (bar == std::string::npos)
@@ -70,18 +75,6 @@ std::vector<std::string> Extensions(int kind)
         start = end + 1;
     }
     return out;
-}
-
-std::string QtFilter(int kind)
-{
-    const std::string& filter = FilterText(kind);
-    const std::size_t bar = filter.find('|');
-    if (bar == std::string::npos)
-        return {};
-    std::string patterns;
-    for (const std::string& extension : Extensions(kind))
-        patterns += (patterns.empty() ? "*" : " *") + extension;
-    return filter.substr(0, bar) + " (" + patterns + ")";
 }
 
 int KindForPath(const std::string& path)

@@ -10,11 +10,10 @@
 namespace ImportPlan {
 
 // The file dialog's filter of a kind (1, 2 or 3), as the dialog's resource
-// text holds it: "Description(*.a;*.b)|*.a;*.b||".
+// text holds it: "Description(*.a;*.b)|*.a;*.b|All files(*.*)|*.*||".
 const std::string& FilterText(int kind);
-// The same for a Qt file dialog: "Description(*.a;*.b) (*.a *.b)".
-std::string QtFilter(int kind);
-// The extensions of a kind, lower case, with their dot.
+// The extensions of a kind (its filter's first pattern list), lower case,
+// with their dot.
 std::vector<std::string> Extensions(int kind);
 // The kind a file of this name is imported as (by its extension, any case),
 // or 0 when the collection takes no such file.

@@ -4,6 +4,7 @@
 // and is handed to every window that reads or changes it; whoever changes it
 // tells the main window through IActiveAreaListener.
 #include <cstdint>
+#include <string>
 
 namespace PlayerMode {
 constexpr int Start = 4;     // nothing yet: the logo picture
@@ -18,6 +19,9 @@ public:
     // The main window's SetActiveArea: redraws the preview's caption and
     // enables or disables seeking for the new mode.
     virtual void SetActiveArea(int playerMode) = 0;
+    // A notice for the main window's status bar (UTF-8), e.g. that the
+    // preview's sound cannot be played; each text is shown once.
+    virtual void ShowStatusNotice(const std::string& text) { (void)text; }
 };
 
 class CActiveArea {
@@ -34,6 +38,12 @@ public:
     // Changes the mode without telling anyone (the listener's own bookkeeping).
     void SetQuietly(int playerMode) { m_mode = playerMode; }
     void SetListener(IActiveAreaListener* listener) { m_listener = listener; }
+    // Passes a notice to the main window's status bar.
+    void Notice(const std::string& text)
+    {
+        if (m_listener)
+            m_listener->ShowStatusNotice(text);
+    }
 
 private:
     int m_mode = PlayerMode::Start;

@@ -7,7 +7,7 @@ class CConsolePrompt : public IShellPrompt {
 public:
     void ShowMessage(const std::u16string& caption, const std::u16string& text) override;
     Answer Ask(const std::u16string& caption, const std::u16string& text, QuestionButtons buttons) override;
-    std::vector<std::string> OpenFileNames(const std::string&, bool) override { return {}; }
-    std::string SaveFileName(const std::string&) override { return {}; }
+    std::vector<std::string> OpenFileNames(const std::string&, bool, const std::string&) override { return {}; }
+    std::string SaveFileName(const std::string&, const std::string&) override { return {}; }
     std::string ChooseFolder(const std::u16string&, const std::string&) override { return {}; }
 };

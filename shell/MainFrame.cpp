@@ -1,11 +1,13 @@
 #include "shell/MainFrame.h"
 
+#include "library/ImportPlan.h"
 #include "model/MediaKind.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Utf16.h"
 #include "preview/PreviewInterfaces.h"
 #include "shell/AboutDlg.h"
 #include "shell/Autosave.h"
+#include "shell/IniFile.h"
 #include "shell/NavigatorDlg.h"
 #include "shell/QtShellPrompt.h"
 #include "shell/SaveFilmDlg.h"
@@ -14,15 +16,21 @@
 #include "shell/UploadVideoWeb.h"
 
 #include <QAction>
+#include <QAudioDevice>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -33,17 +41,17 @@
 
 namespace {
 
-constexpr char kVideoFilter[] =
-    "Video File(*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf)|"
-    "*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf||";
-constexpr char kImageFilter[] = "Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif)|*.jpg;*.jpeg;*.png;*.bmp;*.gif||";
-constexpr char kAudioFilter[] = "Audio file(*.wav;*.wma;*.mp3;*.rm)|*.wav;*.wma;*.mp3;*.rm||";
 constexpr int kCommandStatePeriodMs = 250;
+constexpr char kWindowSection[] = "window";
+constexpr char kGeometryKey[] = "geometry";
+// The smallest normal size at which every control of the panes shows.
+constexpr QSize kSensibleSize{1024, 700};
+// A first start's normal window takes this share of the screen's free area.
+constexpr double kDefaultShare = 0.8;
 
-// The user manual ships beside the program.
-QUrl UserManualUrl()
+bool AnySoundOutput()
 {
-    return QUrl::fromLocalFile(QString::fromStdString(ProgramFolder::DataFile("README.md")));
+    return !QMediaDevices::audioOutputs().isEmpty();
 }
 
 }  // namespace
@@ -61,7 +69,14 @@ CMainFrame::CMainFrame(CShellParts parts, QWidget* parent) : QMainWindow(parent)
         m_parts.recentFilePath.empty() ? CRecentFileManager::DefaultFilePath() : m_parts.recentFilePath;
     if (!m_parts.keepState)
         recentPath.clear();
+    m_stateFile = m_parts.stateFilePath.empty() ? ProgramFolder::WritableFile(ShellText::kStateFile)
+                                                : m_parts.stateFilePath;
+    if (!m_parts.keepState)
+        m_stateFile.clear();
+    m_folders = std::make_unique<CDialogFolders>(m_stateFile);
     m_project = std::make_unique<CProjectCommands>(*m_parts.surface, *m_prompt, recentPath);
+    m_project->SetFolders(m_folders.get());
+    m_project->SetCollection(m_parts.collectionStore);
     m_project->SetChangeListener([this] {
         RefreshRecentEntries();
         RefreshCaption();
@@ -72,6 +87,9 @@ CMainFrame::CMainFrame(CShellParts parts, QWidget* parent) : QMainWindow(parent)
     BuildMenu();
     BuildToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_notice = new QLabel(statusBar());
+    m_notice->setObjectName(QStringLiteral("statusNotice"));
+    statusBar()->addPermanentWidget(m_notice);
     BuildPanes();
     RefreshRecentEntries();
     RefreshCaption();
@@ -87,7 +105,11 @@ CMainFrame::CMainFrame(CShellParts parts, QWidget* parent) : QMainWindow(parent)
 
     connect(&m_commandStateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
     m_commandStateTimer.start(kCommandStatePeriodMs);
-    setAcceptDrops(true);  // project files dropped from the desktop
+    setAcceptDrops(true);  // project and media files dropped from the desktop
+
+    const bool sound = m_parts.soundOutputAvailable ? m_parts.soundOutputAvailable() : AnySoundOutput();
+    if (!sound)
+        ShowStatusNotice(QString::fromStdU16String(ShellText::kNoSoundDevice));
 }
 
 CMainFrame::~CMainFrame()
@@ -114,7 +136,7 @@ void CMainFrame::BuildMenu()
             auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(command.shortcut)), this);
             connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
         }
-        if (command.id == CommandId::SaveMovie)
+        if (command.separatorAfter)
             menu->addSeparator();
     }
     for (QMenu* menu : menus)
@@ -291,6 +313,8 @@ void CMainFrame::UpdateCommandStates()
     IEditingSurface* surface = m_parts.surface;
     m_actions[CommandId::Undo]->setEnabled(surface && surface->UndoCount() != 0);
     m_actions[CommandId::Redo]->setEnabled(surface && surface->RedoCount() != 0);
+    // The timeline tells nobody of its edits: the unsaved mark follows here.
+    RefreshCaption();
 }
 
 void CMainFrame::Command(int id)
@@ -301,6 +325,9 @@ void CMainFrame::Command(int id)
     case CommandId::SaveProject: m_project->SaveProject(); break;
     case CommandId::SaveProjectAs: m_project->SaveProjectAs(); break;
     case CommandId::SaveMovie: SaveMovieFile(); break;
+    case CommandId::ImportVideo: Import(MediaKind::Video); break;
+    case CommandId::ImportImage: Import(MediaKind::Picture); break;
+    case CommandId::ImportAudio: Import(MediaKind::Audio); break;
     case CommandId::Quit: close(); break;
     case CommandId::Undo:
         if (m_parts.surface->UndoCount() != 0)
@@ -313,7 +340,7 @@ void CMainFrame::Command(int id)
     case CommandId::TitlesAndCredits: NavigatorLink(QLatin1String(NavigatorLink::MakeTitles)); break;
     case CommandId::VideoEffects: NavigatorLink(QLatin1String(NavigatorLink::ShowEffects)); break;
     case CommandId::VideoTransitions: NavigatorLink(QLatin1String(NavigatorLink::ShowTransitions)); break;
-    case CommandId::UserDocument: OpenUrl(UserManualUrl()); break;
+    case CommandId::UserDocument: OpenUrl(QUrl::fromLocalFile(UserManualPath())); break;
     case CommandId::CheckForUpdates: CheckForUpdates(); break;
     case CommandId::AboutSoft:
     case CommandId::AboutToolbar: ShowAbout(); break;
@@ -351,10 +378,12 @@ void CMainFrame::NavigatorLink(const QString& elementId)
 
 void CMainFrame::Import(int kind)
 {
-    const char* filter = kind == MediaKind::Video ? kVideoFilter : kind == MediaKind::Picture ? kImageFilter : kAudioFilter;
-    const std::vector<std::string> paths = m_prompt->OpenFileNames(filter, true);
+    const FileDialogKind dialog = CDialogFolders::ForMediaKind(kind);
+    const std::vector<std::string> paths =
+        m_prompt->OpenFileNames(ImportPlan::FilterText(kind), true, m_folders->StartFolder(dialog));
     if (paths.empty())
         return;
+    m_folders->RememberFile(dialog, paths.front());
     if (m_parts.activeArea)
         m_parts.activeArea->SetQuietly(PlayerMode::Item);
     SetActiveArea(PlayerMode::Item);
@@ -445,7 +474,61 @@ void CMainFrame::RefreshRecentEntries()
 
 void CMainFrame::RefreshCaption()
 {
-    setWindowTitle(ToQString(m_project->Caption()));
+    const QString caption = ToQString(m_project->Caption());
+    if (caption != windowTitle())
+        setWindowTitle(caption);
+}
+
+void CMainFrame::CollectionChanged()
+{
+    m_project->CollectionChanged();
+}
+
+QRect CMainFrame::DefaultNormalGeometry(const QRect& available)
+{
+    QSize size(static_cast<int>(available.width() * kDefaultShare), static_cast<int>(available.height() * kDefaultShare));
+    size = size.expandedTo(kSensibleSize).boundedTo(available.size());
+    QRect place(QPoint(0, 0), size);
+    place.moveCenter(available.center());
+    return place;
+}
+
+void CMainFrame::ShowAtLastPlace()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(DefaultNormalGeometry(screen->availableGeometry()));
+    if (!m_stateFile.empty()) {
+        const std::string saved = CIniFile::Read(m_stateFile, kWindowSection, kGeometryKey, "");
+        // Qt keeps the normal place and the maximized state, and brings a
+        // place on a screen that is gone back onto one that is there.
+        if (!saved.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)))) {
+            show();
+            return;
+        }
+    }
+    showMaximized();
+}
+
+void CMainFrame::SaveWindowState()
+{
+    if (m_stateFile.empty())
+        return;
+    CIniFile::Write(m_stateFile, kWindowSection, kGeometryKey, saveGeometry().toBase64().toStdString());
+}
+
+QString CMainFrame::UserManualPath()
+{
+    return QString::fromStdString(ProgramFolder::DataFile(ShellText::kManualFile));
+}
+
+void CMainFrame::ShowStatusNotice(const QString& text)
+{
+    if (text.isEmpty() || m_noticesSaid.contains(text))
+        return;
+    m_noticesSaid << text;
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
 }
 
 void CMainFrame::SaveMovieFile()
@@ -458,6 +541,12 @@ void CMainFrame::SaveMovieFile()
         return;
     m_wizard = new CSaveFilmDlg(*m_parts.surface, *m_prompt, [this](const QUrl& url) { OpenUrl(url); }, this);
     m_wizard->setAttribute(Qt::WA_DeleteOnClose);
+    // The movie goes where the last one went; a movie made remembers its folder.
+    m_wizard->FolderEdit()->setText(QString::fromStdString(m_folders->StartFolder(FileDialogKind::Movie)));
+    connect(m_wizard, &QDialog::finished, this, [this, wizard = m_wizard] {
+        if (wizard && wizard->Result().state == ProductionState::Done)
+            m_folders->RememberFolder(FileDialogKind::Movie, wizard->FolderEdit()->text().toStdString());
+    });
     m_wizard->open();
 }
 
@@ -490,12 +579,22 @@ void CMainFrame::CheckForUpdates()
     m_updateChecker->Start();
 }
 
-void CMainFrame::OpenUrl(const QUrl& url)
+bool CMainFrame::OpenUrl(const QUrl& url)
 {
-    if (m_parts.openUrl)
-        m_parts.openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    const QString what = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    if (url.isLocalFile() && !QFileInfo::exists(what)) {
+        m_prompt->ShowMessage(ShellText::kCaption,
+                              (QStringLiteral("The file cannot be found:\n") + what).toStdU16String());
+        return false;
+    }
+    const bool opened = m_parts.openUrl ? m_parts.openUrl(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        m_prompt->ShowMessage(ShellText::kCaption,
+                              (QStringLiteral("The desktop has no program to open this, so it could not be "
+                                              "shown:\n") +
+                               what + QStringLiteral("\nOpen it with a program of your choice."))
+                                  .toStdU16String());
+    return opened;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -505,6 +604,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     m_autosave->Remove();
+    SaveWindowState();
     event->accept();
 }
 
@@ -523,18 +623,44 @@ QString CMainFrame::DroppedProject(const QMimeData* data)
     return {};
 }
 
+std::vector<std::string> CMainFrame::DroppedFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    return files;
+}
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DroppedProject(event->mimeData()).isEmpty())
+    if (!DroppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     const QString project = DroppedProject(event->mimeData());
-    if (project.isEmpty())
+    const std::vector<std::string> files = DroppedFiles(event->mimeData());
+    if (files.empty())
         return;
     event->acceptProposedAction();
     // After the drop has ended: the unsaved-work question may need a loop.
-    QMetaObject::invokeMethod(this, [this, project] { OpenFromOutside(project); }, Qt::QueuedConnection);
+    if (!project.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this, project] { OpenFromOutside(project); }, Qt::QueuedConnection);
+        return;
+    }
+    // Media anywhere on the window go to the collection, as on the collection
+    // itself: each file as its extension says.
+    QMetaObject::invokeMethod(
+        this,
+        [this, files] {
+            if (m_parts.importMedia)
+                m_parts.importMedia(files, 0);
+            if (m_leftPane != LeftPane::Collection)
+                ShowLeftPane(LeftPane::Collection);
+        },
+        Qt::QueuedConnection);
 }

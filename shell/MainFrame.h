@@ -6,6 +6,7 @@
 #include "editing/EditingInterfaces.h"
 #include "preview/PlayerMode.h"
 #include "shell/AboutDlg.h"
+#include "shell/DialogFolders.h"
 #include "shell/ProjectCommands.h"
 #include "shell/SaveFilmDlg.h"
 #include "shell/ShellParts.h"
@@ -13,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <map>
@@ -29,10 +31,18 @@ class CSaveFilmDlg;
 class CUpdateChecker;
 class CUploadVideoWeb;
 class QAction;
+class QLabel;
 class QMimeData;
 class QMenu;
 class QSplitter;
 class QToolBar;
+
+namespace ShellText {
+inline constexpr char kStateFile[] = "oxvplus-state.ini";
+// The user manual beside the program (rendered from docs/manual.md by the build).
+inline constexpr char kManualFile[] = "manual.html";
+inline constexpr char16_t kNoSoundDevice[] = u"No sound device was found: the preview plays without sound.";
+}  // namespace ShellText
 
 // The panes of the upper left; exactly one shows at a time.
 enum class LeftPane { Collection, Effects, Transitions, TitlePlacement, TitlesEditor };
@@ -42,6 +52,16 @@ class CMainFrame : public QMainWindow, public IActiveAreaListener, public ITitle
 public:
     explicit CMainFrame(CShellParts parts, QWidget* parent = nullptr);
     ~CMainFrame() override;
+
+    // Shows the window where it was when it was last closed, maximized or
+    // not; the first time maximized, over a normal size that suits the screen.
+    void ShowAtLastPlace();
+    // The normal place of a first start on a screen's free area: at least
+    // 1024 x 700 (all the preview bar and the timeline's buttons show) or the
+    // whole area when it is smaller, centred.
+    static QRect DefaultNormalGeometry(const QRect& available);
+    const std::string& StateFilePath() const { return m_stateFile; }
+    CDialogFolders& Folders() { return *m_folders; }
 
     // Runs a menu or toolbar command by id.
     void Command(int id);
@@ -93,7 +113,21 @@ public:
     CAboutDlg* AboutDialog() const { return m_about; }
     CUpdateChecker* UpdateChecker() const { return m_updateChecker.get(); }
 
-    void OpenUrl(const QUrl& url);
+    // Opens with the desktop's handler; when it cannot, says so with the
+    // path (or address) and returns false.
+    bool OpenUrl(const QUrl& url);
+    // The user manual, rendered at build time beside the program.
+    static QString UserManualPath();
+
+    // A notice in the status bar that stays until another replaces it; the
+    // same text is said only once.
+    void ShowStatusNotice(const QString& text);
+    // From a pane, through the active area (UTF-8).
+    void ShowStatusNotice(const std::string& text) override { ShowStatusNotice(QString::fromStdString(text)); }
+    QLabel* StatusNotice() const { return m_notice; }
+
+    // The user changed the collection: unsaved work.
+    void CollectionChanged();
 
     CAutosave& Autosave() { return *m_autosave; }
     // At start: offers the recovery file of a session that crashed.
@@ -101,6 +135,8 @@ public:
 
     // The project among files dropped from the desktop ("" when none).
     static QString DroppedProject(const QMimeData* data);
+    // The local files dropped from the desktop.
+    static std::vector<std::string> DroppedFiles(const QMimeData* data);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +151,7 @@ private:
     QWidget* MakePane(const PaneFactory& factory, const QString& name, QWidget* parent);
     void RefreshRecentEntries();
     void RefreshCaption();
+    void SaveWindowState();
     void ApplySplitterRules();
     void Import(int kind);
     void SaveMovieFile();
@@ -126,6 +163,10 @@ private:
     std::unique_ptr<CQtShellPrompt> m_ownPrompt;
     IShellPrompt* m_prompt = nullptr;
     std::unique_ptr<CProjectCommands> m_project;
+    std::string m_stateFile;  // empty: nothing is kept
+    std::unique_ptr<CDialogFolders> m_folders;
+    QLabel* m_notice = nullptr;
+    QStringList m_noticesSaid;
 
     std::map<int, QAction*> m_actions;
     std::vector<QAction*> m_recentActions;

@@ -2,6 +2,7 @@
 
 #include "editing/EditingInterfaces.h"
 #include "platform/Utf16.h"
+#include "shell/DialogFolders.h"
 
 #include <filesystem>
 
@@ -32,7 +33,13 @@ std::string CProjectCommands::ProjectPathFromDialog(const std::string& chosen)
 
 bool CProjectCommands::HasUnsavedWork() const
 {
-    return m_surface.IsModified() || m_unsavedElsewhere;
+    return m_surface.IsModified() || m_unsavedElsewhere || m_collectionChanged;
+}
+
+void CProjectCommands::CollectionChanged()
+{
+    m_collectionChanged = true;
+    Changed();
 }
 
 bool CProjectCommands::SettleUnsavedWork(QuestionButtons buttons)
@@ -56,6 +63,9 @@ bool CProjectCommands::NewProject()
     if (!SettleUnsavedWork(QuestionButtons::YesNoCancel))
         return false;
     m_surface.ClearTimeline();
+    if (m_collection)
+        m_collection->RestoreCollection({});
+    m_collectionChanged = false;
     m_projectOpen = false;
     m_showPath = false;
     m_unsavedElsewhere = false;
@@ -67,9 +77,12 @@ bool CProjectCommands::OpenProject()
 {
     if (!SettleUnsavedWork(QuestionButtons::YesNoCancel))
         return false;
-    const std::vector<std::string> chosen = m_prompt.OpenFileNames(ShellText::ProjectFilter, false);
+    const std::vector<std::string> chosen = m_prompt.OpenFileNames(
+        ShellText::ProjectFilter, false, m_folders ? m_folders->StartFolder(FileDialogKind::Project) : std::string());
     if (chosen.empty() || chosen.front().empty())
         return false;
+    if (m_folders)
+        m_folders->RememberFile(FileDialogKind::Project, chosen.front());
     return LoadPath(chosen.front());
 }
 
@@ -95,6 +108,7 @@ bool CProjectCommands::LoadPath(const std::string& path)
     m_projectOpen = true;
     m_projectPath = path;
     m_showPath = true;
+    m_collectionChanged = false;  // the collection is the project's now
     Remember(path);
     return true;
 }
@@ -107,6 +121,8 @@ bool CProjectCommands::RestoreRecovery(const std::string& path)
     m_projectOpen = false;
     m_showPath = false;
     m_unsavedElsewhere = loaded;
+    if (loaded)
+        m_collectionChanged = false;
     Changed();
     return loaded;
 }
@@ -120,9 +136,12 @@ bool CProjectCommands::SaveProject()
 
 bool CProjectCommands::SaveProjectAs()
 {
-    const std::string chosen = m_prompt.SaveFileName(ShellText::ProjectFilter);
+    const std::string chosen = m_prompt.SaveFileName(
+        ShellText::ProjectFilter, m_folders ? m_folders->StartFolder(FileDialogKind::Project) : std::string());
     if (chosen.empty())
         return false;
+    if (m_folders)
+        m_folders->RememberFile(FileDialogKind::Project, chosen);
     const std::string path = ProjectPathFromDialog(chosen);
     if (path.empty()) {
         m_prompt.ShowMessage(ShellText::kCaption, ShellText::kBlankName);
@@ -144,6 +163,7 @@ bool CProjectCommands::SaveTo(const std::string& path)
     m_projectPath = path;
     m_showPath = true;
     m_unsavedElsewhere = false;
+    m_collectionChanged = false;
     Remember(path);
     return true;
 }
@@ -181,9 +201,10 @@ void CProjectCommands::SaveRecentList()
 
 std::u16string CProjectCommands::Caption() const
 {
+    const std::u16string mark = HasUnsavedWork() ? u"*" : u"";
     if (!m_showPath || m_projectPath.empty())
-        return ShellText::kAppTitle;
-    return ToUtf16(std::filesystem::path(m_projectPath).filename().string()) + u"-" + ShellText::kAppTitle;
+        return mark + ShellText::kAppTitle;
+    return mark + ToUtf16(std::filesystem::path(m_projectPath).filename().string()) + u"-" + ShellText::kAppTitle;
 }
 
 void CProjectCommands::Remember(const std::string& path)

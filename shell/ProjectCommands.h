@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class CDialogFolders;
+class ICollectionStore;
 class IEditingSurface;
 
 namespace ShellText {
@@ -35,7 +37,16 @@ public:
     // keeps the recent list. True when the window may close.
     bool ConfirmClose();
 
-    // Whether the timeline holds work not saved to its project file.
+    // The folders the project dialogs start in (none: the dialogs choose).
+    void SetFolders(CDialogFolders* folders) { m_folders = folders; }
+    // The collection, saved with the project: New empties it.
+    void SetCollection(ICollectionStore* collection) { m_collection = collection; }
+    // The user changed the collection (an import, a deletion): unsaved work
+    // until the project is saved, as an edit of the timeline is.
+    void CollectionChanged();
+
+    // Whether the timeline or the collection holds work not saved to the
+    // project file.
     bool HasUnsavedWork() const;
     // The timeline was written somewhere other than its project file (the
     // recovery file) or restored from there: it stays unsaved until the user
@@ -45,6 +56,8 @@ public:
     // Loads a recovery file as unsaved, untitled work.
     bool RestoreRecovery(const std::string& path);
 
+    // The file name and the program's title, after "*" while there is
+    // unsaved work.
     std::u16string Caption() const;
     bool ProjectOpen() const { return m_projectOpen; }
     const std::string& ProjectPath() const { return m_projectPath; }
@@ -75,5 +88,8 @@ private:
     std::string m_projectPath;
     bool m_showPath = false;  // the caption names m_projectPath
     bool m_unsavedElsewhere = false;
+    bool m_collectionChanged = false;
+    CDialogFolders* m_folders = nullptr;
+    ICollectionStore* m_collection = nullptr;
     std::function<void()> m_changed;
 };

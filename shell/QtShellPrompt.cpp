@@ -7,20 +7,43 @@
 
 std::string QtNameFilter(const std::string& filter)
 {
-    // "Desc(*.a;*.b)|*.a;*.b||": the description shows the patterns already.
-    const auto bar = filter.find('|');
-    if (bar == std::string::npos)
+    // "Desc(*.a;*.b)|*.a;*.b|All files(*.*)|*.*||": pairs of a description
+    // (which shows the patterns already) and its patterns.
+    if (filter.find('|') == std::string::npos)
         return filter;  // written for Qt already
-    std::string description = filter.substr(0, bar);
-    std::string patterns = bar == std::string::npos ? "" : filter.substr(bar + 1);
-    patterns = patterns.substr(0, patterns.find('|'));
-    for (char& c : patterns)
-        if (c == ';')
-            c = ' ';
-    const auto paren = description.find('(');
-    if (paren != std::string::npos)
-        description = description.substr(0, paren);
-    return description + " (" + patterns + ")";
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < filter.size()) {
+        std::size_t bar = filter.find('|', start);
+        if (bar == std::string::npos)
+            bar = filter.size();
+        parts.push_back(filter.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::string out;
+    for (std::size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) {
+        std::string description = parts[i];
+        const auto paren = description.find('(');
+        if (paren != std::string::npos)
+            description = description.substr(0, paren);
+        std::string patterns;
+        std::size_t from = 0;
+        const std::string& list = parts[i + 1];
+        while (from <= list.size()) {
+            std::size_t semicolon = list.find(';', from);
+            if (semicolon == std::string::npos)
+                semicolon = list.size();
+            std::string pattern = list.substr(from, semicolon - from);
+            // "*.*" is every file on Windows; here it would miss names without a dot.
+            if (pattern == "*.*")
+                pattern = "*";
+            if (!pattern.empty())
+                patterns += (patterns.empty() ? "" : " ") + pattern;
+            from = semicolon + 1;
+        }
+        out += (out.empty() ? "" : ";;") + description + " (" + patterns + ")";
+    }
+    return out;
 }
 
 void CQtShellPrompt::ShowMessage(const std::u16string& caption, const std::u16string& text)
@@ -44,14 +67,16 @@ Answer CQtShellPrompt::Ask(const std::u16string& caption, const std::u16string& 
     }
 }
 
-std::vector<std::string> CQtShellPrompt::OpenFileNames(const std::string& filter, bool multiple)
+std::vector<std::string> CQtShellPrompt::OpenFileNames(const std::string& filter, bool multiple,
+                                                      const std::string& startFolder)
 {
     const QString qtFilter = QString::fromStdString(QtNameFilter(filter));
+    const QString start = QString::fromStdString(startFolder);
     QStringList names;
     if (multiple) {
-        names = QFileDialog::getOpenFileNames(m_owner, QString(), QString(), qtFilter);
+        names = QFileDialog::getOpenFileNames(m_owner, QString(), start, qtFilter);
     } else {
-        const QString one = QFileDialog::getOpenFileName(m_owner, QString(), QString(), qtFilter);
+        const QString one = QFileDialog::getOpenFileName(m_owner, QString(), start, qtFilter);
         if (!one.isEmpty())
             names << one;
     }
@@ -61,9 +86,10 @@ std::vector<std::string> CQtShellPrompt::OpenFileNames(const std::string& filter
     return result;
 }
 
-std::string CQtShellPrompt::SaveFileName(const std::string& filter)
+std::string CQtShellPrompt::SaveFileName(const std::string& filter, const std::string& startFolder)
 {
-    return QFileDialog::getSaveFileName(m_owner, QString(), QString(), QString::fromStdString(QtNameFilter(filter)))
+    return QFileDialog::getSaveFileName(m_owner, QString(), QString::fromStdString(startFolder),
+                                        QString::fromStdString(QtNameFilter(filter)))
         .toStdString();
 }
 

@@ -11,8 +11,9 @@ public:
 
     void ShowMessage(const std::u16string& caption, const std::u16string& text) override;
     Answer Ask(const std::u16string& caption, const std::u16string& text, QuestionButtons buttons) override;
-    std::vector<std::string> OpenFileNames(const std::string& filter, bool multiple) override;
-    std::string SaveFileName(const std::string& filter) override;
+    std::vector<std::string> OpenFileNames(const std::string& filter, bool multiple,
+                                           const std::string& startFolder) override;
+    std::string SaveFileName(const std::string& filter, const std::string& startFolder) override;
     std::string ChooseFolder(const std::u16string& title, const std::string& start) override;
 
 private:

@@ -25,19 +25,6 @@ private:
     CPlayDialog& m_play;
 };
 
-// The collection's own import commands ask through the shell's prompt.
-class CollectionFiles : public IFileDialogPrompt {
-public:
-    explicit CollectionFiles(IShellPrompt& prompt) : m_prompt(prompt) {}
-    std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override
-    {
-        return m_prompt.OpenFileNames(filter, true);
-    }
-
-private:
-    IShellPrompt& m_prompt;
-};
-
 }  // namespace
 
 bool CLastInputWidget::eventFilter(QObject* watched, QEvent* event)
@@ -70,13 +57,12 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     m_collection = new CDialogEffect(m_play, &m_activeArea, prompt);
     m_collection->SetDropTarget(&surface);
     surface.Editor().SetCollectionStore(m_collection);
-    m_collectionFiles = std::make_unique<CollectionFiles>(*prompt);
-    m_collection->SetFileDialogPrompt(m_collectionFiles.get());
 
     CShellParts parts;
     parts.surface = &surface;
     parts.player = preview;
     parts.activeArea = &m_activeArea;
+    parts.collectionStore = m_collection;
     parts.prompt = prompt;
     parts.keepState = keepState;
     parts.timeline = [this](QWidget*) { return m_down; };
@@ -117,6 +103,7 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     parts.startTitle = [this](int placement) { m_titles->Start(placement); };
     parts.editTitle = [this](CMediaPart* title) { m_titles->Edit(title); };
     m_window = std::make_unique<CMainFrame>(std::move(parts));
+    m_collection->SetChangeListener([this] { m_window->CollectionChanged(); });
     surface.Editor().SetTitleEditorOpener(m_window.get());
     surface.Editor().SetEffectListEditor(new CModifyVideoEffectDialog(m_window.get()));
     if (m_ownPrompt)
@@ -129,6 +116,7 @@ CShellApplication::~CShellApplication()
     // Before the panes go (in the window's order of children): nothing may
     // still import or play, and no pane may call one already gone.
     m_collection->CancelImport();
+    m_collection->SetChangeListener(nullptr);
     m_play->StopTimeline();
     m_play->SetTitlePreviewSource(nullptr);
     m_play->SetTimelineHost(nullptr);

@@ -3,7 +3,6 @@
 // active area and the prompt, handed to the main window. This is the one
 // place where the real windows are chosen.
 #include "editing/EditingInterfaces.h"
-#include "library/FileDialogPrompt.h"
 #include "preview/PlayerMode.h"
 #include "shell/MainFrame.h"
 
@@ -52,7 +51,6 @@ private:
     CPlayDialog* m_play = nullptr;                // owned by the window
     CDialogEffect* m_collection = nullptr;        // owned by the window
     std::unique_ptr<IPreviewFlip> m_flip;
-    std::unique_ptr<IFileDialogPrompt> m_collectionFiles;
     std::unique_ptr<CTitlePanes> m_titles;
     std::unique_ptr<CLastInputWidget> m_lastInput;
     std::unique_ptr<CMainFrame> m_window;

@@ -8,6 +8,9 @@ constexpr int OpenProject = 57601;
 constexpr int SaveProject = 32849;
 constexpr int SaveProjectAs = 32815;
 constexpr int SaveMovie = 32775;
+constexpr int ImportVideo = 32870;
+constexpr int ImportImage = 32871;
+constexpr int ImportAudio = 32872;
 constexpr int Quit = 32778;
 constexpr int Undo = 32779;
 constexpr int Redo = 32780;
@@ -27,18 +30,22 @@ struct MenuCommand {
     int id;
     const char* text;
     const char* shortcut;  // bound although the text only shows it; "" when none
+    bool separatorAfter = false;
 };
 
 inline constexpr std::array<const char*, 4> kMenuTitles{"File(&F)", "Edit(&E)", "Tools(&T)", "Help(&H)"};
 
-// A separator follows the entries marked in kSeparatorAfter; the recent
-// entries go between "Save Movie File" and "Quit".
-inline constexpr std::array<MenuCommand, 14> kMenuCommands{{
+// The recent entries go between the separator after "Save Movie File" and
+// "Quit". The import entries do what the task pane's links do.
+inline constexpr std::array<MenuCommand, 17> kMenuCommands{{
     {0, CommandId::NewProject, "New Project(&N)     CTRL+N", "Ctrl+N"},
     {0, CommandId::OpenProject, "Open Project(&O)     CTRL+O", "Ctrl+O"},
     {0, CommandId::SaveProject, "Save Project(&S)     CTRL+S", "Ctrl+S"},
-    {0, CommandId::SaveProjectAs, "Save Project As(&A)    F12", "F12"},
-    {0, CommandId::SaveMovie, "Save Movie File(&M) CTRL+M", "Ctrl+M"},
+    {0, CommandId::SaveProjectAs, "Save Project As(&A)    F12", "F12", true},
+    {0, CommandId::ImportVideo, "Import video...", ""},
+    {0, CommandId::ImportImage, "Import image...", ""},
+    {0, CommandId::ImportAudio, "Import audio/music...", "", true},
+    {0, CommandId::SaveMovie, "Save Movie File(&M) CTRL+M", "Ctrl+M", true},
     {0, CommandId::Quit, "Quit(&X)", ""},
     {1, CommandId::Undo, "Undo(&U)  CTRL+Z", "Ctrl+Z"},
     {1, CommandId::Redo, "Redo(&R)  CTRL+Y", "Ctrl+Y"},

@@ -13,6 +13,7 @@
 
 class CActiveArea;
 class CMediaPart;
+class ICollectionStore;
 class IEditingSurface;
 class IPreview;
 class IShellPrompt;
@@ -36,6 +37,8 @@ struct CShellParts {
     IEditingSurface* surface = nullptr;
     IPreview* player = nullptr;  // the preview behind the preview pane
     CActiveArea* activeArea = nullptr;
+    // The collection behind the collection pane: New empties it.
+    ICollectionStore* collectionStore = nullptr;
     // Null: the main window shows real message boxes and file dialogs.
     IShellPrompt* prompt = nullptr;
 
@@ -49,8 +52,12 @@ struct CShellParts {
     // title at a placement, or edits an existing title.
     std::function<void(int placement)> startTitle;
     std::function<void(CMediaPart* title)> editTitle;
-    // Opens a page or a file with the desktop's default handler.
-    std::function<void(const QUrl& url)> openUrl;
+    // Opens a page or a file with the desktop's default handler; false when
+    // the desktop could not (null: QDesktopServices).
+    std::function<bool(const QUrl& url)> openUrl;
+    // Whether a sound device can play the preview's sound (null: Qt
+    // Multimedia's list of outputs).
+    std::function<bool()> soundOutputAvailable;
     // Where the recent list lives; empty: the program's writable folder.
     std::string recentFilePath;
     // False for a run that must leave no trace (--screenshot): the recent
@@ -58,4 +65,7 @@ struct CShellParts {
     bool keepState = true;
     // The autosave's recovery file; empty: in the program's writable folder.
     std::string recoveryFilePath;
+    // Where the window's place and the file dialogs' folders are kept; empty:
+    // "oxvplus-state.ini" in the program's writable folder.
+    std::string stateFilePath;
 };

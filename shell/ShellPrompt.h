@@ -27,11 +27,14 @@ public:
     // a question mark.
     virtual Answer Ask(const std::u16string& caption, const std::u16string& text, QuestionButtons buttons) = 0;
     // File dialogs. `filter` is written as the program's resources write it
-    // ("Description(*.a;*.b)|*.a;*.b||"). Empty result: cancelled.
-    virtual std::vector<std::string> OpenFileNames(const std::string& filter, bool multiple) = 0;
-    virtual std::string SaveFileName(const std::string& filter) = 0;
+    // ("Description(*.a;*.b)|*.a;*.b||"); the dialog starts in `startFolder`.
+    // Empty result: cancelled.
+    virtual std::vector<std::string> OpenFileNames(const std::string& filter, bool multiple,
+                                                   const std::string& startFolder) = 0;
+    virtual std::string SaveFileName(const std::string& filter, const std::string& startFolder) = 0;
     virtual std::string ChooseFolder(const std::u16string& title, const std::string& start) = 0;
 };
 
-// The resource-style filter as a Qt name filter list ("Description (*.a *.b)").
+// The resource-style filter as a Qt name filter list ("Description (*.a *.b)",
+// pairs joined by ";;").
 std::string QtNameFilter(const std::string& filter);

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     CShellApplication shell;
     CMainFrame& window = shell.Window();
     QObject::connect(&instance, &CSingleInstance::Requested, &window, &CMainFrame::OpenFromOutside);
-    window.showMaximized();
+    window.ShowAtLastPlace();
     QTimer::singleShot(0, &window, [&window, project] {
         // A restored project is unsaved work: opening the file asks about it.
         window.OfferRecovery();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   pkgconf ffmpeg cmake ninja-build g++ make
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei

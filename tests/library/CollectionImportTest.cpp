@@ -173,6 +173,13 @@ TEST_F(CollectionImportTest, AVideoThePlayerCannotOpenIsConvertedToMpeg2)
     EXPECT_GT(std::filesystem::file_size(copy), 1000u);
     EXPECT_TRUE(std::filesystem::exists(item.soundPath));
     EXPECT_TRUE(prompt.messages.empty());
+
+    // The file converted is known as the entry's file: it is not taken twice.
+    Import(panel, {m.bars}, MediaKind::Video);
+    EXPECT_EQ(panel.Items().size(), 1u);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].second,
+              "This file was not imported:\n" + m.bars + ": " + ImportReasons::kAlreadyInCollection);
 }
 
 TEST_F(CollectionImportTest, TwoVideosOfTheSameNameKeepTheirOwnThumbnailsAndSound)
@@ -194,10 +201,52 @@ TEST_F(CollectionImportTest, TwoVideosOfTheSameNameKeepTheirOwnThumbnailsAndSoun
     EXPECT_TRUE(std::filesystem::exists(first.soundPath));
     EXPECT_TRUE(std::filesystem::exists(second.soundPath));
 
-    // The same file again is made again under its own names.
+    // Deleted, the same file comes again under its own names.
+    panel.List()->setCurrentRow(0);
+    panel.DeleteSelected();
     Import(panel, {m.clip}, MediaKind::Video);
+    ASSERT_EQ(panel.Items().size(), 2u);
+    EXPECT_EQ(panel.Items()[1].thumbPath, first.thumbPath);
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(CollectionImportTest, AFileAlreadyInTheCollectionIsToldAboutAndNotAddedAgain)
+{
+    const Media& m = TestMedia();
+    CDialogEffect panel(&preview, &activeArea, &prompt);
+    int changes = 0;
+    panel.SetChangeListener([&] { ++changes; });
+    Import(panel, {m.clip, m.picture}, 0);
+    ASSERT_EQ(panel.Items().size(), 2u);
+    EXPECT_EQ(changes, 2);
+
+    // Again: the same paths, the same file by another spelling of its path,
+    // and a file given twice in one choice.
+    const std::string spelledOtherwise = m.folder + "/./../" +
+                                         std::filesystem::path(m.folder).filename().string() + "/clip.avi";
+    Import(panel, {m.clip, spelledOtherwise, m.picture, m.picture2, m.picture2}, 0);
     ASSERT_EQ(panel.Items().size(), 3u);
-    EXPECT_EQ(panel.Items()[2].thumbPath, first.thumbPath);
+    EXPECT_EQ(panel.Items()[2].mediaPath, m.picture2);
+    EXPECT_EQ(changes, 3);
+    const std::string reason = std::string(": ") + ImportReasons::kAlreadyInCollection;
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].second, "These files were not imported:\n" + m.clip + reason + "\n" +
+                                             spelledOtherwise + reason + "\n" + m.picture + reason + "\n" +
+                                             m.picture2 + reason);
+    EXPECT_EQ(std::string(ImportReasons::kAlreadyInCollection), "it is already in the collection");
+
+    // The same file as another kind is another entry: a video's sound taken
+    // as music.
+    Import(panel, {m.clip}, MediaKind::Audio);
+    ASSERT_EQ(panel.Items().size(), 4u);
+    EXPECT_EQ(panel.Items()[3].kind, MediaKind::Audio);
+
+    // A project's collection put in is no change of the user's.
+    panel.SetItems(panel.Items());
+    EXPECT_EQ(changes, 4);
+    panel.List()->setCurrentRow(0);
+    panel.DeleteSelected();
+    EXPECT_EQ(changes, 5);
 }
 
 TEST_F(CollectionImportTest, AVideoWithoutSoundGetsNoSoundFileAndNothingFails)
@@ -267,27 +316,6 @@ TEST_F(CollectionImportTest, FilesDroppedFromTheFileManagerAreImportedByTheirExt
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].second,
               "This file was not imported:\n" + text + ": " + ImportReasons::kUnknownType);
-}
-
-TEST_F(CollectionImportTest, TheImportCommandsOfferTheirKindsFilter)
-{
-    const Media& m = TestMedia();
-    AnsweringFiles files;
-    CDialogEffect panel(&preview, &activeArea, &prompt);
-    panel.SetFileDialogPrompt(&files);
-    files.answer = {m.picture, m.picture2};
-    EXPECT_EQ(panel.ImportWithDialog(MediaKind::Picture), 2);
-    ASSERT_TRUE(WaitUntil([&] { return !panel.IsImporting(); }));
-    files.answer = {};
-    EXPECT_EQ(panel.ImportWithDialog(MediaKind::Video), 0);
-    EXPECT_EQ(panel.ImportWithDialog(MediaKind::Audio), 0);
-    EXPECT_EQ(files.filters,
-              (std::vector<std::string>{"Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif) (*.jpg *.jpeg *.png *.bmp *.gif)",
-                                        "Video File(*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf) "
-                                        "(*.avi *.mpg *.mpeg *.mkv *.rm *.rmvb *.wmv *.flv *.mp4 *.swf)",
-                                        "Audio file(*.wav;*.wma;*.mp3;*.rm) (*.wav *.wma *.mp3 *.rm)"}));
-    EXPECT_EQ(panel.Items().size(), 2u);
-    EXPECT_EQ(panel.List()->currentRow(), 1);
 }
 
 namespace {

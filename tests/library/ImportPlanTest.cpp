@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -32,9 +34,44 @@ TEST(ImportPlan, KindsByExtensionInAnyCase)
         EXPECT_EQ(ImportPlan::KindForPath(path), kind) << path;
 }
 
+TEST(ImportPlan, EveryTypeTheLibrariesReadIsOfferedAndTaken)
+{
+    // Beyond the first lists: what the FFmpeg libraries and the picture
+    // readers take. Each is in its kind's filter and a dropped file of it is
+    // taken as that kind.
+    const std::vector<std::pair<int, std::vector<std::string>>> added = {
+        {MediaKind::Video, {".mov", ".m4v", ".webm", ".3gp", ".ts", ".mts", ".m2ts", ".ogv"}},
+        {MediaKind::Picture, {".webp", ".tif", ".tiff"}},
+        {MediaKind::Audio, {".m4a", ".aac", ".ogg", ".oga", ".flac", ".opus"}},
+    };
+    for (const auto& [kind, extensions] : added) {
+        const std::vector<std::string> offered = ImportPlan::Extensions(kind);
+        const std::string& filter = ImportPlan::FilterText(kind);
+        for (const std::string& extension : extensions) {
+            EXPECT_NE(std::find(offered.begin(), offered.end(), extension), offered.end()) << extension;
+            const std::string description = filter.substr(0, filter.find('|'));
+            EXPECT_TRUE(description.find("*" + extension + ";") != std::string::npos ||
+                        description.find("*" + extension + ")") != std::string::npos)
+                << extension;
+            EXPECT_EQ(ImportPlan::KindForPath("/media/Clip" + extension), kind) << extension;
+            std::string upper = extension;
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(ImportPlan::KindForPath("/media/CLIP" + upper), kind) << upper;
+        }
+        // Every dialog also offers every file; "All files" adds no extension.
+        const std::string allFiles = "|All files(*.*)|*.*||";
+        ASSERT_GT(filter.size(), allFiles.size());
+        EXPECT_EQ(filter.substr(filter.size() - allFiles.size()), allFiles) << kind;
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), ".*"), 0);
+    }
+}
+
 TEST(ImportPlan, FiltersNamesAndDerivedFiles)
 {
-    EXPECT_EQ(ImportPlan::FilterText(MediaKind::Audio), "Audio file(*.wav;*.wma;*.mp3;*.rm)|*.wav;*.wma;*.mp3;*.rm||");
+    EXPECT_EQ(ImportPlan::FilterText(MediaKind::Audio),
+              "Audio file(*.wav;*.wma;*.mp3;*.rm;*.m4a;*.aac;*.ogg;*.oga;*.flac;*.opus)|"
+              "*.wav;*.wma;*.mp3;*.rm;*.m4a;*.aac;*.ogg;*.oga;*.flac;*.opus|All files(*.*)|*.*||");
     EXPECT_EQ(ImportPlan::FilterText(4), "");
     EXPECT_EQ(ImportPlan::NameOf("/home/me/clip.avi"), "clip.avi");
     EXPECT_EQ(ImportPlan::NameOf("clip.avi"), "clip.avi");
@@ -87,7 +124,7 @@ public:
     {
         progress.push_back(std::to_string(number) + "/" + std::to_string(total) + " " + name);
     }
-    void ImportAdded(const CollectionItem& item) override { added.push_back(item); }
+    void ImportAdded(const CollectionItem& item, const std::string&) override { added.push_back(item); }
     void ImportFinished(const std::vector<ImportFailure>& left, bool wasCancelled) override
     {
         leftOut.insert(leftOut.end(), left.begin(), left.end());
@@ -95,6 +132,7 @@ public:
         ++finished;
     }
     bool IsPathInUse(const std::string&, const std::string&) const override { return false; }
+    bool HoldsSource(const std::string&, int) const override { return false; }
 
     std::vector<std::string> progress;
     std::vector<CollectionItem> added;

@@ -1,13 +1,12 @@
 #pragma once
 // Fakes of what the collection meets (the preview, the editing surface, the
-// main window's active area, the message box and the file dialog) and the
+// main window's active area and the message box) and the
 // media the import tests work on, made once per test process with the
 // installed ffmpeg tool.
 #include "editing/EditingInterfaces.h"
 #include "model/MessagePrompt.h"
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"
-#include "library/FileDialogPrompt.h"
 #include "tests/support/FakePreview.h"
 
 #include <QCoreApplication>
@@ -70,17 +69,6 @@ class RecordingPrompt : public IMessagePrompt {
 public:
     void ShowMessage(const std::u16string& caption, const std::u16string& text) override;
     std::vector<std::pair<std::string, std::string>> messages;  // UTF-8
-};
-
-class AnsweringFiles : public IFileDialogPrompt {
-public:
-    std::vector<std::string> answer;
-    std::vector<std::string> filters;
-    std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override
-    {
-        filters.push_back(filter);
-        return answer;
-    }
 };
 
 // Runs the event loop until `done` holds or `seconds` pass; whether it held.

@@ -180,6 +180,9 @@ TEST(QtNameFilter, ResourceFiltersBecomeQtFilters)
     EXPECT_EQ(QtNameFilter("oxv subject File(*.oxvan)|*.oxvan||"), "oxv subject File (*.oxvan)");
     EXPECT_EQ(QtNameFilter("Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif)|*.jpg;*.jpeg;*.png;*.bmp;*.gif||"),
               "Image File (*.jpg *.jpeg *.png *.bmp *.gif)");
+    // Several pairs become Qt's ";;" list; "*.*" takes names without a dot too.
+    EXPECT_EQ(QtNameFilter("Audio file(*.wav;*.flac)|*.wav;*.flac|All files(*.*)|*.*||"),
+              "Audio file (*.wav *.flac);;All files (*)");
 }
 
 }  // namespace

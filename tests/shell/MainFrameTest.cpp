@@ -8,7 +8,12 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -29,22 +34,41 @@ using namespace shelltest;
 
 namespace {
 
+// The collection as the project commands see it.
+struct FakeCollection : ICollectionStore {
+    std::vector<CollectionItem> items;
+    std::vector<CollectionItem> CollectionItems() const override { return items; }
+    void RestoreCollection(const std::vector<CollectionItem>& restored) override { items = restored; }
+};
+
 class MainFrameTest : public ::testing::Test {
 protected:
     MainFrameTest()
+    {
+        window = MakeWindow();
+        window->resize(1280, 800);
+        window->show();
+    }
+
+    // A main window on the fakes, keeping its state in this test's folder.
+    std::unique_ptr<CMainFrame> MakeWindow()
     {
         CShellParts parts;
         parts.surface = &surface;
         parts.player = &preview;
         parts.activeArea = &activeArea;
+        parts.collectionStore = &collection;
         parts.prompt = &prompt;
         parts.recentFilePath = dir + "/recentfilesaver.bin";
         parts.recoveryFilePath = dir + "/recovery.oxvan";
+        parts.stateFilePath = dir + "/state.ini";
         parts.importMedia = [this](const std::vector<std::string>& paths, int kind) { imported.emplace_back(paths, kind); };
-        parts.openUrl = [this](const QUrl& url) { opened.push_back(url); };
-        window = std::make_unique<CMainFrame>(std::move(parts));
-        window->resize(1280, 800);
-        window->show();
+        parts.openUrl = [this](const QUrl& url) {
+            opened.push_back(url);
+            return desktopOpens;
+        };
+        parts.soundOutputAvailable = [this] { return soundDevice; };
+        return std::make_unique<CMainFrame>(std::move(parts));
     }
     ~MainFrameTest() override
     {
@@ -82,6 +106,9 @@ protected:
     ScriptedPrompt prompt;
     std::vector<std::pair<std::vector<std::string>, int>> imported;
     std::vector<QUrl> opened;
+    bool desktopOpens = true;
+    bool soundDevice = true;
+    FakeCollection collection;
     std::unique_ptr<CMainFrame> window;
 };
 
@@ -94,6 +121,11 @@ TEST_F(MainFrameTest, MenuHoldsEveryCommandWithItsText)
                                                    {57601, "Open Project(&O)     CTRL+O"},
                                                    {32849, "Save Project(&S)     CTRL+S"},
                                                    {32815, "Save Project As(&A)    F12"},
+                                                   {0, "-"},
+                                                   {32870, "Import video..."},
+                                                   {32871, "Import image..."},
+                                                   {32872, "Import audio/music..."},
+                                                   {0, "-"},
                                                    {32775, "Save Movie File(&M) CTRL+M"},
                                                    {0, "-"},
                                                    {32778, "Quit(&X)"}}));
@@ -110,6 +142,7 @@ TEST_F(MainFrameTest, MenuHoldsEveryCommandWithItsText)
     EXPECT_EQ(toolbar, (std::vector<int>{32848, 57601, 32849, 32775, 0, 32779, 32780, 0, 57664}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ostrel Vezud Ozuvo"));
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_TRUE(window->StatusNotice()->text().isEmpty());  // a sound device is there
 }
 
 TEST_F(MainFrameTest, RecentEntriesGoBeforeQuitAndFollowTheList)
@@ -121,18 +154,18 @@ TEST_F(MainFrameTest, RecentEntriesGoBeforeQuitAndFollowTheList)
     }
     using Entries_ = std::vector<std::pair<int, std::string>>;
     Entries_ entries = Entries(window->FileMenu());
-    ASSERT_EQ(entries.size(), 9u);
-    EXPECT_EQ(entries[6], (std::pair<int, std::string>{2001, "1 " + Path("one.oxvan")}));
-    EXPECT_EQ(entries[7], (std::pair<int, std::string>{2002, "2 " + Path("two.oxvan")}));
-    EXPECT_EQ(entries[8].first, 32778);
+    ASSERT_EQ(entries.size(), 14u);
+    EXPECT_EQ(entries[11], (std::pair<int, std::string>{2001, "1 " + Path("one.oxvan")}));
+    EXPECT_EQ(entries[12], (std::pair<int, std::string>{2002, "2 " + Path("two.oxvan")}));
+    EXPECT_EQ(entries[13].first, 32778);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("two.oxvan-Ostrel Vezud Ozuvo"));
 
     // The deleted file's entry leaves the list and the menu.
     std::filesystem::remove(Path("one.oxvan"));
     window->Action(2001)->trigger();
     entries = Entries(window->FileMenu());
-    ASSERT_EQ(entries.size(), 8u);
-    EXPECT_EQ(entries[6], (std::pair<int, std::string>{2001, "1 " + Path("two.oxvan")}));
+    ASSERT_EQ(entries.size(), 13u);
+    EXPECT_EQ(entries[11], (std::pair<int, std::string>{2001, "1 " + Path("two.oxvan")}));
     EXPECT_EQ(surface.content, "two.oxvan");
 }
 
@@ -218,40 +251,144 @@ TEST_F(MainFrameTest, TaskPaneLinksShowAndHideTheUpperLeftPanes)
     window->MovieWizard()->Cancel();
 }
 
-TEST_F(MainFrameTest, ImportLinksHandTheChosenFilesToTheCollection)
+TEST_F(MainFrameTest, ImportLinksAndMenuEntriesHandTheChosenFilesToTheCollection)
 {
     struct Case {
         const char* link;
+        int command;
         const char* filter;
         int kind;
     } cases[] = {
-        {"Import video",
-         "Video File(*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf)|"
-         "*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf||",
+        {"Import video", CommandId::ImportVideo,
+         "Video File(*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf;*.mov;*.m4v;*.webm;*.3gp;*.ts;*.mts;"
+         "*.m2ts;*.ogv)|*.avi;*.mpg;*.mpeg;*.mkv;*.rm;*.rmvb;*.wmv;*.flv;*.mp4;*.swf;*.mov;*.m4v;*.webm;*.3gp;*.ts;*.mts;"
+         "*.m2ts;*.ogv|All files(*.*)|*.*||",
          2},
-        {"Import image", "Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif)|*.jpg;*.jpeg;*.png;*.bmp;*.gif||", 1},
-        {"Import audio/music", "Audio file(*.wav;*.wma;*.mp3;*.rm)|*.wav;*.wma;*.mp3;*.rm||", 3},
+        {"Import image", CommandId::ImportImage,
+         "Image File(*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.tif;*.tiff)|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.tif;"
+         "*.tiff|All files(*.*)|*.*||",
+         1},
+        {"Import audio/music", CommandId::ImportAudio,
+         "Audio file(*.wav;*.wma;*.mp3;*.rm;*.m4a;*.aac;*.ogg;*.oga;*.flac;*.opus)|*.wav;*.wma;*.mp3;*.rm;*.m4a;*.aac;"
+         "*.ogg;*.oga;*.flac;*.opus|All files(*.*)|*.*||",
+         3},
     };
     window->Command(CommandId::VideoTransitions);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
-        imported.clear();
-        preview.seekingEnabled.clear();
-        prompt.openAnswers.push_back({});  // cancelled: nothing happens
-        ClickLink(QString::fromUtf8(c.link));
-        EXPECT_TRUE(imported.empty());
-        prompt.openAnswers.push_back({"/media/a", "/media/b"});
-        ClickLink(QString::fromUtf8(c.link));
-        EXPECT_EQ(prompt.filters.back(), c.filter);
-        EXPECT_TRUE(prompt.multipleSelection.back());
-        ASSERT_EQ(imported.size(), 1u);
-        EXPECT_EQ(imported[0].first, (std::vector<std::string>{"/media/a", "/media/b"}));
-        EXPECT_EQ(imported[0].second, c.kind);
-        EXPECT_EQ(window->ActiveArea(), 2);
-        EXPECT_EQ(activeArea.Mode(), 2);
-        EXPECT_EQ(preview.seekingEnabled, std::vector<bool>{false});
-        EXPECT_EQ(window->VisibleLeftPane(), LeftPane::Collection);
+        for (bool fromMenu : {false, true}) {
+            imported.clear();
+            preview.seekingEnabled.clear();
+            const auto choose = [&] {
+                if (fromMenu)
+                    window->Action(c.command)->trigger();
+                else
+                    ClickLink(QString::fromUtf8(c.link));
+            };
+            prompt.openAnswers.push_back({});  // cancelled: nothing happens
+            choose();
+            EXPECT_TRUE(imported.empty());
+            prompt.openAnswers.push_back({"/media/a", "/media/b"});
+            choose();
+            EXPECT_EQ(prompt.filters.back(), c.filter);
+            EXPECT_TRUE(prompt.multipleSelection.back());
+            ASSERT_EQ(imported.size(), 1u);
+            EXPECT_EQ(imported[0].first, (std::vector<std::string>{"/media/a", "/media/b"}));
+            EXPECT_EQ(imported[0].second, c.kind);
+            EXPECT_EQ(window->ActiveArea(), 2);
+            EXPECT_EQ(activeArea.Mode(), 2);
+            EXPECT_EQ(preview.seekingEnabled, std::vector<bool>{false});
+            EXPECT_EQ(window->VisibleLeftPane(), LeftPane::Collection);
+            window->Command(CommandId::VideoEffects);
+        }
     }
+}
+
+TEST_F(MainFrameTest, EachKindOfFileDialogStartsInTheFolderLastUsedForIt)
+{
+    // Before any choice: the home folder (this home has no Videos, Pictures,
+    // Music or Documents folder), never the working folder.
+    const std::string home = QDir::homePath().toStdString();
+    const int kinds[] = {CommandId::ImportVideo, CommandId::ImportImage, CommandId::ImportAudio};
+    for (int command : kinds) {
+        prompt.openAnswers.push_back({});
+        window->Command(command);
+        EXPECT_EQ(prompt.startFolders.back(), home) << command;
+    }
+    prompt.openAnswers.push_back({});
+    window->Command(CommandId::OpenProject);
+    EXPECT_EQ(prompt.startFolders.back(), home);
+
+    // A choice in each kind of dialog, each in a folder of its own.
+    const std::string folders[] = {Path("clips"), Path("photos"), Path("songs"), Path("projects")};
+    for (const std::string& folder : folders)
+        std::filesystem::create_directories(folder);
+    prompt.openAnswers.push_back({folders[0] + "/a.mov", folders[0] + "/b.mov"});
+    window->Command(CommandId::ImportVideo);
+    prompt.openAnswers.push_back({folders[1] + "/a.webp"});
+    window->Command(CommandId::ImportImage);
+    prompt.openAnswers.push_back({folders[2] + "/a.flac"});
+    window->Command(CommandId::ImportAudio);
+    prompt.saveAnswers.push_back(folders[3] + "/trip");
+    window->Command(CommandId::SaveProjectAs);
+
+    // Each dialog starts where its own kind was last chosen, also in the
+    // next session of the program.
+    const auto expectStarts = [&](CMainFrame& frame) {
+        for (int i = 0; i < 3; ++i) {
+            prompt.openAnswers.push_back({});
+            frame.Command(kinds[i]);
+            EXPECT_EQ(prompt.startFolders.back(), folders[i]) << kinds[i];
+        }
+        prompt.openAnswers.push_back({});
+        frame.Command(CommandId::OpenProject);
+        EXPECT_EQ(prompt.startFolders.back(), folders[3]);
+        prompt.saveAnswers.push_back("");
+        frame.Command(CommandId::SaveProjectAs);
+        EXPECT_EQ(prompt.startFolders.back(), folders[3]);
+    };
+    expectStarts(*window);
+    window.reset();
+    window = MakeWindow();
+    expectStarts(*window);
+
+    // A folder that is gone gives way to the home folder.
+    std::filesystem::remove_all(folders[2]);
+    prompt.openAnswers.push_back({});
+    window->Command(CommandId::ImportAudio);
+    EXPECT_EQ(prompt.startFolders.back(), home);
+}
+
+TEST_F(MainFrameTest, TheMovieWizardStartsInTheFolderOfTheLastMovieMade)
+{
+    surface.videoItems = true;
+    window->Command(CommandId::SaveMovie);
+    ASSERT_NE(window->MovieWizard(), nullptr);
+    EXPECT_EQ(window->MovieWizard()->FolderEdit()->text(), QDir::homePath());
+    const std::string movies = Path("movies");
+    std::filesystem::create_directories(movies);
+    window->MovieWizard()->FolderEdit()->setText(QString::fromStdString(movies));
+    window->MovieWizard()->Cancel();  // nothing made: nothing kept
+    QApplication::processEvents();
+    window->Command(CommandId::SaveMovie);
+    EXPECT_EQ(window->MovieWizard()->FolderEdit()->text(), QDir::homePath());
+
+    // A movie made: its folder is where the next one goes.
+    CSaveFilmDlg* wizard = window->MovieWizard();
+    wizard->FolderEdit()->setText(QString::fromStdString(movies));
+    wizard->Next();
+    wizard->Next();
+    ASSERT_EQ(wizard->Page(), 3);
+    surface.progress = 100;
+    surface.outcome = {ProductionState::Done, movies + "/movie_.wmv", ""};
+    wizard->Tick();
+    ASSERT_EQ(wizard->Page(), 4);
+    wizard->Next();  // Finish
+    QApplication::processEvents();
+    window->Command(CommandId::SaveMovie);
+    ASSERT_NE(window->MovieWizard(), nullptr);
+    EXPECT_EQ(window->MovieWizard()->FolderEdit()->text().toStdString(), movies);
+    window->MovieWizard()->Cancel();
 }
 
 TEST_F(MainFrameTest, ActiveAreaRedrawsTheCaptionAndDecidesSeeking)
@@ -323,7 +460,7 @@ TEST_F(MainFrameTest, HelpCommandsAndTheAboutBox)
     window->AboutDialog()->accept();
     window->Command(CommandId::UserDocument);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(QFileInfo::exists(opened[0].toLocalFile()));  // the manual beside the program
+    EXPECT_TRUE(prompt.messages.empty());
     // No update address is set: the command says so and starts nothing.
     window->Command(CommandId::CheckForUpdates);
     ASSERT_EQ(prompt.messages.size(), 1u);
@@ -387,6 +524,238 @@ TEST_F(MainFrameTest, AProjectDroppedFromTheDesktopOpens)
     QApplication::processEvents();
     EXPECT_EQ(surface.content, "dropped");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("dropped.oxvan-Ostrel Vezud Ozuvo"));
+}
+
+TEST_F(MainFrameTest, TheUserDocumentIsTheManualBesideTheProgram)
+{
+    // The build renders the manual into the program folder, where an
+    // installed copy has it too.
+    const QString manual = CMainFrame::UserManualPath();
+    EXPECT_EQ(manual.toStdString(), ProgramFolder::Path() + "/manual.html");
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>oxv+ User Manual</title>")));
+    for (const char* heading : {"Importing media", "The timeline", "Video effects", "Transitions", "Titles and credits",
+                                "The preview", "Projects", "Producing the movie", "Keyboard shortcuts"})
+        EXPECT_TRUE(page.contains(QLatin1String(heading))) << heading;
+
+    // Help > "User Document" from the menu opens it with the desktop.
+    QAction* entry = window->Action(CommandId::UserDocument);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(manual));
+    EXPECT_TRUE(prompt.messages.empty());
+
+    // A desktop without a program for it: the user is told where the file is.
+    desktopOpens = false;
+    entry->trigger();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].first, u"ostrel vezud ozuvo");
+    EXPECT_NE(QString::fromStdU16String(prompt.messages[0].second).indexOf(manual), -1);
+    EXPECT_NE(prompt.messages[0].second.find(u"no program to open"), std::u16string::npos);
+}
+
+TEST_F(MainFrameTest, AMovieTheDesktopCannotPlayIsNamedWithItsPath)
+{
+    const std::string movies = Path("made");
+    std::filesystem::create_directories(movies);
+    surface.videoItems = true;
+    desktopOpens = false;
+    window->Command(CommandId::SaveMovie);
+    CSaveFilmDlg* wizard = window->MovieWizard();
+    ASSERT_NE(wizard, nullptr);
+    wizard->FolderEdit()->setText(QString::fromStdString(movies));
+    wizard->Next();
+    wizard->Next();
+    const std::string movie = movies + "/movie_.wmv";
+    std::ofstream(movie) << "a movie";
+    surface.progress = 100;
+    surface.outcome = {ProductionState::Done, movie, ""};
+    wizard->Tick();
+    wizard->PlayCheck()->setChecked(true);
+    wizard->Next();  // Finish, "play movie when I click finish"
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(movie)));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_NE(prompt.messages[0].second.find(QString::fromStdString(movie).toStdU16String()), std::u16string::npos);
+
+    // A file that is not there is named as missing, and not handed on.
+    EXPECT_FALSE(window->OpenUrl(QUrl::fromLocalFile(QString::fromStdString(Path("gone.mp4")))));
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_EQ(prompt.messages[1].second, QStringLiteral("The file cannot be found:\n%1")
+                                             .arg(QString::fromStdString(Path("gone.mp4")))
+                                             .toStdU16String());
+}
+
+TEST_F(MainFrameTest, TheWindowOpensWhereItWasClosed)
+{
+    window.reset();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+
+    // The first start is maximized; leaving it gives the normal size that
+    // suits the screen, not the panes' smallest size.
+    window = MakeWindow();
+    window->ShowAtLastPlace();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    QApplication::processEvents();
+    // (The platform may shift a window by its frame.)
+    const QRect normal = CMainFrame::DefaultNormalGeometry(available);
+    EXPECT_EQ(window->size(), normal.size());
+    EXPECT_LE((window->pos() - normal.topLeft()).manhattanLength(), 8);
+    EXPECT_GE(window->width(), std::min(1024, available.width()));
+    EXPECT_GE(window->height(), std::min(700, available.height()));
+
+    // Closed as a normal window: the next start has that place.
+    const QRect place(available.topLeft() + QPoint(20, 30), QSize(500, 400));
+    window->setGeometry(place);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->close());
+    window = MakeWindow();
+    window->ShowAtLastPlace();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), place);
+
+    // Closed maximized: maximized again, over the same normal place.
+    window->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->close());
+    window = MakeWindow();
+    window->ShowAtLastPlace();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), place);
+
+    // A run that keeps no state neither reads nor writes the place.
+    CShellParts parts;
+    parts.surface = &surface;
+    parts.prompt = &prompt;
+    parts.keepState = false;
+    CMainFrame traceless(std::move(parts));
+    EXPECT_TRUE(traceless.StateFilePath().empty());
+}
+
+TEST(MainFrameGeometry, TheFirstNormalPlaceIsAtLeast1024x700OrTheScreen)
+{
+    struct Case {
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, {192, 108, 1536, 864}},  // 80 % of a large screen
+        {{0, 0, 1366, 768}, {137, 34, 1092, 700}},    // at least 700 high
+        {{0, 28, 1280, 772}, {128, 64, 1024, 700}},   // below a panel
+        {{0, 0, 1024, 700}, {0, 0, 1024, 700}},
+        {{0, 0, 800, 600}, {0, 0, 800, 600}},         // a small screen: all of it
+        {{1920, 0, 1280, 1024}, {2048, 102, 1024, 819}},  // the second screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::DefaultNormalGeometry(c.available), c.expected) << c.available.width();
+}
+
+TEST_F(MainFrameTest, TheCaptionMarksUnsavedWork)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ostrel Vezud Ozuvo"));
+    // An edit of the timeline: the mark follows without a command.
+    surface.Edit("clip");
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("*Ostrel Vezud Ozuvo"));
+    prompt.saveAnswers.push_back(Path("trip"));
+    window->Command(CommandId::SaveProject);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("trip.oxvan-Ostrel Vezud Ozuvo"));
+    surface.Edit("more");
+    window->UpdateCommandStates();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("*trip.oxvan-Ostrel Vezud Ozuvo"));
+    window->Command(CommandId::SaveProject);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("trip.oxvan-Ostrel Vezud Ozuvo"));
+
+    // A change of the collection is unsaved work too, at once.
+    window->CollectionChanged();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("*trip.oxvan-Ostrel Vezud Ozuvo"));
+    window->Command(CommandId::SaveProject);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("trip.oxvan-Ostrel Vezud Ozuvo"));
+}
+
+TEST_F(MainFrameTest, NewEmptiesTheCollectionAndACollectionChangeIsAskedAbout)
+{
+    CollectionItem clip;
+    clip.kind = 2;
+    clip.mediaPath = "/media/clip.mp4";
+    collection.items = {clip};
+    window->CollectionChanged();
+
+    // New asks about the changed collection; Cancel keeps everything.
+    prompt.answers.push_back(Answer::Cancel);
+    window->Command(CommandId::NewProject);
+    ASSERT_EQ(prompt.questions.size(), 1u);
+    EXPECT_EQ(prompt.questions[0].second, u"Do you want to save current project?");
+    EXPECT_EQ(collection.items.size(), 1u);
+
+    prompt.answers.push_back(Answer::No);
+    window->Command(CommandId::NewProject);
+    EXPECT_TRUE(collection.items.empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ostrel Vezud Ozuvo"));
+
+    // Quit asks too, and closes without asking once the change is saved.
+    window->CollectionChanged();
+    prompt.answers.push_back(Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompt.questions.size(), 3u);
+    prompt.saveAnswers.push_back(Path("kept"));
+    window->Command(CommandId::SaveProject);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompt.questions.size(), 3u);
+}
+
+TEST_F(MainFrameTest, NoSoundDeviceIsSaidOnceInTheStatusBar)
+{
+    soundDevice = false;
+    window.reset();
+    window = MakeWindow();
+    window->show();
+    const QString said = QStringLiteral("No sound device was found: the preview plays without sound.");
+    EXPECT_EQ(window->StatusNotice()->text(), said);
+    EXPECT_TRUE(window->StatusNotice()->isVisible());
+    // A pane's notice reaches the same place through the active area; a
+    // notice already given is not given again.
+    activeArea.Notice("The sound server cannot be reached.");
+    EXPECT_EQ(window->StatusNotice()->text(), QStringLiteral("The sound server cannot be reached."));
+    window->ShowStatusNotice(said);
+    EXPECT_EQ(window->StatusNotice()->text(), QStringLiteral("The sound server cannot be reached."));
+    // Menu hints passing over the status bar leave it in place.
+    QStatusTipEvent tip(QString{});
+    QApplication::sendEvent(window.get(), &tip);
+    EXPECT_EQ(window->StatusNotice()->text(), QStringLiteral("The sound server cannot be reached."));
+}
+
+TEST_F(MainFrameTest, MediaDroppedOnTheWindowGoToTheCollection)
+{
+    window->Command(CommandId::VideoEffects);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/media/clip.webm")),
+                  QUrl::fromLocalFile(QStringLiteral("/media/song.opus")), QUrl(QStringLiteral("https://x.org/a.mp4"))});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QApplication::processEvents();
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0].first, (std::vector<std::string>{"/media/clip.webm", "/media/song.opus"}));
+    EXPECT_EQ(imported[0].second, 0);  // each by its extension
+    EXPECT_EQ(window->VisibleLeftPane(), LeftPane::Collection);
+
+    // Nothing local: nothing to take.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://x.org/a.mp4"))});
+    QDragEnterEvent webEnter(QPoint(400, 300), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &webEnter);
+    EXPECT_FALSE(webEnter.isAccepted());
 }
 
 TEST(MainFrameItemKind, TheCollectionItemShownDecidesSeeking)

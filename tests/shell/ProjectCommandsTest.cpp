@@ -164,7 +164,7 @@ TEST_F(ProjectCommandsTest, BlankNamesAndFailedSavesAreTold)
     // Still unsaved, still the good file, which kept its content.
     EXPECT_TRUE(commands.HasUnsavedWork());
     EXPECT_EQ(commands.ProjectPath(), Path("good.oxvan"));
-    EXPECT_EQ(commands.Caption(), u"good.oxvan-Ostrel Vezud Ozuvo");
+    EXPECT_EQ(commands.Caption(), u"*good.oxvan-Ostrel Vezud Ozuvo");
     EXPECT_EQ(commands.Recent().Count(), 1);
     std::ifstream in(Path("good.oxvan"));
     std::string text;
@@ -226,7 +226,7 @@ TEST_F(ProjectCommandsTest, RestoredRecoveryStaysUnsavedAndUntitled)
     EXPECT_EQ(surface.content, "recovered");
     EXPECT_FALSE(commands.ProjectOpen());
     EXPECT_TRUE(commands.HasUnsavedWork());
-    EXPECT_EQ(commands.Caption(), u"Ostrel Vezud Ozuvo");
+    EXPECT_EQ(commands.Caption(), u"*Ostrel Vezud Ozuvo");
     prompt.saveAnswers.push_back(Path("rescued"));
     EXPECT_TRUE(commands.SaveProject());
     EXPECT_FALSE(commands.HasUnsavedWork());

@@ -113,10 +113,12 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::vector<std::string> OpenFileNames(const std::string& filter, bool multiple) override
+    std::vector<std::string> OpenFileNames(const std::string& filter, bool multiple,
+                                           const std::string& startFolder) override
     {
         filters.push_back(filter);
         multipleSelection.push_back(multiple);
+        startFolders.push_back(startFolder);
         if (openAnswers.empty()) {
             unexpected.push_back("open dialog " + filter);
             return {};
@@ -125,9 +127,10 @@ public:
         openAnswers.pop_front();
         return answer;
     }
-    std::string SaveFileName(const std::string& filter) override
+    std::string SaveFileName(const std::string& filter, const std::string& startFolder) override
     {
         filters.push_back(filter);
+        startFolders.push_back(startFolder);
         if (saveAnswers.empty()) {
             unexpected.push_back("save dialog " + filter);
             return {};
@@ -156,6 +159,7 @@ public:
     std::vector<QuestionButtons> questionButtons;
     std::vector<std::string> filters;
     std::vector<bool> multipleSelection;
+    std::vector<std::string> startFolders;  // of the file dialogs, in order
     std::vector<std::u16string> folderTitles;
     std::vector<std::string> unexpected;
 };
