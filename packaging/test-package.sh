@@ -51,7 +51,7 @@ apt-get install -y --no-install-recommends "$deb" >"$work/install.log" 2>&1 ||
 installed=1
 dpkg-query -L oxv+ >"$work/files"
 
-for path in /usr/bin/oxv+ /usr/lib/oxv+/oxv+ /usr/lib/oxv+/libReelcast_FFmpeg.so /usr/lib/oxv+/ffmpeg \
+for path in /usr/bin/oxv+ /usr/lib/oxv+/oxv+ /usr/lib/oxv+/libReelcast_FFmpeg.so /usr/lib/oxv+/ffmpeg /usr/lib/oxv+/manual.html \
             /usr/share/applications/oxv+.desktop /usr/share/mime/packages/oxv+.xml \
             /usr/share/metainfo/org.oxvplus.oxvplus.metainfo.xml /usr/share/icons/hicolor/scalable/apps/oxv+.svg \
             /usr/share/icons/hicolor/16x16/apps/oxv+.png /usr/share/icons/hicolor/256x256/apps/oxv+.png \
