@@ -389,7 +389,10 @@ CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
         m_stageFailure = "unexpected error";
         result = 0;
     }
-    if (Cancelled())
+    // Once the finished movie is in the user's folder, a late cancel changes
+    // nothing: the movie is there and complete, so the production is done.
+    const bool movieInPlace = stage == ProductionStage::Container && result == 1;
+    if (Cancelled() && !movieInPlace)
         return StageOutcome::Cancelled;
     if (result != 1) {
         if (m_stageFailure.empty())
