@@ -272,15 +272,8 @@ std::string AudioFilterGraph(const AudioPlan& audio, int firstInput)
             graph += "pan=stereo|c0=c0|c1=c0,";
         graph += format;
         const long long delay = std::llround(in.atSeconds * f.sampleRate);
-        if (delay > 0) {
-            // Silence made as it is needed, then the sound: a delay filter
-            // would hold everything up to the sound's start in memory.
-            const std::string sound = std::string("s") + std::to_string(i);
-            const std::string lead = std::string("l") + std::to_string(i);
-            graph += std::string("[") + sound + "];anullsrc=r=" + std::to_string(f.sampleRate) + ":cl=" + layout +
-                     ",atrim=end_sample=" + std::to_string(delay) + "," + format + "[" + lead + "];[" + lead + "][" +
-                     sound + "]concat=n=2:v=0:a=1";
-        }
+        if (delay > 0)
+            graph += std::string(",adelay=delays=") + std::to_string(delay) + "S:all=1";
         if (in.volume != "1")
             graph += ",volume=eval=frame:volume='" + in.volume + "'";
         graph += "[" + label + "];";

@@ -155,7 +155,7 @@ TEST(OnePassSound, ClipsSoundWhereTheirFramesAreAndMusicFromItsStartHalvingTheCl
 
     const std::string graph = AudioFilterGraph(plan, 1);
     EXPECT_NE(graph.find("[1:1]atrim=end=3.000000,"), std::string::npos) << graph;
-    EXPECT_NE(graph.find("atrim=end_sample=96000"), std::string::npos) << graph;  // 2 s of silence at 48 kHz
+    EXPECT_NE(graph.find("adelay=delays=96000S:all=1"), std::string::npos) << graph;  // 2 s at 48 kHz
     EXPECT_NE(graph.find("[2:1]atrim=end=2.000000,"), std::string::npos) << graph;
     EXPECT_NE(graph.find("amix=inputs=2:normalize=0"), std::string::npos) << graph;
     EXPECT_NE(graph.find("atrim=end=5.000000[aout]"), std::string::npos) << graph;
@@ -190,7 +190,7 @@ TEST(OnePassSound, AMonoSoundInAStereoMovieIsHeardOnBothSidesAtItsLevel)
     plan.inputs.push_back({"mono.wav", 0, 1, 48000, 0, 2, "1"});
     const std::string graph = AudioFilterGraph(plan, 1);
     EXPECT_NE(graph.find("pan=stereo|c0=c0|c1=c0"), std::string::npos) << graph;
-    EXPECT_EQ(graph.find("anullsrc"), std::string::npos) << graph;
+    EXPECT_EQ(graph.find("adelay"), std::string::npos) << graph;
     EXPECT_EQ(graph.find("amix"), std::string::npos) << graph;
 }
 
