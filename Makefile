@@ -1,12 +1,18 @@
-# make run   - install what is missing, build (Release), start oxv+
-# make test  - install what is missing, build, run the whole suite, then again
-#              under AddressSanitizer + UndefinedBehaviorSanitizer
-.PHONY: all setup build run test test-plain test-sanitize test-tsan test-slow bench fuzz clean
+# make run      - install what is missing, build (Release), start oxv+
+# make test     - install what is missing, build, run the whole suite, then again
+#                 under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
+#                 tests under ThreadSanitizer, and the Debian package's test
+# make package  - the Debian package of the Release build, checked
+.PHONY: all setup build run test test-plain test-sanitize test-tsan test-slow bench fuzz fuzz-build fuzz-corpus \
+	package test-package clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-CMAKE_FLAGS ?=
+# A compiler cache, where the machine has one, makes a second build of the
+# same sources (another folder, the sanitizer legs) quick.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+CMAKE_FLAGS ?= $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 all: build
 
@@ -39,28 +45,46 @@ test-sanitize: setup $(ASAN_BUILD)/build.ninja
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE slow
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-tsan test-package
 
 test-slow: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L slow
 
 # The fuzzers of the file readers (clang, libFuzzer): FUZZ_SECONDS of fuzzing
-# each, one after the other, from its kept seeds; inputs that fail land in
-# $(FUZZ_BUILD)/artifacts/NAME-.
+# each, one after the other, from the kept corpus and seeds, inputs up to the
+# given size; new inputs gather in $(FUZZ_BUILD)/corpus/NAME, inputs that fail
+# land in $(FUZZ_BUILD)/artifacts/NAME-. `make fuzz-corpus` minimizes all that
+# was found into tests/fuzz/corpus/NAME, the corpus kept in the repository.
+# Each entry: name:seed folder:largest input in bytes.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
-FUZZ_TARGETS = project_file:seeds wave_file:wave-seeds recent_list:recent-seeds
+FUZZ_TARGETS ?= project_file:seeds:262144 title_record:title-seeds:1024 \
+	collection_record:collection-seeds:65536 extension_record:extension-seeds:65536 \
+	wave_file:wave-seeds:8192 recent_list:recent-seeds:8192
 # The fuzzers write each input to a file (the readers take files): a memory
 # file system keeps that, and the recent list's synced saves, quick.
 FUZZ_TMPDIR ?= $(shell test -d /dev/shm && echo /dev/shm || echo /tmp)
-fuzz: setup
+FUZZ_ENV = TMPDIR=$(FUZZ_TMPDIR) QT_QPA_PLATFORM=offscreen
+FUZZ_EACH = set -e; for t in $(FUZZ_TARGETS); do name=$${t%%:*}; rest=$${t\#*:}; seeds=$${rest%%:*}; maxlen=$${rest\#*:}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$$name;
+
+fuzz-build: setup
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target $(foreach t,$(FUZZ_TARGETS),fuzz_$(word 1,$(subst :, ,$(t)))) -j $(JOBS)
+
+fuzz: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/artifacts
-	set -e; for t in $(FUZZ_TARGETS); do name=$${t%%:*}; seeds=$${t#*:}; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-	  TMPDIR=$(FUZZ_TMPDIR) QT_QPA_PLATFORM=offscreen $(FUZZ_BUILD)/bin/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
-	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name- $(FUZZ_BUILD)/corpus/$$name tests/fuzz/$$seeds; \
+	$(FUZZ_EACH) \
+	  $(FUZZ_ENV) $(FUZZ_BUILD)/bin/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name- $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$$name tests/fuzz/$$seeds; \
+	done
+
+fuzz-corpus: fuzz-build
+	$(FUZZ_EACH) \
+	  rm -rf $(FUZZ_BUILD)/merged/$$name; mkdir -p $(FUZZ_BUILD)/merged/$$name; \
+	  $(FUZZ_ENV) $(FUZZ_BUILD)/bin/fuzz_$$name -merge=1 -max_len=$$maxlen $(FUZZ_BUILD)/merged/$$name \
+	    $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$$name tests/fuzz/$$seeds; \
+	  rm -rf tests/fuzz/corpus/$$name; mv $(FUZZ_BUILD)/merged/$$name tests/fuzz/corpus/$$name; \
 	done
 
 bench: build
@@ -69,12 +93,32 @@ bench: build
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
-# The player and production tests under ThreadSanitizer.
+# The tests whose code starts threads (player, production, import, windows,
+# update check), under ThreadSanitizer; only they are built in its folder.
 TSAN_BUILD ?= build-tsan
+TSAN_TESTS ?= test_preview test_production test_library test_editing test_shell
+TSAN_ENV = QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
+empty :=
+space := $(empty) $(empty)
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOXV_TSAN=ON $(CMAKE_FLAGS)
 
 test-tsan: setup $(TSAN_BUILD)/build.ninja
-	QT_QPA_PLATFORM=offscreen cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_preview test_production
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -LE slow -L 'test_preview|test_production'
+	$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -LE slow -L '^($(subst $(space),|,$(TSAN_TESTS)))$$'
+
+# The Debian package (build/oxv+_VERSION_amd64.deb) and its own checks: the
+# desktop entry, the AppStream metadata and lintian (no error, no warning that
+# packaging/lintian-overrides does not explain).
+package: build
+	rm -f $(BUILD)/oxv+_*.deb
+	cd $(BUILD) && cpack
+	desktop-file-validate res/desktop/oxv+.desktop
+	appstreamcli validate --no-net packaging/org.oxvplus.oxvplus.metainfo.xml
+	lintian --fail-on error,warning $(BUILD)/oxv+_*_amd64.deb
+
+# Installs the package with apt-get, runs the installed program, removes it
+# again and checks that nothing of it is left (as root only: skipped else).
+test-package: package
+	bash packaging/test-package.sh $(BUILD)

@@ -4,7 +4,10 @@
 // then the picture quality: the PSNR of the movie's frames at five times
 // against the frames the renderers draw themselves.
 //
-//   build/bin/bench_export [--keep]      (run by `make bench`)
+//   build/bin/bench_export [--keep] [--route stages]      (run by `make bench`)
+//
+// --route stages makes the movie the old way, stage after stage, for a
+// before-and-after in one run.
 #include "model/ImageMediaPart.h"
 #include "model/MediaKind.h"
 #include "model/SubTitleMediaPart.h"
@@ -21,6 +24,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -47,6 +52,18 @@ bool Run(const QStringList& args)
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+// CPU seconds of this process and of every tool it has waited for.
+double CpuSeconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        ::getrusage(who, &u);
+        total += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
 }
 
 RECT RectForMs(int64_t startMs, int64_t endMs)
@@ -152,7 +169,15 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    const bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+    bool keep = false;
+    ProductionRoute route = ProductionRoute::OnePass;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--keep")
+            keep = true;
+        else if (a == "--route" && i + 1 < argc)
+            route = std::string(argv[++i]) == "stages" ? ProductionRoute::Stages : ProductionRoute::OnePass;
+    }
     QTemporaryDir temp(QDir::tempPath() + "/oxv-bench-XXXXXX");
     temp.setAutoRemove(!keep);
     const std::string dir = temp.path().toStdString();
@@ -183,12 +208,14 @@ int main(int argc, char** argv)
     }
 
     // One plain transcode of a 20 s 640 x 480 clip to MP4.
+    const double transcodeCpuStart = CpuSeconds();
     const auto transcodeStart = Clock::now();
     if (!Run({"-i", QString::fromStdString(reference), QString::fromStdString(dir + "/transcoded.mp4")})) {
         std::fprintf(stderr, "bench_export: the reference transcode failed\n");
         return 1;
     }
     const double transcode = Seconds(Clock::now() - transcodeStart);
+    const double transcodeCpu = CpuSeconds() - transcodeCpuStart;
 
     // The reference project: 20 s on the Video track.
     std::vector<std::unique_ptr<CMediaPart>> parts;
@@ -227,6 +254,7 @@ int main(int argc, char** argv)
     tracks.music = {add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Audio, music, 0, 20000))};
 
     CMediaMaker maker;
+    maker.SetRoute(route);
     std::mutex mutex;
     std::vector<std::pair<int, Clock::time_point>> marks;
     maker.SetProgressListener([&](int progress) {
@@ -234,19 +262,23 @@ int main(int argc, char** argv)
         marks.emplace_back(progress, Clock::now());
     });
     maker.LoadTracks(tracks);
+    const double exportCpuStart = CpuSeconds();
     const auto exportStart = Clock::now();
     maker.StartProduction(dir + "/movie.mp4", "mp4", 25, "640*480", "4:3");
     maker.WaitForProduction();
     const double exportTime = Seconds(Clock::now() - exportStart);
+    const double exportCpu = CpuSeconds() - exportCpuStart;
     const ProductionResult result = maker.GetProductionResult();
     if (result.state != ProductionState::Done) {
         std::fprintf(stderr, "bench_export: the production failed: %s\n", result.message.c_str());
         return 1;
     }
 
-    std::printf("export of the reference project (20 s, 640x480, 25 fps, mp4): %.2f s\n", exportTime);
+    std::printf("export of the reference project (20 s, 640x480, 25 fps, mp4, %s): %.2f s\n",
+                route == ProductionRoute::Stages ? "stages" : "one pass", exportTime);
     std::printf("one ffmpeg transcode of a 20 s 640x480 clip to MP4:         %.2f s\n", transcode);
-    std::printf("ratio: %.1f\n", exportTime / transcode);
+    std::printf("ratio: %.2f wall, %.2f CPU (%.2f s against %.2f s)\n", exportTime / transcode,
+                exportCpu / transcodeCpu, exportCpu, transcodeCpu);
     std::printf("per stage:\n");
     auto previous = exportStart;
     for (const auto& [progress, when] : marks) {

@@ -6,7 +6,12 @@
 //      callback alone and for the whole process (decoding, sound, composing);
 //   2. frames dropped;
 //   3. the largest gap between a shown frame's time and the clock;
-//   4. seek latency to points 3 s after a key frame (key frames every 10 s).
+//   4. seek latency to points 3 s after a key frame (key frames every 10 s):
+//      from the request to the sought frame shown;
+//   5. the longest the calling (interface) thread is blocked by one seek, on
+//      a 1280 x 720 H.264 clip with a key frame every 12 s;
+//   6. slider drag: requests every 16 ms, then the time from the last one to
+//      its frame shown (on both clips).
 //
 //   build/bin/bench_preview [seconds of play, default 60] [picture.png]   (run by `make bench`)
 // With a picture name, the last composed frame is saved there to look at.
@@ -51,6 +56,21 @@ double ProcessCpuSeconds()
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+// A slider drag: 30 requests 16 ms apart, as the slider sends them, each to
+// the key frame before a point moving on through the clip (as the slider
+// seeks); the time from the last request to its frame shown.
+double DragLatency(CDshowPlayer& player, std::int64_t durationMs)
+{
+    for (int i = 0; i < 30; ++i) {
+        player.SeekFraction(static_cast<float>(0.1 + 0.025 * i));
+        QThread::msleep(16);
+    }
+    const auto before = Clock::now();
+    player.SeekMs(static_cast<std::int64_t>(durationMs * 0.87));
+    player.WaitForSeeks();
+    return Seconds(Clock::now() - before);
 }
 
 }  // namespace
@@ -129,12 +149,52 @@ int main(int argc, char** argv)
     for (int key = 10; key <= 50; key += 10) {
         const auto before = Clock::now();
         video.SeekMs((key + 3) * 1000);
+        video.WaitForSeeks();
         const double took = Seconds(Clock::now() - before);
         worstSeek = std::max(worstSeek, took);
         totalSeek += took;
         ++seeks;
     }
+    const double dragSmall = DragLatency(video, 60000);
     video.Stop();
+
+    // The 1280 x 720 clip with a key frame every 12 s.
+    std::printf("bench_preview: making a 30 s 1280 x 720 clip, key frames 12 s apart...\n");
+    std::fflush(stdout);
+    const QString wide = dir.filePath("wide.mp4");
+    if (!Run({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-c:v", "libx264", "-preset",
+              "veryfast", "-g", "300", "-keyint_min", "300", "-sc_threshold", "0", wide})) {
+        std::fprintf(stderr, "bench_preview: could not make the 1280 x 720 clip\n");
+        return 1;
+    }
+    CFrameSurface wideSurface(640, 500);
+    CDshowPlayer widePlayer("video1", AudioSinkChoice::WallClock);
+    widePlayer.SetActiveArea(&area);
+    widePlayer.Attach(nullptr, &wideSurface, videoRect);
+    if (widePlayer.Open(wide.toStdString(), 0) != 1) {
+        std::fprintf(stderr, "bench_preview: the player could not open the 1280 x 720 clip\n");
+        return 1;
+    }
+    widePlayer.SetFrameRect(window);
+    double longestBlock = 0, worstWide = 0;
+    for (const std::int64_t ms : {5000, 1000, 11000, 17000, 23000, 29000, 13000}) {
+        const auto before = Clock::now();
+        widePlayer.SeekMs(ms);
+        longestBlock = std::max(longestBlock, Seconds(Clock::now() - before));
+        widePlayer.WaitForSeeks();
+        worstWide = std::max(worstWide, Seconds(Clock::now() - before));
+    }
+    widePlayer.Play();
+    for (int i = 0; i < 20; ++i) {
+        const auto before = Clock::now();
+        widePlayer.SeekMs(1000 + i * 1300);
+        longestBlock = std::max(longestBlock, Seconds(Clock::now() - before));
+        QThread::msleep(16);
+    }
+    widePlayer.WaitForSeeks();
+    widePlayer.Pause();
+    const double dragWide = DragLatency(widePlayer, 30000);
+    widePlayer.Stop();
 
     const double composeCapacity = stats.composeCpuSeconds > 0 ? stats.framesShown / stats.composeCpuSeconds / 25 : 0;
     const double processCapacity = cpu > 0 ? stats.framesShown / cpu / 25 : 0;
@@ -150,5 +210,10 @@ int main(int argc, char** argv)
                 stats.meanLagSeconds * 1000);
     std::printf("4. seek latency, 3 s after key  worst %.1f ms, mean %.1f ms over %d seeks  (goal < 150 ms)\n",
                 worstSeek * 1000, totalSeek / seeks * 1000, seeks);
+    std::printf("5. longest block of the caller by one seek, 1280x720, key frames 12 s apart  %.3f ms  (goal < 16 ms)\n",
+                longestBlock * 1000);
+    std::printf("   worst seek to its frame there  %.1f ms\n", worstWide * 1000);
+    std::printf("6. slider drag, last request to its frame  %.1f ms at 640x480, %.1f ms at 1280x720 (goal < 150 ms)\n",
+                dragSmall * 1000, dragWide * 1000);
     return 0;
 }

@@ -2,7 +2,9 @@
 // printed as a multiple of copying that frame once (counter "x_copy"; for the
 // transitions the mean over the 12 steps and the worst step, "x_copy_worst").
 // The ratios use the fastest run of each, so that a busy machine does not
-// distort them. Every renderer is meant to stay within 30 frame copies.
+// distort them. Every effect and every transition is meant to cost at most 10
+// frame copies (for a transition, the mean over its steps), and no single
+// step more than 20; the summary at the end names the worst.
 //     build/bin/bench_render [--benchmark_filter=Transition]
 #include "platform/CxImage.h"
 #include "platform/DeviceContext.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +29,20 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 using Clock = std::chrono::steady_clock;
+constexpr double kMeanLimit = 10.0, kStepLimit = 20.0;
+
+struct Result {
+    std::string name;
+    double mean;   // x copy: the effect, or the transition's mean over its steps
+    double worst;  // x copy: the transition's worst step (the effect itself)
+};
+// Each benchmark runs more than once while its iteration count is chosen:
+// the last (longest) run of each name counts.
+std::vector<Result>& Results()
+{
+    static std::vector<Result> results;
+    return results;
+}
 
 CxImage Pattern()
 {
@@ -85,6 +102,7 @@ void Effect(benchmark::State& state, int id, int step, int steps)
         fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["x_copy"] = fastest / EffectFrameCopy();
+    Results().push_back({"Effect/" + std::to_string(id), fastest / EffectFrameCopy(), fastest / EffectFrameCopy()});
 }
 
 void Transition(benchmark::State& state, int id)
@@ -106,6 +124,8 @@ void Transition(benchmark::State& state, int id)
     }
     state.counters["x_copy"] = total / 12 / TransitionFrameCopy();
     state.counters["x_copy_worst"] = worst / TransitionFrameCopy();
+    Results().push_back({"Transition/" + std::to_string(id), total / 12 / TransitionFrameCopy(),
+                         worst / TransitionFrameCopy()});
 }
 
 void Dilate(benchmark::State& state)
@@ -151,5 +171,22 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    std::vector<Result> last;
+    for (auto it = Results().rbegin(); it != Results().rend(); ++it)
+        if (std::none_of(last.begin(), last.end(), [&](const Result& r) { return r.name == it->name; }))
+            last.push_back(*it);
+    auto report = [&](const char* what, auto key) {
+        std::sort(last.begin(), last.end(), [&](const Result& a, const Result& b) { return key(a) > key(b); });
+        std::printf("%s:\n", what);
+        for (std::size_t i = 0; i < std::min<std::size_t>(5, last.size()); ++i)
+            std::printf("  %6.1f  %s\n", key(last[i]), last[i].name.c_str());
+    };
+    report("worst means (x copy)", [](const Result& r) { return r.mean; });
+    report("worst single steps (x copy)", [](const Result& r) { return r.worst; });
+    const bool over = std::any_of(last.begin(), last.end(),
+                                  [](const Result& r) { return r.mean > kMeanLimit || r.worst > kStepLimit; });
+    std::printf("%s\n", over ? "SOME RENDERERS COST MORE THAN 10 COPIES (OR A STEP MORE THAN 20)"
+                             : "every renderer within 10 copies, every step within 20");
     return 0;
 }

@@ -1,7 +1,8 @@
 // The cost of one title frame of each animation at 640 x 480 (the background
 // filled and the animation drawn, as a title clip frame is), as a ratio to
 // copying the frame. Each iteration draws the next frame of the animation,
-// so the ratio is the average over the whole title.
+// so the ratio is the average over the whole title. Every title is meant to
+// cost at most 10 copies a frame.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_titles
 #include "platform/DeviceContext.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr double kLimit = 30.0;
+constexpr double kLimit = 10.0;
 
 double g_copySeconds = 0;
 
@@ -145,6 +146,6 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < std::min<std::size_t>(5, results.size()); ++i)
         std::printf("  %6.1f  %s\n", results[i].ratio, results[i].name.c_str());
     const bool over = !results.empty() && results.front().ratio > kLimit;
-    std::printf("%s\n", over ? "SOME TITLE FRAMES COST MORE THAN 30 COPIES" : "every title frame within 30 copies");
+    std::printf("%s\n", over ? "SOME TITLE FRAMES COST MORE THAN 10 COPIES" : "every title frame within 10 copies");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "editing/CreateHeadTail.h"
 
 #include "editing/EditingInterfaces.h"
+#include "model/ProjectFileCodec.h"
 #include "platform/DeviceContext.h"
 #include "preview/PlayerMode.h"
 #include "render/Catalogues.h"
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -103,7 +105,8 @@ CCreateHeadTail::CCreateHeadTail(ITitleTarget* target, IPreview* preview, CActiv
       m_animation(new QPushButton(QStringLiteral("Change the title animation"), this)),
       m_text(new QPushButton(QStringLiteral("Change the title text"), this)),
       m_fontColorButton(new QPushButton(QStringLiteral("Change font and color"), this)),
-      m_preview(new QPushButton(QStringLiteral("Preview"), this))
+      m_preview(new QPushButton(QStringLiteral("Preview"), this)),
+      m_notice(new QLabel(this))
 {
     setObjectName(QStringLiteral("CCreateHeadTail"));
     m_kind->setObjectName(QStringLiteral("combo1022"));
@@ -126,9 +129,17 @@ CCreateHeadTail::CCreateHeadTail(ITitleTarget* target, IPreview* preview, CActiv
 
     auto* textLayout = new QVBoxLayout(m_textPage);
     textLayout->setContentsMargins(0, 0, 0, 0);
-    textLayout->addWidget(m_firstLine);
-    textLayout->addWidget(m_secondLine);
+    for (auto [edit, name] : {std::pair{m_firstLine, "First line"}, std::pair{m_secondLine, "Second line"}}) {
+        auto* label = new QLabel(QString::fromUtf8(name), m_textPage);
+        label->setBuddy(edit);
+        edit->setAccessibleName(QString::fromUtf8(name));
+        textLayout->addWidget(label);
+        textLayout->addWidget(edit);
+    }
     textLayout->addStretch();
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: #b00000"));
 
     // The pages share one place; the buttons show one at a time.
     auto* layout = new QGridLayout(this);
@@ -145,8 +156,25 @@ CCreateHeadTail::CCreateHeadTail(ITitleTarget* target, IPreview* preview, CActiv
     layout->addWidget(m_preview, 2, 3);
     layout->addWidget(m_done, 3, 0, 1, 2);
     layout->addWidget(m_cancel, 3, 2);
+    layout->addWidget(m_notice, 4, 0, 1, 4);
 
-    connect(m_kind, &QComboBox::currentIndexChanged, this, [this](int) { FillList(SelectedKind()); });
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this](int) {
+        FillList(SelectedKind());
+        UpdateNotice();
+    });
+    connect(m_firstLine, &QLineEdit::textChanged, this, [this] { UpdateNotice(); });
+    connect(m_secondLine, &QLineEdit::textChanged, this, [this] {
+        FollowSecondLine();
+        UpdateNotice();
+    });
+    for (int i = 0; i < CFilmTailDialog::kItems; ++i)
+        connect(m_credits->Edit(i), &QLineEdit::textChanged, this, [this] { UpdateNotice(); });
+    // The preview follows the animation chosen while it is shown.
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        UpdateNotice();
+        if (m_previewing && isVisible())
+            Preview();
+    });
     connect(m_kind, &QComboBox::activated, this, [this](int) { m_list->setFocus(); });
     connect(m_done, &QPushButton::clicked, this, &CCreateHeadTail::Done);
     connect(m_cancel, &QPushButton::clicked, this, &CCreateHeadTail::Cancel);
@@ -220,6 +248,8 @@ void CCreateHeadTail::ShowAnimationPage(bool show)
 
 void CCreateHeadTail::OpenTitleEditor(int placement)
 {
+    m_previewing = false;
+    m_doneNotice.clear();
     m_editing = false;
     m_editedItem = nullptr;
     m_placement = placement;
@@ -246,6 +276,7 @@ void CCreateHeadTail::OpenTitleEditor(int placement)
     ShowTextPage(true);
     for (QPushButton* button : {m_done, m_cancel, m_animation, m_text, m_fontColorButton, m_preview})
         button->show();
+    UpdateNotice();
     update();
 }
 
@@ -282,6 +313,7 @@ void CCreateHeadTail::EditTitle(const TitleAttributes& attributes, CMediaPart* i
     m_look.backgroundColour = attributes.backgroundColour;
     m_look.alignment = attributes.alignment;
     m_fontColor->Refresh();
+    UpdateNotice();
 }
 
 HeadTailValues CCreateHeadTail::Values() const
@@ -303,21 +335,34 @@ HeadTailValues CCreateHeadTail::Values() const
 
 void CCreateHeadTail::Done()
 {
+    std::optional<TitleAttributes> title = CollectTitle(Values());
+    // A text longer than a title keeps is never cut without a word: the
+    // editor stays open with the notice saying how much to take out.
+    if (title && TextLength() > static_cast<int>(ProjectFile::kMaxTitleChars)) {
+        UpdateNotice();
+        return;
+    }
+    if (title && m_target && !m_editing) {
+        if (!m_target->AddTitleAtCursor(m_placement, *title)) {
+            m_doneNotice = m_placement == TitlePlacement::BeforeClip
+                               ? QStringLiteral("There is no clip under the play cursor to put the title before. "
+                                                "Click a clip in the timeline, then press Done again.")
+                               : QStringLiteral("There is no clip under the play cursor to put the title after. "
+                                                "Click a clip in the timeline, then press Done again.");
+            UpdateNotice();
+            return;
+        }
+    }
     hide();
     emit finished();
-    std::optional<TitleAttributes> title = CollectTitle(Values());
     if (!title)
         return;
     if (m_activeArea)
         m_activeArea->Set(PlayerMode::Timeline);
-    if (!m_target)
-        return;
-    if (m_editing) {
+    if (m_target && m_editing) {
         title->durationMs = m_edited.durationMs;
         m_target->ModifyTitle(m_editedItem, *title);
-        return;
     }
-    m_target->AddTitleAtCursor(m_placement, *title);
 }
 
 void CCreateHeadTail::Cancel()
@@ -328,6 +373,7 @@ void CCreateHeadTail::Cancel()
 
 void CCreateHeadTail::Preview()
 {
+    m_previewing = true;
     const std::optional<TitleAttributes> title = CollectTitle(Values());
     if (title && m_previewer)
         m_previewer->PreviewTitle(*title);
@@ -374,4 +420,55 @@ bool CCreateHeadTail::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_list && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         m_list->header()->resizeSection(0, m_list->width() / 3);
     return QWidget::eventFilter(watched, event);
+}
+
+int CCreateHeadTail::TextLength() const
+{
+    const std::optional<TitleAttributes> title = CollectTitle(Values());
+    return title ? static_cast<int>(title->secondText.size()) : 0;
+}
+
+void CCreateHeadTail::FollowSecondLine()
+{
+    if (SelectedKind() != catalogue::kOneLineTitle || m_secondLine->text().isEmpty())
+        return;
+    const std::u16string name = Values().animationName;
+    const auto names = TitleAnimationNames(catalogue::kTwoLineTitle);
+    for (const int id : OfferedTitleEffects(catalogue::kTwoLineTitle)) {
+        if (QString::fromUtf8(names[static_cast<std::size_t>(id)]).toStdU16String() == name) {
+            SelectKind(catalogue::kTwoLineTitle);
+            SelectAnimation(id);
+            return;
+        }
+    }
+}
+
+QString CCreateHeadTail::Notice() const
+{
+    return m_notice->text();
+}
+
+void CCreateHeadTail::UpdateNotice()
+{
+    QStringList lines;
+    const int length = TextLength();
+    const int limit = static_cast<int>(ProjectFile::kMaxTitleChars);
+    if (length > limit) {
+        lines << QStringLiteral("The text is %1 characters long, but a title keeps at most %2: "
+                                "shorten it by %3.")
+                     .arg(length)
+                     .arg(limit)
+                     .arg(length - limit);
+    } else if (length > 0) {
+        lines << QStringLiteral("%1 of %2 characters.").arg(length).arg(limit);
+    }
+    if (m_placement != TitlePlacement::MovieEnd && SelectedKind() == catalogue::kOneLineTitle &&
+        !m_secondLine->text().isEmpty()) {
+        lines << QStringLiteral("\"%1\" shows one line: the second line will not show. Choose \"%2\" to show "
+                                "both lines.")
+                     .arg(QString::fromStdU16String(Values().animationName), kTwoLines);
+    }
+    if (!m_doneNotice.isEmpty())
+        lines << m_doneNotice;
+    m_notice->setText(lines.join(QLatin1Char('\n')));
 }

@@ -18,6 +18,7 @@ class CActiveArea;
 class CMediaPart;
 class ITitleTarget;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -79,6 +80,9 @@ public:
     const TitleEditorLook& Look() const { return m_look; }
     QString Heading() const { return m_heading; }
     QString Hint() const { return m_hint; }
+    // What the editor tells the user below its pages (empty: nothing).
+    QString Notice() const;
+    QLabel* NoticeLabel() const { return m_notice; }
 
     QComboBox* KindBox() const { return m_kind; }
     QTreeWidget* AnimationList() const { return m_list; }
@@ -109,6 +113,14 @@ private:
     void SelectAnimation(int id);
     void ShowTextPage(bool show);
     void ShowAnimationPage(bool show);
+    // A second line typed under a one-line animation: the kind becomes
+    // two lines when that animation has a two-line form.
+    void FollowSecondLine();
+    // The text's length against what a title keeps, and whether a second
+    // line would be dropped; refreshed after every change.
+    void UpdateNotice();
+    // Characters of the text Done would store (its joined lines or credits).
+    int TextLength() const;
 
     ITitleTarget* m_target;
     IPreview* m_previewer;
@@ -134,4 +146,10 @@ private:
     QPushButton* m_text;
     QPushButton* m_fontColorButton;
     QPushButton* m_preview;
+    QLabel* m_notice;
+    // A message of Done that stays until the text or kind changes.
+    QString m_doneNotice;
+    // Preview was asked for since the editor opened: it follows the
+    // animation chosen afterwards.
+    bool m_previewing = false;
 };

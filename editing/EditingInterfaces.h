@@ -45,8 +45,10 @@ public:
 class ITitleTarget {
 public:
     virtual ~ITitleTarget() = default;
-    // A new title at the placement (TitlePlacement), one undo step.
-    virtual void AddTitleAtCursor(int placement, const TitleAttributes& attributes) = 0;
+    // A new title at the placement (TitlePlacement), one undo step. False
+    // when nothing could be placed (before or after a clip with no clip under
+    // the play cursor).
+    virtual bool AddTitleAtCursor(int placement, const TitleAttributes& attributes) = 0;
     // The titles editor's Done on an edited title: one undo step.
     virtual void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) = 0;
 };
@@ -87,6 +89,9 @@ public:
 class IEditingSurface {
 public:
     virtual ~IEditingSurface() = default;
+    // Reads the file onto a timeline of its own and shows it only when the
+    // whole read succeeded (the history then starts empty); on failure the
+    // timeline on screen is untouched and `why` says what went wrong.
     virtual bool LoadProjectFile(const std::string& path, std::string* why) = 0;
     virtual bool SaveProjectFile(const std::string& path, std::string* why) = 0;
     virtual void ClearTimeline() = 0;
@@ -105,4 +110,6 @@ public:
     virtual int ProductionProgress() const = 0;
     virtual ProductionResult ProductionOutcome() const = 0;
     virtual void CancelProduction() = 0;
+    // How long the movie would be, in ms (the save-movie wizard's estimate).
+    virtual std::int64_t MovieLengthMs() const { return 0; }
 };

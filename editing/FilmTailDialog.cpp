@@ -1,6 +1,7 @@
 #include "editing/FilmTailDialog.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -48,11 +49,28 @@ CFilmTailDialog::CFilmTailDialog(QWidget* parent) : QWidget(parent)
         m_edits[i] = new QLineEdit(this);
         m_edits[i]->setObjectName(QStringLiteral("edit%1").arg(kEditIds[i]));
     }
+    // Each edit says what it holds: a label before each row, and the role and
+    // name edits their own names.
+    auto labelled = [&](QLineEdit* edit, const QString& label, int row) {
+        auto* text = new QLabel(label, this);
+        text->setBuddy(edit);
+        grid->addWidget(text, row, 0);
+    };
     // The heading across the full width, then the rows of role and name.
-    grid->addWidget(m_edits[0], 0, 0, 1, 2);
+    labelled(m_edits[0], QStringLiteral("Heading"), 0);
+    m_edits[0]->setAccessibleName(QStringLiteral("Heading"));
+    m_edits[0]->setPlaceholderText(QStringLiteral("Heading"));
+    grid->addWidget(m_edits[0], 0, 1, 1, 2);
     for (int row = 0; row < 6; ++row) {
-        grid->addWidget(m_edits[static_cast<std::size_t>(1 + 2 * row)], row + 1, 0);
-        grid->addWidget(m_edits[static_cast<std::size_t>(2 + 2 * row)], row + 1, 1);
+        QLineEdit* role = m_edits[static_cast<std::size_t>(1 + 2 * row)];
+        QLineEdit* name = m_edits[static_cast<std::size_t>(2 + 2 * row)];
+        labelled(role, QStringLiteral("Credit %1").arg(row + 1), row + 1);
+        role->setPlaceholderText(QStringLiteral("Role"));
+        role->setAccessibleName(QStringLiteral("Role %1").arg(row + 1));
+        name->setPlaceholderText(QStringLiteral("Name"));
+        name->setAccessibleName(QStringLiteral("Name %1").arg(row + 1));
+        grid->addWidget(role, row + 1, 1);
+        grid->addWidget(name, row + 1, 2);
     }
     grid->setRowStretch(7, 1);
 }

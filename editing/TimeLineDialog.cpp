@@ -237,7 +237,9 @@ void CTimeLineDialog::SetScrollRange(int clientWidth)
     m_scrollPosition = Editor().ScrollOffset();
     {
         m_settingScroll = true;
-        m_scrollBar->setRange(0, m_scrollLimit + kScrollPage);
+        // A Qt bar's maximum is the last position itself (the page is drawn
+        // as the thumb, not added to the range): the thumb stops at the limit.
+        m_scrollBar->setRange(0, m_scrollLimit);
         m_scrollBar->setPageStep(kScrollPage);
         m_scrollBar->setValue(m_scrollPosition);
         m_settingScroll = false;
@@ -334,6 +336,24 @@ void CTimeLineDialog::Rewind()
 {
     m_activeArea.Set(PlayerMode::Timeline);
     Editor().SetPlayCursor(0);
+    if (m_preview && !m_preview->IsTimelinePlaying())
+        m_preview->SeekTimelineMs(0);
+}
+
+void CTimeLineDialog::GoToEnd()
+{
+    m_activeArea.Set(PlayerMode::Timeline);
+    const std::int64_t end = Editor().PlaybackLengthMs();
+    Editor().SetPlayCursor(end * Editor().PixelsPerSecond() / 1000);
+    if (m_preview && !m_preview->IsTimelinePlaying())
+        m_preview->SeekTimelineMs(end);
+}
+
+void CTimeLineDialog::StepFrame(int direction)
+{
+    m_activeArea.Set(PlayerMode::Timeline);
+    if (m_preview && !m_preview->IsTimelinePlaying())
+        m_preview->StepTimelineFrame(direction);
 }
 
 void CTimeLineDialog::Play()
@@ -409,6 +429,9 @@ void CTimeLineDialog::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Delete: Editor().DeleteSelected(); break;
     case Qt::Key_Space: PlayOrPause(); break;
     case Qt::Key_Home: Rewind(); break;
+    case Qt::Key_End: GoToEnd(); break;
+    case Qt::Key_Left: StepFrame(-1); break;
+    case Qt::Key_Right: StepFrame(+1); break;
     case Qt::Key_Escape: Editor().CancelGesture(); break;
     default: QWidget::keyPressEvent(event); return;
     }

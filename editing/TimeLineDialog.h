@@ -96,6 +96,10 @@ public:
     void Rewind();
     void Play();
     void PauseTimeline();
+    // End: the play cursor to the end of the timeline; Left/Right: one frame
+    // back or forward while the timeline does not play.
+    void GoToEnd();
+    void StepFrame(int direction);
     void ToggleFlip();
     // Space: pause a playing timeline, else play it.
     void PlayOrPause();

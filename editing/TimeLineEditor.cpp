@@ -3,6 +3,7 @@
 #include "model/MediaKind.h"
 #include "model/SubTitleMediaPart.h"
 #include "model/SubjectFileManager.h"
+#include "model/TimelineCheck.h"
 #include "model/TimelineCopy.h"
 #include "model/TrackLayout.h"
 #include "model/VideoPassMediaPart.h"
@@ -64,6 +65,22 @@ CTimeLineEditor::~CTimeLineEditor()
     // The worker reads the production copy: it ends first.
     m_maker->CancelProduction();
     m_maker->WaitForProduction();
+}
+
+void CTimeLineEditor::Changed()
+{
+    m_modified = true;
+    CheckInDebugBuilds("edit");
+}
+
+void CTimeLineEditor::CheckInDebugBuilds([[maybe_unused]] const char* after) const
+{
+#ifndef NDEBUG
+    // Debug builds check the timeline after every change and say what broke.
+    const std::string problems = TimelineProblemText(m_timeline);
+    if (!problems.empty())
+        std::fprintf(stderr, "oxv+: the timeline is not whole after an %s:\n%s", after, problems.c_str());
+#endif
 }
 
 void CTimeLineEditor::Redraw()
@@ -212,11 +229,14 @@ void CTimeLineEditor::PaintRuler(CDC& dc)
     const COLORREF oldColour = dc.SetTextColor(RGB(0, 0, 0));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const std::int64_t s = PixelsPerSecond();
-    const std::int64_t first = m_timeline.ScrollOffset() / s;
-    const std::int64_t last = m_cx / s + first;
-    if (first >= 0 && first < last) {
+    const std::int64_t scroll = m_timeline.ScrollOffset();
+    // The first whole second at or right of the window's left edge; ticks
+    // stand where the items of that second start, whatever the offset.
+    const std::int64_t first = (scroll + s - 1) / s;
+    const std::int64_t last = (scroll + m_cx) / s;
+    if (scroll >= 0 && first < last) {
         for (std::int64_t d = first; d <= last; ++d) {
-            const auto x = static_cast<int>((d - first) * s);
+            const auto x = static_cast<int>(d * s - scroll);
             if (d % 10 == 0) {
                 dc.MoveTo(x, 0);
                 dc.LineTo(x, 6);
@@ -270,19 +290,26 @@ void CTimeLineEditor::PaintMarker(CDC& dc, const SurfaceMarker& marker)
 
 void CTimeLineEditor::PaintTooltip(CDC& dc)
 {
-    const auto lines = TooltipLines();
-    if (!lines)
+    const std::vector<std::u16string> lines = TooltipLines();
+    if (lines.empty())
         return;
     const LOGFONTW oldFont = dc.SelectFont(m_rulerFont);
-    const SIZE first = dc.GetTextExtent((*lines)[0]);
-    const SIZE second = dc.GetTextExtent((*lines)[1]);
+    int widest = 0;
+    int lineHeight = 0;
+    for (const std::u16string& line : lines) {
+        const SIZE extent = dc.GetTextExtent(line);
+        widest = std::max(widest, static_cast<int>(extent.cx));
+        lineHeight = std::max(lineHeight, static_cast<int>(extent.cy));
+    }
+    // Two lines fill the usual box; more lines make it taller.
+    const int height = std::max(kTooltipHeight, 4 + static_cast<int>(lines.size()) * (lineHeight + 2));
     const RECT item = m_hoverRect.Offset(-m_timeline.ScrollOffset(), 0);
     const bool above = TrackOf(TrackType::TitleOverlay).Holds(m_hoverItem);
     RECT box;
-    box.top = above ? item.top - 5 - kTooltipHeight : item.bottom + 5;
-    box.bottom = box.top + kTooltipHeight;
+    box.top = above ? item.top - 5 - height : item.bottom + 5;
+    box.bottom = box.top + height;
     box.left = m_hoverPoint.x;
-    box.right = box.left + std::max(first.cx, second.cx) + 10;
+    box.right = box.left + widest + 10;
     if (box.right > m_cx) {
         const int shift = box.right - m_cx;
         box = box.Offset(-shift, 0);
@@ -293,8 +320,8 @@ void CTimeLineEditor::PaintTooltip(CDC& dc)
     dc.SelectPen(oldPen);
     const COLORREF oldColour = dc.SetTextColor(RGB(0, 0, 0));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
-    dc.TextOut(box.left + 5, box.top + 2, (*lines)[0]);
-    dc.TextOut(box.left + 5, box.top + 2 + first.cy + 2, (*lines)[1]);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        dc.TextOut(box.left + 5, box.top + 2 + static_cast<int>(i) * (lineHeight + 2), lines[i]);
     dc.SetBkMode(oldMode);
     dc.SetTextColor(oldColour);
     dc.SelectFont(oldFont);
@@ -305,8 +332,9 @@ void CTimeLineEditor::PaintTooltip(CDC& dc)
 std::u16string CTimeLineEditor::DurationText(std::int64_t ms)
 {
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%0d:%0d:%0d.00%d", static_cast<int>(ms / 3600000),
-                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+    const long long whole = ms < 0 ? 0 : ms;
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld.%03lld", whole / 3600000, whole / 60000 % 60,
+                  whole / 1000 % 60, whole % 1000);
     return Utf16(buffer);
 }
 
@@ -324,12 +352,38 @@ std::u16string CTimeLineEditor::ItemName(const CMediaPart& part)
     return ToUtf16(path.substr(begin, end - begin));
 }
 
-std::optional<std::array<std::u16string, 2>> CTimeLineEditor::TooltipLines() const
+std::vector<std::u16string> CTimeLineEditor::TooltipLines() const
 {
     if (!m_hoverItem)
-        return std::nullopt;
+        return {};
+    std::vector<std::u16string> lines;
+    if (m_hoverItem->Kind() == MediaKind::Title) {
+        // A title's lines are shown as lines, never with their separator.
+        std::u16string text = static_cast<const CSubTitleMediaPart&>(*m_hoverItem).SecondText();
+        for (std::size_t cut; (cut = text.find(u"][")) != std::u16string::npos;) {
+            if (cut > 0 && text.find_first_not_of(u' ') < cut)
+                lines.push_back(text.substr(0, cut));
+            text.erase(0, cut + 2);
+        }
+        if (text.find_first_not_of(u' ') != std::u16string::npos)
+            lines.push_back(text);
+        if (lines.empty())
+            lines.emplace_back();
+    } else if (m_hoverItem->Kind() == MediaKind::Transition) {
+        lines.push_back(u"Transition: " + ItemName(*m_hoverItem));
+    } else {
+        lines.push_back(ItemName(*m_hoverItem));
+    }
+    const auto& effects = m_hoverItem->Effects().Entries();
+    if (!effects.empty()) {
+        std::u16string names = u"Effects: ";
+        for (std::size_t i = 0; i < effects.size(); ++i)
+            names += (i ? u", " : u"") + ToUtf16(effects[i].name);
+        lines.push_back(names);
+    }
     const std::int64_t ms = PixelsToMs(m_hoverRect.Width(), m_timeline.ZoomScale());
-    return std::array<std::u16string, 2>{ItemName(*m_hoverItem), u"Duration:" + DurationText(ms)};
+    lines.push_back(u"Duration:" + DurationText(ms));
+    return lines;
 }
 
 void CTimeLineEditor::UpdateHover(CMediaPart* item, POINT point)
@@ -395,6 +449,10 @@ SurfaceCursor CTimeLineEditor::LeftButtonDown(POINT point)
     m_timeline.ClickSelect({point.x + m_timeline.ScrollOffset(), point.y});
     Redraw();
     if (CMediaPart* selected = m_timeline.FindSelectedAt(point)) {
+        // A click on an item moves the play cursor to it; while the timeline
+        // does not play the preview shows the picture there.
+        if (m_preview && !m_preview->IsTimelinePlaying())
+            m_preview->SeekTimelineMs(m_timeline.PlayCursor() * 1000 / PixelsPerSecond());
         const RECT r = selected->Rect().Offset(-m_timeline.ScrollOffset(), 0);
         return point.x >= r.right - kTrimHandle ? SurfaceCursor::SizeWestEast : SurfaceCursor::Move;
     }
@@ -436,6 +494,7 @@ SurfaceCursor CTimeLineEditor::MouseMove(POINT point)
             if (!m_trimming) {
                 m_trimming = 1;
                 m_trimRect = selected->Rect();
+                m_trimStartWidth = m_trimRect.Width();
             }
             ContinueTrim(point);
         }
@@ -484,8 +543,12 @@ void CTimeLineEditor::ContinueFreeMove(POINT point)
 
 void CTimeLineEditor::ContinueReorder(POINT point)
 {
-    const std::int32_t type = m_timeline.TrackTypeAt(point);
-    if (type < 0)
+    // The target is taken on the dragged clip's own track (a sound half's on
+    // its video's): an edge on another track is no place in this one's order.
+    std::int32_t type = m_moveTrack;
+    if (m_movedItem && m_movedItem->LinkedPart() && (type == TrackType::Audio1 || type == TrackType::Audio2))
+        type = type == TrackType::Audio1 ? TrackType::Video : TrackType::VideoPip;
+    if (m_timeline.TrackTypeAt(point) < 0 || !m_timeline.Track(type))
         return;
     RECT target{};
     if (!TrackOf(type).ItemAt(point.x + m_timeline.ScrollOffset(), &target))
@@ -503,13 +566,19 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
     m_mouseDown = 0;
     const std::int32_t scroll = m_timeline.ScrollOffset();
     if (m_trimming) {
-        m_timeline.ResizeItem(m_trimRect);
         m_trimming = 0;
-        m_timeline.TakeSnapshot();
-        Changed();
+        // A gesture that changed nothing leaves no undo step behind.
+        if (m_trimRect.Width() != m_trimStartWidth) {
+            m_timeline.ResizeItem(m_trimRect);
+            m_timeline.TakeSnapshot();
+            Changed();
+        }
     } else if (m_moving) {
-        if (m_moveTargetX >= 0 && m_moveTargetX - scroll >= 0) {
-            if (FreeMoveTrack(m_moveTrack)) {
+        const bool free = FreeMoveTrack(m_moveTrack);
+        const bool moves = m_moveTargetX >= 0 && m_moveTargetX - scroll >= 0 &&
+                           m_moveTargetX != (free ? m_downPoint.x : m_moveStartRect.left);
+        if (moves) {
+            if (free) {
                 m_movedItem->MoveBy(m_moveTargetX - m_downPoint.x, false);
             } else {
                 m_timeline.MoveItem(m_moveStartRect, m_moveTargetX);
@@ -520,17 +589,17 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
         m_moving = 0;
         m_movedItem = nullptr;
         m_reorderMarker = {};
-        m_timeline.TakeSnapshot();
-        Changed();
+        if (moves) {
+            m_timeline.TakeSnapshot();
+            Changed();
+        }
     }
     if (point.y >= 0 && point.y < kRulerHeight && point.x >= 0 && point.x < m_cx) {
         m_timeline.SetPlayCursor(point.x + scroll);
-        if (m_preview && m_preview->IsTimelinePlaying()) {
-            const std::int64_t ms = m_timeline.PlayCursor() * 1000 / PixelsPerSecond();
-            const std::int64_t length = PlaybackLengthMs();
-            if (length > 0)
-                m_preview->SeekTimeline(static_cast<float>(ms) / static_cast<float>(length));
-        }
+        // Playing, the timeline goes on from there; else the preview shows
+        // the picture there and Play starts from it.
+        if (m_preview)
+            m_preview->SeekTimelineMs(m_timeline.PlayCursor() * 1000 / PixelsPerSecond());
     }
     SyncItemScroll();
     Redraw();
@@ -677,10 +746,12 @@ SurfaceCursor CTimeLineEditor::DragOver(int x, int y, int kind)
             m_dropPoint.x = r.left;
         SetDropMarker(m_dropPoint.x, kDropMarkerWidth, {TrackType::Music, TrackType::HiddenMusic});
     };
+    // The row whose items a drop snaps to: the one it will land on. A video
+    // over its sound rows lands on the video row above them.
     auto videoRow = [&] {
         if (InTrack(TrackType::Video, p))
             return TrackType::Video;
-        if (InTrack(TrackType::VideoPip, p))
+        if (InTrack(TrackType::VideoPip, p) || (kind == DragKind::Video && InTrack(TrackType::Audio2, p)))
             return TrackType::VideoPip;
         return TrackType::Video;
     };
@@ -703,7 +774,8 @@ SurfaceCursor CTimeLineEditor::DragOver(int x, int y, int kind)
         return SurfaceCursor::Arrow;
     case DragKind::Transition: {
         if (InTrack(TrackType::Video, p) || InTrack(TrackType::Transition, p)) {
-            if (const auto junction = TrackOf(TrackType::Video).JunctionNear(m_dropPoint.x)) {
+            const auto junction = TrackOf(TrackType::Video).JunctionNear(m_dropPoint.x);
+            if (junction && ClipsMeetAt(*junction)) {
                 m_dropMarker = {*junction,
                                 kDropMarkerWidth,
                                 {{TrackRect(TrackType::Video).top, TrackRect(TrackType::Transition).bottom}}};
@@ -797,36 +869,33 @@ void CTimeLineEditor::DropTransition(const std::string& transitionName, int tran
     SyncItemScroll();
     m_dropMarker = {};
     const POINT p{m_dropPoint.x - m_timeline.ScrollOffset(), m_dropPoint.y};
-    CTimeLineZonePart& video = TrackOf(TrackType::Video);
-    const auto junction =
-        InTrack(TrackType::Video, p) || InTrack(TrackType::Transition, p) ? video.JunctionNear(m_dropPoint.x)
-                                                                         : std::nullopt;
-    if (junction) {
+    const auto junction = InTrack(TrackType::Video, p) || InTrack(TrackType::Transition, p)
+                              ? TrackOf(TrackType::Video).JunctionNear(m_dropPoint.x)
+                              : std::nullopt;
+    // A transition lives only where two clips meet: one that found no clips
+    // would be left between them, doing nothing.
+    CMediaPart* transition =
+        junction ? m_timeline.AddLinkedTransition(*junction, transitionIndex, transitionName) : nullptr;
+    if (transition) {
         m_activeArea.Set(PlayerMode::Timeline);
-        RECT rect{};
-        if (auto* transition = static_cast<CVideoPassMediaPart*>(m_timeline.AddTransition(*junction, &rect))) {
-            transition->SetTransition(transition->TransitionIndex(), transitionName);
-            CMediaPart* before = video.ItemAt(*junction - 2);
-            CMediaPart* after = video.ItemAt(*junction + PixelsPerSecond());
-            if (before && after) {
-                transition->SetTransition(transitionIndex, transitionName);
-                transition->SetClipBefore(before);
-                transition->SetClipAfter(after);
-                before->SetNextClip(after);
-                before->SetTransitionOut(transition);
-                after->SetPrevClip(before);
-                after->SetTransitionIn(transition);
-                m_timeline.SetPlayCursor(transition->Rect().left);
-                for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i)
-                    for (CMediaPart* part : m_timeline.TrackAtPosition(i).Parts())
-                        part->SetSelected(part == transition);
-            }
-            m_timeline.TakeSnapshot();
-            Changed();
-        }
+        m_timeline.SetPlayCursor(transition->Rect().left);
+        for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i)
+            for (CMediaPart* part : m_timeline.TrackAtPosition(i).Parts())
+                part->SetSelected(part == transition);
+        m_timeline.TakeSnapshot();
+        Changed();
     }
     SyncItemScroll();
     Redraw();
+}
+
+bool CTimeLineEditor::ClipsMeetAt(std::int32_t junction) const
+{
+    const CTimeLineZonePart& video = TrackOf(TrackType::Video);
+    for (std::size_t i = 0; i + 1 < video.ItemCount(); ++i)
+        if (video.Item(i)->Rect().right == junction && video.Item(i + 1)->Rect().left == junction)
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- titles
@@ -869,28 +938,32 @@ bool CTimeLineEditor::ModifyTitle(CMediaPart* title, const TitleAttributes& attr
 
 bool CTimeLineEditor::LoadProjectFile(const std::string& path, std::string* why)
 {
-    // A file that cannot be read must not cost the user the timeline on
-    // screen: it is read onto a scratch timeline first.
-    {
-        CTimeLineZone scratch;
-        LayOutTracks(scratch, std::max(m_cx, 1), std::max(m_cy, 495));
-        CSubjectFileManager check(m_prompt);
-        if (check.LoadProject(path, scratch) != 1) {
-            if (why)
-                *why = check.LastError();
-            return false;
-        }
-    }
-    CancelGesture();
-    m_hoverItem = nullptr;
-    m_history.ClearTimelineAndHistory();
-    m_timeline.SetPlayCursor(0);
+    // The file is read once, onto a timeline of its own at our zoom and
+    // layout; the one on screen is replaced only when the whole read
+    // succeeded. The caller tells the user why a read failed.
+    CTimeLineZone loaded;
+    loaded.SetZoomScale(m_timeline.ZoomScale());
+    // The rows only sort the items onto their tracks; a window not yet at
+    // its size reads with the rows of a usable one. The items take our rows
+    // when they come over.
+    LayOutTracks(loaded, std::max(m_cx, 1), std::max(m_cy, 495));
     CSubjectFileManager manager;
     std::vector<CollectionItem> collection;
-    const bool ok = manager.LoadProject(path, m_timeline, &collection) == 1;
-    if (!ok && why)
-        *why = manager.LastError();
-    if (ok && m_collectionStore)
+    if (manager.LoadProject(path, loaded, &collection) != 1) {
+        if (why)
+            *why = manager.LastError();
+        return false;
+    }
+    // Files written before transitions followed their clips may hold one
+    // off its junction: it goes back onto it, or goes.
+    loaded.SettleTransitions();
+
+    CancelGesture();
+    m_hoverItem = nullptr;
+    // Opening starts a new history: nothing to undo into the old project.
+    m_history.ReplaceTimeline(loaded);
+    m_timeline.SetPlayCursor(0);
+    if (m_collectionStore)
         m_collectionStore->RestoreCollection(collection);
     // A project longer than the timeline lengthens it, as a drop would.
     std::int64_t end = 0;
@@ -899,9 +972,10 @@ bool CTimeLineEditor::LoadProjectFile(const std::string& path, std::string* why)
     if (end > 0)
         Lengthen(end, 0);
     m_modified = false;
+    CheckInDebugBuilds("open");
     SyncItemScroll();
     Redraw();
-    return ok;
+    return true;
 }
 
 bool CTimeLineEditor::SaveProjectFile(const std::string& path, std::string* why)

@@ -169,11 +169,13 @@ public:
     const SurfaceMarker& DropMarker() const { return m_dropMarker; }
     const SurfaceMarker& ReorderMarker() const { return m_reorderMarker; }
     bool HasMarkerOnScreen() const { return m_dropMarker.x >= 0 || m_reorderMarker.x >= 0; }
-    // The tooltip's two lines, when one is shown.
-    std::optional<std::array<std::u16string, 2>> TooltipLines() const;
+    // The tooltip's lines, when one is shown (none otherwise): the item's name
+    // (a title's own lines, a transition's name), its effects when it has
+    // some, and its duration.
+    std::vector<std::u16string> TooltipLines() const;
     CMediaPart* HoverItem() const { return m_hoverItem; }
 
-    // "%0d:%0d:%0d.00%d" of a duration; the ruler's time label of a second.
+    // A duration as h:mm:ss.mmm; the ruler's time label of a second.
     static std::u16string DurationText(std::int64_t ms);
     static std::u16string RulerLabel(std::int64_t second);
     // The tooltip's name of an item.
@@ -189,7 +191,10 @@ private:
     // Items learn the scroll offset when drawn; hit tests must not wait for that.
     void SyncItemScroll();
     void Redraw();
-    void Changed() { m_modified = true; }
+    void Changed();
+    void CheckInDebugBuilds(const char* after) const;
+    // Whether two clips of the Video track meet exactly at x.
+    bool ClipsMeetAt(std::int32_t junction) const;
     void Lengthen(std::int64_t endPx, std::int64_t durationMs);
     void UpdateHover(CMediaPart* item, POINT point);
     void ContinueTrim(POINT point);
@@ -234,6 +239,7 @@ private:
     int m_mouseDown = 0;
     int m_trimming = 0;
     RECT m_trimRect{};
+    std::int32_t m_trimStartWidth = 0;
     int m_moving = 0;
     RECT m_moveStartRect{};
     CMediaPart* m_movedItem = nullptr;

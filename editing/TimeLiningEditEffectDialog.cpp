@@ -186,9 +186,9 @@ void CTimeLiningEditEffectDialog::dropEvent(QDropEvent* event)
 
 // ---------------------------------------------------------------- titles, project
 
-void CTimeLiningEditEffectDialog::AddTitleAtCursor(int placement, const TitleAttributes& attributes)
+bool CTimeLiningEditEffectDialog::AddTitleAtCursor(int placement, const TitleAttributes& attributes)
 {
-    m_editor.AddTitleAtCursor(placement, attributes);
+    return m_editor.AddTitleAtCursor(placement, attributes) != nullptr;
 }
 
 void CTimeLiningEditEffectDialog::ModifyTitle(CMediaPart* title, const TitleAttributes& attributes)

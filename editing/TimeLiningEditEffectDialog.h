@@ -39,7 +39,7 @@ public:
     bool MapFromGlobal(int globalX, int globalY, int* x, int* y) const override;
 
     // ITitleTarget
-    void AddTitleAtCursor(int placement, const TitleAttributes& attributes) override;
+    bool AddTitleAtCursor(int placement, const TitleAttributes& attributes) override;
     void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) override;
 
     // IEditingSurface
@@ -58,6 +58,7 @@ public:
     int ProductionProgress() const override { return m_editor.ProductionProgress(); }
     ProductionResult ProductionOutcome() const override { return m_editor.ProductionOutcome(); }
     void CancelProduction() override { m_editor.CancelProduction(); }
+    std::int64_t MovieLengthMs() const override { return m_editor.PlaybackLengthMs(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,7 +2,12 @@
 
 #include "encoder/FFmpegResources.h"
 
+extern "C" {
+#include <libavutil/display.h>
+}
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,4 +53,38 @@ double ReelcastVideoSeconds(const char* fileName)
 double ReelcastAudioSeconds(const char* fileName)
 {
     return StreamSeconds(fileName, AVMEDIA_TYPE_AUDIO);
+}
+
+bool ReelcastProbeVideoShape(const char* fileName, ReelcastVideoShape* shape)
+{
+    if (!fileName || !shape)
+        return false;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, fileName, nullptr, nullptr) < 0)
+        return false;
+    reelcast::InputContextPtr input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0)
+        return false;
+    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return false;
+    AVStream* stream = raw->streams[index];
+    if (stream->codecpar->width <= 0 || stream->codecpar->height <= 0)
+        return false;
+    ReelcastVideoShape result;
+    result.width = stream->codecpar->width;
+    result.height = stream->codecpar->height;
+    const AVRational sar = av_guess_sample_aspect_ratio(raw, stream, nullptr);
+    if (sar.num > 0 && sar.den > 0) {
+        result.sarNum = sar.num;
+        result.sarDen = sar.den;
+    }
+    if (const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        // The matrix gives the turn counter-clockwise; players turn the other way.
+        const double degrees = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+        if (!std::isnan(degrees))
+            result.rotation = ((static_cast<int>(std::lround(-degrees / 90.0)) % 4 + 4) % 4) * 90;
+    }
+    *shape = result;
+    return true;
 }

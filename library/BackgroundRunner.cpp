@@ -1,6 +1,6 @@
 #include "library/BackgroundRunner.h"
 
-#include <QMetaObject>
+#include "platform/ThreadHandoff.h"
 
 CThreadRunner::~CThreadRunner()
 {
@@ -17,6 +17,7 @@ void CThreadRunner::Run(std::function<void()> work, std::function<void()> done)
     QObject* context = &m_context;
     m_thread = std::thread([work = std::move(work), done = std::move(done), context]() mutable {
         work();
-        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+        // What the work wrote is read by `done` on the interface thread.
+        ThreadHandoff::Post(context, std::move(done));
     });
 }

@@ -33,6 +33,15 @@ constexpr std::int64_t PixelsToMs(std::int64_t px, std::int32_t zoomScale)
     return px * 1000 / (kBasePixelsPerSecond * static_cast<std::int64_t>(zoomScale));
 }
 
+// The pixel that PixelsToMs turned into `ms` at the same scale: rounding to
+// the nearest pixel undoes its truncation exactly (one pixel is at least
+// 15 ms), so a place kept in ms comes back to the same pixel.
+constexpr std::int64_t MsToPixels(std::int64_t ms, std::int32_t zoomScale)
+{
+    const std::int64_t scaled = ms * kBasePixelsPerSecond * static_cast<std::int64_t>(zoomScale);
+    return scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000);
+}
+
 // Width of a new item: (8 * zoomScale) * seconds, truncated, with the seconds
 // held as a float as the placing rules compute them.
 std::int32_t WidthForDuration(std::int64_t durationMs, std::int32_t zoomScale);

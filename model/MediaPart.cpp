@@ -37,17 +37,18 @@ void CMediaPart::Rescale(std::int32_t newScale)
 {
     if (newScale == m_zoomScale || newScale <= 0 || m_zoomScale <= 0)
         return;
-    std::int32_t width = m_rect.right - m_rect.left;
+    // Both edges are divided (or multiplied), not the left edge and the
+    // width: an edge two items share stays shared, so clips that meet still
+    // meet (and their transition stays on the junction) at the smaller scale.
     if (newScale < m_zoomScale) {
         const std::int32_t f = m_zoomScale / newScale;
-        width /= f;
         m_rect.left /= f;
+        m_rect.right /= f;
     } else {
         const std::int32_t f = newScale / m_zoomScale;
-        width *= f;
         m_rect.left *= f;
+        m_rect.right *= f;
     }
-    m_rect.right = m_rect.left + width;
     m_zoomScale = newScale;
 }
 

@@ -30,8 +30,9 @@ public:
     void SetRect(const RECT& rect, std::int32_t scrollOffset, std::int32_t zoomScale);
     const RECT& Rect() const { return m_rect; }
     void SetTopBottom(std::int32_t top, std::int32_t bottom);
-    // Expresses the rectangle at another zoom scale (integer division: a
-    // round trip through a smaller scale loses precision).
+    // Expresses the rectangle at another zoom scale, edge by edge (integer
+    // division: a round trip through a smaller scale loses precision, but
+    // edges that were equal stay equal).
     void Rescale(std::int32_t newScale);
     // kShiftLeft moves left by `amount`, any other direction right.
     void Shift(int direction, std::int32_t amount, bool propagate);

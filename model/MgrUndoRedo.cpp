@@ -40,8 +40,7 @@ void CMgrUndoRedo::TakeSnapshot(std::int64_t scrollOffset, std::int32_t zoomScal
             track.parts = parts[i];
             track.geometries.reserve(parts[i].size());
             for (CMediaPart* part : parts[i]) {
-                PartGeometry geometry;
-                geometry.rect = part->Rect();
+                PartGeometry geometry = PartGeometry::PlaceOf(*part);
                 geometry.effects = part->Effects();
                 if (part->Kind() == MediaKind::Title)
                     geometry.title = static_cast<const CSubTitleMediaPart&>(*part).Attributes();
@@ -148,6 +147,15 @@ void CMgrUndoRedo::ClearTimelineAndHistory()
 {
     // The items first: they may link to pooled parts, never the reverse.
     m_timeline.ClearAll();
+    m_history.clear();
+    m_position = 0;
+    m_pool.Clear();
+    TakeSnapshot();
+}
+
+void CMgrUndoRedo::ReplaceTimeline(CTimeLineZone& loaded)
+{
+    m_timeline.TakeItemsOf(loaded);
     m_history.clear();
     m_position = 0;
     m_pool.Clear();

@@ -62,6 +62,7 @@ public:
     std::unique_ptr<CMediaPart> TakeFromPool(const CMediaPart* part) override;
     std::size_t PoolSize() const { return m_pool.Size(); }
     bool InPool(const CMediaPart* part) const { return m_pool.Contains(part); }
+    bool PoolHolds(const CMediaPart* part) const override { return InPool(part); }
 
     // Puts a snapshot back: the play cursor goes to 0, the scroll offset and
     // zoom scale come back, each track's list becomes the snapshot's with
@@ -77,6 +78,10 @@ public:
     // history and releases the pool (no snapshot can then name a destroyed
     // part), and records the empty timeline as the first state.
     void ClearTimelineAndHistory();
+    // Opened project: the timeline takes the items of `loaded` (read on the
+    // side), and the history starts again from that state with nothing to
+    // undo.
+    void ReplaceTimeline(CTimeLineZone& loaded);
 
 private:
     CTimeLineZone& m_timeline;

@@ -1,5 +1,7 @@
 #include "model/PartLinks.h"
 
+#include "model/PartGeometry.h"
+
 #include "model/VideoPassMediaPart.h"
 
 PartLinks PartLinks::Of(const CMediaPart& part)
@@ -37,4 +39,19 @@ void PartLinks::ApplyTo(CMediaPart& part) const
         pass->SetClipBefore(clipBefore);
         pass->SetClipAfter(clipAfter);
     }
+}
+
+PartGeometry PartGeometry::PlaceOf(const CMediaPart& part)
+{
+    PartGeometry geometry;
+    geometry.startMs = PixelsToMs(part.Rect().left, part.ZoomScale());
+    geometry.lengthMs = PixelsToMs(part.Rect().Width(), part.ZoomScale());
+    return geometry;
+}
+
+RECT PartGeometry::RectAt(std::int32_t zoomScale, std::int32_t top, std::int32_t bottom) const
+{
+    const auto left = static_cast<std::int32_t>(MsToPixels(startMs, zoomScale));
+    const auto width = static_cast<std::int32_t>(MsToPixels(lengthMs, zoomScale));
+    return {left, top, left + width, bottom};
 }

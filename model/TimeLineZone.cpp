@@ -112,6 +112,10 @@ CMediaPart* CTimeLineZone::AddMedia(const std::string& mediaPath, const std::str
     if (durationMs <= 0)
         return nullptr;
     const std::int32_t width = WidthForDuration(durationMs, m_zoomScale);
+    // Shorter than a pixel at this zoom: an item nobody could see or click,
+    // lying on the edge of its neighbour.
+    if (width <= 0)
+        return nullptr;
     auto extentOn = [&](const CTimeLineZonePart& track) {
         return RECT{point.x, track.TrackRect().top, point.x + width, track.TrackRect().bottom};
     };
@@ -181,8 +185,10 @@ CMediaPart* CTimeLineZone::PlaceMedia(const std::string& mediaPath, const std::s
     }
     CMediaPart* placed = AddMedia(path, thumbPath, kind, point, durationMs);
     // A drop that placed nothing leaves no undo step behind.
-    if (placed)
+    if (placed) {
+        SettleTransitions();
         TakeSnapshot();
+    }
     if (redraw)
         RequestRedraw();
     return placed;
@@ -207,6 +213,8 @@ CMediaPart* CTimeLineZone::AddTitle(std::int32_t placement, const TitleAttribute
     if (position == 0)
         position = m_playCursor;
     const std::int32_t width = WidthForDuration(attributes.durationMs, m_zoomScale);
+    if (width <= 0)
+        return nullptr;
     CTimeLineZonePart& track = *Track(placement == TitlePlacement::OnClip ? TrackType::TitleOverlay : TrackType::Video);
     const std::int32_t end = track.TrackEnd();
     const auto x = static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -234,6 +242,7 @@ CMediaPart* CTimeLineZone::AddTitle(std::int32_t placement, const TitleAttribute
     track.AddItem({}, {}, MediaKind::Title,
                   {start, track.TrackRect().top, start + width, track.TrackRect().bottom}, &placed, placement,
                   &attributes);
+    SettleTransitions();
     TakeSnapshot();
     return placed;
 }
@@ -271,28 +280,47 @@ CMediaPart* CTimeLineZone::FindSelectedAt(POINT windowPoint, CTimeLineZonePart**
     return nullptr;
 }
 
-int CTimeLineZone::ResizeItem(const RECT& rect)
+CTimeLineZonePart* CTimeLineZone::TrackHolding(POINT point) const
 {
     for (const auto& track : m_tracks) {
-        if (track->ContainsPoint({rect.left, rect.top}))
-            return track->Resize(rect);
+        if (track->ContainsPoint(point))
+            return track.get();
     }
-    return 0;
+    return nullptr;
+}
+
+CTimeLineZonePart* CTimeLineZone::EditedTrack(CTimeLineZonePart* track, const RECT& rect) const
+{
+    if (!track || (track->Type() != TrackType::Audio1 && track->Type() != TrackType::Audio2))
+        return track;
+    CMediaPart* sound = track->ItemAt(rect.left + 1);
+    CMediaPart* video = sound ? sound->LinkedPart() : nullptr;
+    CTimeLineZonePart* videoTrack = Track(track->Type() == TrackType::Audio1 ? TrackType::Video : TrackType::VideoPip);
+    return video && videoTrack->Holds(video) ? videoTrack : track;
+}
+
+int CTimeLineZone::ResizeItem(const RECT& rect)
+{
+    CTimeLineZonePart* track = EditedTrack(TrackHolding({rect.left, rect.top}), rect);
+    if (!track)
+        return 0;
+    const int resized = track->Resize(rect);
+    SettleTransitions();
+    return resized;
 }
 
 int CTimeLineZone::MoveItem(const RECT& startRect, std::int32_t targetX)
 {
-    for (const auto& track : m_tracks) {
-        if (track->ContainsPoint({startRect.left, startRect.top})) {
-            const int moved = track->Move(startRect, targetX);
-            // The linked halves moved with their clips: their tracks keep
-            // ascending order too.
-            for (const auto& other : m_tracks)
-                other->SortByLeft();
-            return moved;
-        }
-    }
-    return 0;
+    CTimeLineZonePart* track = EditedTrack(TrackHolding({startRect.left, startRect.top}), startRect);
+    if (!track)
+        return 0;
+    const int moved = track->Move(startRect, targetX);
+    // The linked halves moved with their clips: their tracks keep ascending
+    // order too.
+    for (const auto& other : m_tracks)
+        other->SortByLeft();
+    SettleTransitions();
+    return moved;
 }
 
 std::unique_ptr<CMediaPart> CTimeLineZone::RemoveEverywhere(CMediaPart* part)
@@ -351,6 +379,7 @@ void CTimeLineZone::DeleteItem(CMediaPart* part, CTimeLineZonePart* track)
     else
         removed = RemoveEverywhere(picture);
     AddToPool(std::move(removed));
+    SettleTransitions();
     TakeSnapshot();
     RequestRedraw();
 }
@@ -370,6 +399,95 @@ void CTimeLineZone::DetachTransition(CMediaPart* part)
     }
     pass->SetClipBefore(nullptr);
     pass->SetClipAfter(nullptr);
+}
+
+CMediaPart* CTimeLineZone::AddLinkedTransition(std::int32_t junctionX, std::int32_t index, const std::string& name)
+{
+    CTimeLineZonePart& video = *Track(TrackType::Video);
+    CMediaPart* before = nullptr;
+    CMediaPart* after = nullptr;
+    for (std::size_t i = 0; i + 1 < video.ItemCount(); ++i) {
+        if (video.Item(i)->Rect().right == junctionX && video.Item(i + 1)->Rect().left == junctionX) {
+            before = video.Item(i);
+            after = video.Item(i + 1);
+            break;
+        }
+    }
+    if (!before || !after)
+        return nullptr;
+    // One transition per junction: the new one takes the place of the old.
+    for (CMediaPart* old : {before->TransitionOut(), after->TransitionIn()}) {
+        if (old && Track(TrackType::Transition)->Holds(old)) {
+            DetachTransition(old);
+            AddToPool(RemoveFromType(TrackType::Transition, old, true));
+        }
+    }
+    auto* pass = static_cast<CVideoPassMediaPart*>(AddTransition(junctionX));
+    if (!pass)
+        return nullptr;
+    pass->SetTransition(index, name);
+    pass->SetClipBefore(before);
+    pass->SetClipAfter(after);
+    before->SetNextClip(after);
+    before->SetTransitionOut(pass);
+    after->SetPrevClip(before);
+    after->SetTransitionIn(pass);
+    return pass;
+}
+
+void CTimeLineZone::SettleTransitions()
+{
+    CTimeLineZonePart& video = *Track(TrackType::Video);
+    CTimeLineZonePart& passes = *Track(TrackType::Transition);
+    for (CMediaPart* part : passes.Parts()) {
+        auto* pass = dynamic_cast<CVideoPassMediaPart*>(part);
+        CMediaPart* before = pass ? pass->ClipBefore() : nullptr;
+        CMediaPart* after = pass ? pass->ClipAfter() : nullptr;
+        const auto b = video.IndexOf(before);
+        const auto a = video.IndexOf(after);
+        const bool joined = b && a && *a == *b + 1 && before->Rect().right == after->Rect().left &&
+                            before->TransitionOut() == pass && after->TransitionIn() == pass &&
+                            before->NextClip() == after && after->PrevClip() == before;
+        if (joined) {
+            RECT r = pass->Rect();
+            r.left = before->Rect().right;
+            r.right = r.left + kBasePixelsPerSecond * m_zoomScale;
+            pass->SetRect(r, m_scrollOffset, m_zoomScale);
+            continue;
+        }
+        DetachTransition(part);
+        AddToPool(passes.Remove(part, true));
+    }
+    // What is left on the clips links only to transitions that link back.
+    for (const auto& track : m_tracks) {
+        for (CMediaPart* clip : track->Parts()) {
+            auto* in = dynamic_cast<CVideoPassMediaPart*>(clip->TransitionIn());
+            if (clip->TransitionIn() && !(in && passes.Holds(in) && in->ClipAfter() == clip))
+                clip->SetTransitionIn(nullptr);
+            auto* out = dynamic_cast<CVideoPassMediaPart*>(clip->TransitionOut());
+            if (clip->TransitionOut() && !(out && passes.Holds(out) && out->ClipBefore() == clip))
+                clip->SetTransitionOut(nullptr);
+            if (!clip->TransitionIn())
+                clip->SetPrevClip(nullptr);
+            if (!clip->TransitionOut())
+                clip->SetNextClip(nullptr);
+        }
+    }
+}
+
+void CTimeLineZone::TakeItemsOf(CTimeLineZone& other)
+{
+    ClearAll();
+    for (std::size_t i = 0; i < kTrackCount; ++i)
+        m_tracks[i]->AdoptItemsOf(*other.m_tracks[i]);
+    m_pairs = std::move(other.m_pairs);
+    other.m_pairs.clear();
+    for (const auto& track : m_tracks) {
+        for (CMediaPart* part : track->Parts()) {
+            part->Rescale(m_zoomScale);
+            part->SetScrollOffset(m_scrollOffset);
+        }
+    }
 }
 
 void CTimeLineZone::RescaleAll()

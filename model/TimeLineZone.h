@@ -68,6 +68,21 @@ public:
     CMediaPart* PlaceMedia(const std::string& mediaPath, const std::string& thumbPath, std::int32_t kind,
                            POINT point, std::int64_t durationMs, const std::string& soundPath, bool redraw = true);
     CMediaPart* AddTransition(std::int32_t junctionX, RECT* rectOut = nullptr);
+    // A transition of the catalogue row `index` on the junction at junctionX
+    // of the Video track, linked with the two clips that meet there; one
+    // already there is replaced (it goes to the pool). Null, and nothing
+    // added, when no two clips meet exactly at junctionX.
+    CMediaPart* AddLinkedTransition(std::int32_t junctionX, std::int32_t index, const std::string& name);
+    // After an edit: every transition whose two clips still meet on the Video
+    // track moves onto their junction; every other one goes to the pool with
+    // its links cleared on both sides. The placing and editing operations
+    // call it before their snapshot.
+    void SettleTransitions();
+    // Takes over every item of `other` (a timeline read on the side), after
+    // destroying its own: the parts keep their links and get this timeline's
+    // rows, zoom and scroll offset. The undo history must forget the parts
+    // destroyed here (CMgrUndoRedo::ReplaceTimeline does both).
+    void TakeItemsOf(CTimeLineZone& other);
     // position 0 means the play cursor.
     CMediaPart* AddTitle(std::int32_t placement, const TitleAttributes& attributes, std::int64_t position);
 
@@ -92,6 +107,11 @@ public:
     const std::vector<CMediaPart*>& Pairs() const { return m_pairs; }
 
 private:
+    // The track whose ContainsPoint holds for (x, y), first in storage order.
+    CTimeLineZonePart* TrackHolding(POINT point) const;
+    // A sound half is trimmed and moved through its video: alone it would
+    // part from it. Returns the track to edit and the part's rectangle there.
+    CTimeLineZonePart* EditedTrack(CTimeLineZonePart* track, const RECT& rect) const;
     CTimeLineZonePart* TrackForPoint(std::int32_t trackType, POINT point) const;
     // When `part` is a transition: it and the clips around it forget each other.
     static void DetachTransition(CMediaPart* part);

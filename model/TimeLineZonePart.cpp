@@ -180,11 +180,16 @@ int CTimeLineZonePart::AddItem(const std::string& mediaPath, const std::string& 
         while (i < m_items.size() && !Intersects(m_items[i]->Rect(), rect))
             ++i;
         if (i < m_items.size()) {
-            m_items[i]->Shift(CMediaPart::kShiftRight, rect.right - m_items[i]->Rect().left, true);
-            for (std::size_t j = i + 1; j < m_items.size(); ++j) {
-                const RECT& previous = m_items[j - 1]->Rect();
-                if (Intersects(m_items[j]->Rect(), previous))
-                    m_items[j]->Shift(CMediaPart::kShiftRight, previous.right - m_items[j]->Rect().left, true);
+            // Each following item is pushed clear of everything pushed before
+            // it and of the new item: the first one jumps past items that
+            // began inside the new one, which must then move too.
+            std::int32_t frontier = rect.right;
+            for (std::size_t j = i; j < m_items.size(); ++j) {
+                const RECT& r = m_items[j]->Rect();
+                if (j > i && r.left >= frontier)
+                    break;
+                m_items[j]->Shift(CMediaPart::kShiftRight, frontier - r.left, true);
+                frontier = std::max(frontier, m_items[j]->Rect().right);
             }
         }
     }
@@ -262,27 +267,8 @@ int CTimeLineZonePart::Move(const RECT& startRect, std::int32_t targetX)
     else
         moved->Shift(CMediaPart::kShiftRight, diff - w, true);
 
-    // The clip leaves its neighbours: the transitions at its ends no longer
-    // join anything. They go to the pool so that an undo can bring them back.
-    if (CMediaPart* transition = moved->TransitionIn()) {
-        if (CMediaPart* before = moved->PrevClip()) {
-            before->SetNextClip(nullptr);
-            before->SetTransitionOut(nullptr);
-        }
-        moved->SetPrevClip(nullptr);
-        moved->SetTransitionIn(nullptr);
-        m_owner.AddToPool(m_owner.RemoveFromType(TrackType::Transition, transition, true));
-    }
-    if (CMediaPart* transition = moved->TransitionOut()) {
-        if (CMediaPart* after = moved->NextClip()) {
-            after->SetPrevClip(nullptr);
-            after->SetTransitionIn(nullptr);
-        }
-        moved->SetNextClip(nullptr);
-        moved->SetTransitionOut(nullptr);
-        m_owner.AddToPool(m_owner.RemoveFromType(TrackType::Transition, transition, true));
-    }
-
+    // The transitions at its ends are settled by the timeline afterwards:
+    // those whose two clips still meet move with them, the others go.
     for (const auto& item : m_items) {
         if (item.get() == moved)
             continue;
@@ -317,6 +303,10 @@ std::unique_ptr<CMediaPart> CTimeLineZonePart::Release(const CMediaPart* part)
 std::unique_ptr<CMediaPart> CTimeLineZonePart::Remove(CMediaPart* part, bool keepGap)
 {
     std::unique_ptr<CMediaPart> removed = Release(part);
+    // Transitions belong to their junctions, never to a place on their own
+    // track: none moves when another leaves.
+    if (m_trackType == TrackType::Transition)
+        keepGap = true;
     if (!removed || keepGap || m_items.empty())
         return removed;
     const RECT gone = removed->Rect();
@@ -345,7 +335,10 @@ void CTimeLineZonePart::Restore(const std::vector<CMediaPart*>& parts, const std
         if (!part)
             continue;
         if (i < geometries.size()) {
-            part->SetRect(geometries[i].rect, m_owner.ScrollOffset(), zoomScale);
+            // Rebuilt for the layout of now: the window may have another size
+            // than when the snapshot was taken.
+            part->SetRect(geometries[i].RectAt(zoomScale, m_rect.top, m_rect.bottom), m_owner.ScrollOffset(),
+                          zoomScale);
             part->Effects() = geometries[i].effects;
             geometries[i].links.ApplyTo(*part);
             if (geometries[i].title && part->Kind() == MediaKind::Title) {
@@ -358,4 +351,21 @@ void CTimeLineZonePart::Restore(const std::vector<CMediaPart*>& parts, const std
     for (auto& leaving : m_items)
         m_owner.AddToPool(std::move(leaving));
     m_items = std::move(restored);
+}
+
+void CTimeLineZonePart::AdoptItemsOf(CTimeLineZonePart& other)
+{
+    for (auto& item : other.m_items) {
+        item->SetTopBottom(m_rect.top, m_rect.bottom);
+        m_items.push_back(std::move(item));
+    }
+    other.m_items.clear();
+}
+
+std::optional<std::size_t> CTimeLineZonePart::IndexOf(const CMediaPart* part) const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].get() == part)
+            return i;
+    return std::nullopt;
 }

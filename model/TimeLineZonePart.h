@@ -68,11 +68,11 @@ public:
     // Trims the end of the item under rect.left + 1 to rect's width and moves
     // what follows. 0 when no item is there.
     int Resize(const RECT& rect);
-    // Reorders the item that was at startRect to targetX; transitions
-    // touching it are detached and handed to the pool. 0 when no item is there.
+    // Reorders the item that was at startRect to targetX (the timeline then
+    // settles the transitions). 0 when no item is there.
     int Move(const RECT& startRect, std::int32_t targetX);
     // Takes the part out of the list (null when it is not there) and, unless
-    // keepGap, closes the gap it leaves. The caller decides what becomes of it.
+    // keepGap, closes the gap it leaves (never on the Transition track). The caller decides what becomes of it.
     std::unique_ptr<CMediaPart> Remove(CMediaPart* part, bool keepGap);
     // Destroys every item.
     void Clear();
@@ -89,6 +89,11 @@ public:
     // Takes a part out of the list without closing the gap (used to move it
     // between owners).
     std::unique_ptr<CMediaPart> Release(const CMediaPart* part);
+    // Takes every item of `other` (same track type of another timeline), after
+    // the ones held, giving them this track's top and bottom.
+    void AdoptItemsOf(CTimeLineZonePart& other);
+    // The position of a part in the list, if it is there.
+    std::optional<std::size_t> IndexOf(const CMediaPart* part) const;
 
 private:
     // Inserts keeping ascending left (before the first greater left), or

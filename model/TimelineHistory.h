@@ -19,4 +19,6 @@ public:
     // Gives a pooled part back to a track (undo/redo puts it back); null when
     // the part is not in the pool.
     virtual std::unique_ptr<CMediaPart> TakeFromPool(const CMediaPart* part) = 0;
+    // Whether the pool holds the part (the timeline's self-check asks).
+    virtual bool PoolHolds(const CMediaPart* part) const = 0;
 };

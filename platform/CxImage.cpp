@@ -1,5 +1,6 @@
 #include "platform/CxImage.h"
 
+#include "platform/CpuClones.h"
 #include "platform/DeviceContext.h"
 
 #include <QBuffer>
@@ -16,6 +17,10 @@
 #include <cstring>
 #include <memory>
 #include <random>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -260,12 +265,29 @@ bool CxImage::ApplyTables(const std::uint8_t* tableB, const std::uint8_t* tableG
 {
     if (!IsValid())
         return false;
+    // G and R lie side by side in every pixel: one lookup in a table of the
+    // 65536 (G, R) pairs does both, a load and a store per pixel fewer. B is
+    // left alone when its table changes nothing (a gamma of 1).
+    std::vector<std::uint16_t> pairs(65536);
+    for (int r = 0; r < 256; ++r) {
+        std::uint16_t* line = pairs.data() + static_cast<std::size_t>(r) * 256;
+        const auto high = static_cast<std::uint16_t>(tableR[r] << 8);
+        for (int g = 0; g < 256; ++g)
+            line[g] = static_cast<std::uint16_t>(high | tableG[g]);
+    }
+    bool blueKept = true;
+    for (int v = 0; v < 256 && blueKept; ++v)
+        blueKept = tableB[v] == v;
+    const int width = m_width;
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* p = GetBits(row);
-        for (int x = 0; x < m_width; ++x, p += 3) {
-            p[0] = tableB[p[0]];
-            p[1] = tableG[p[1]];
-            p[2] = tableR[p[2]];
+        if (!blueKept)
+            for (int x = 0; x < width; ++x)
+                p[3 * x] = tableB[p[3 * x]];
+        for (int x = 0; x < width; ++x, p += 3) {
+            const std::uint16_t gr = pairs[static_cast<std::size_t>(p[2]) << 8 | p[1]];
+            p[1] = static_cast<std::uint8_t>(gr);
+            p[2] = static_cast<std::uint8_t>(gr >> 8);
         }
     }
     return true;
@@ -273,12 +295,30 @@ bool CxImage::ApplyTables(const std::uint8_t* tableB, const std::uint8_t* tableG
 
 namespace {
 
-// v + offsets[i % 3] clamped, over whole stored rows (padding left alone).
-// Written as plain arithmetic on arrays so that the compiler vectorises it.
-void AddClamped(std::uint8_t* row, int count, const std::int16_t* offsets)
+// v + offset clamped, over whole stored rows (padding left alone). Each byte
+// has either a rise or a fall (the other is 0), so a saturating add and a
+// saturating subtract give exactly clamp(v + offset); the patterns repeat
+// every three bytes and are laid out over 48 bytes, three vectors of 16.
+void AddClamped(std::uint8_t* row, int count, const std::uint8_t* rise, const std::uint8_t* fall)
 {
-    for (int i = 0; i < count; ++i) {
-        const int v = row[i] + offsets[i];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i up[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(rise)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(rise + 16)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(rise + 32))};
+    const __m128i down[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(fall)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(fall + 16)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(fall + 32))};
+    for (; i + 48 <= count; i += 48) {
+        for (int v = 0; v < 3; ++v) {
+            auto* at = reinterpret_cast<__m128i*>(row + i + 16 * v);
+            const __m128i x = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_subs_epu8(_mm_adds_epu8(x, up[v]), down[v]));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const int v = row[i] + rise[i % 48] - fall[i % 48];
         row[i] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
     }
 }
@@ -289,15 +329,16 @@ bool CxImage::AddToChannels(int b, int g, int r)
 {
     if (!IsValid())
         return false;
-    const int count = m_width * 3;
-    std::vector<std::int16_t> offsets(count);
-    for (int i = 0; i < count; i += 3) {
-        offsets[i] = static_cast<std::int16_t>(std::clamp(b, -255, 255));
-        offsets[i + 1] = static_cast<std::int16_t>(std::clamp(g, -255, 255));
-        offsets[i + 2] = static_cast<std::int16_t>(std::clamp(r, -255, 255));
+    std::uint8_t rise[48], fall[48];
+    const int offsets[3] = {std::clamp(b, -255, 255), std::clamp(g, -255, 255), std::clamp(r, -255, 255)};
+    for (int i = 0; i < 48; ++i) {
+        const int o = offsets[i % 3];
+        rise[i] = static_cast<std::uint8_t>(o > 0 ? o : 0);
+        fall[i] = static_cast<std::uint8_t>(o < 0 ? -o : 0);
     }
+    const int count = m_width * 3;
     for (int row = 0; row < m_height; ++row)
-        AddClamped(GetBits(row), count, offsets.data());
+        AddClamped(GetBits(row), count, rise, fall);
     return true;
 }
 
@@ -320,14 +361,9 @@ void CxImage::SeedNoise(std::uint64_t seed)
 
 namespace {
 
-// One stored row of grain. Built twice, for AVX2 and for any x86-64, and
-// picked when the program loads: the hash multiplies are much cheaper with
-// AVX2's 32-bit vector multiply. Not under the sanitizers: their runtime is
-// not ready when the loader runs the picking function.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// One stored row of grain, with an AVX2 copy: the hash multiplies are much
+// cheaper with AVX2's 32-bit vector multiply.
+OXV_AVX2_CLONES
 void NoiseRow(std::uint8_t* p, int count, std::uint32_t start, std::uint32_t choices, int half)
 {
     // Two offsets from each hash, one per 16-bit half.
@@ -423,12 +459,47 @@ void WindowMaximumAcrossRows(std::uint8_t* bits, std::size_t stride, int rowByte
     }
 }
 
+// to[i] = max(to[i], from[i]) over a row: with AVX2 a pass over 32 bytes at
+// a time.
+OXV_AVX2_CLONES
+void MaximumInto(std::uint8_t* to, const std::uint8_t* a, const std::uint8_t* b, int count)
+{
+    for (int i = 0; i < count; ++i)
+        to[i] = std::max(a[i], b[i]);
+}
+
+// The same window maximum across rows for small windows: row r is the
+// maximum of the k rows themselves, k - 1 passes over rows that are still in
+// the cache, with no scratch picture. The lo rows above r are already
+// replaced when r is reached, so their originals are kept in a ring of
+// lo + 1 rows.
+void SmallWindowMaximumAcrossRows(std::uint8_t* bits, std::size_t stride, int rowBytes, int rows, int k, int lo)
+{
+    const int ring = lo + 1;
+    std::vector<std::uint8_t> kept(static_cast<std::size_t>(ring) * rowBytes);
+    auto keptRow = [&](int row) { return kept.data() + static_cast<std::size_t>(row % ring) * rowBytes; };
+    for (int r = 0; r < rows; ++r) {
+        std::uint8_t* out = bits + static_cast<std::size_t>(r) * stride;
+        std::memcpy(keptRow(r), out, static_cast<std::size_t>(rowBytes));
+        const int first = std::max(0, r - lo), last = std::min(rows - 1, r + k - lo - 1);
+        auto original = [&](int row) -> const std::uint8_t* {
+            return row <= r ? keptRow(row) : bits + static_cast<std::size_t>(row) * stride;
+        };
+        if (first == last)
+            continue;  // the row alone: unchanged
+        MaximumInto(out, original(first), original(first + 1), rowBytes);
+        for (int row = first + 2; row <= last; ++row)
+            MaximumInto(out, out, original(row), rowBytes);
+    }
+}
+
 // Window maximum along one row of pixels (3 bytes apart), k pixels from
 // x - lo on: `padded` holds the row with lo zero pixels before it and k - lo
 // - 1 after (a zero never wins a maximum, so pixels outside are skipped).
 // Windows of 1, 2, 4, ... pixels by doubling, then two overlapping windows of
 // the largest power of two make k: a few passes over contiguous bytes that
 // the compiler vectorises.
+OXV_AVX2_CLONES
 void WindowMaximumAlongRow(std::uint8_t* padded, int paddedPixels, int width, int k, std::uint8_t* out)
 {
     int span = 1;
@@ -454,7 +525,10 @@ bool CxImage::Dilate(int kernelSize)
         return true;
     const int lo = k / 2;
     // Across the stored rows (the offsets count stored rows, bottom-up) ...
-    WindowMaximumAcrossRows(m_bits.data(), m_stride, m_width * 3, m_height, k, lo);
+    if (k <= 8)
+        SmallWindowMaximumAcrossRows(m_bits.data(), m_stride, m_width * 3, m_height, k, lo);
+    else
+        WindowMaximumAcrossRows(m_bits.data(), m_stride, m_width * 3, m_height, k, lo);
     // ... then along them.
     const int paddedPixels = m_width + k - 1;
     std::vector<std::uint8_t> padded(static_cast<std::size_t>(paddedPixels) * 3);
@@ -515,19 +589,42 @@ bool CxImage::Flip(bool, bool flipAlpha)
     return true;
 }
 
+namespace {
+
+// Writes the `width` pixels of `from` to `to` in reverse order. `from` holds
+// one spare byte after its last pixel: each pixel is moved as a 32-bit word
+// whose fourth byte the next store overwrites; the last one is moved alone
+// so that nothing is written past the row.
+void ReversePixels(const std::uint8_t* from, std::uint8_t* to, int width)
+{
+    if (width <= 0)
+        return;
+    const std::uint8_t* src = from + static_cast<std::size_t>(width - 1) * 3;
+    for (int x = 0; x < width - 1; ++x, src -= 3, to += 3) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, src, 4);
+        std::memcpy(to, &pixel, 4);
+    }
+    std::memcpy(to, src, 3);
+}
+
+}  // namespace
+
 bool CxImage::Mirror(bool, bool mirrorAlpha)
 {
     if (!IsValid())
         return false;
+    std::vector<std::uint8_t> copy(static_cast<std::size_t>(m_width) * 3 + 1);
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* p = GetBits(row);
-        for (int l = 0, r = m_width - 1; l < r; ++l, --r)
-            std::swap_ranges(p + l * 3, p + l * 3 + 3, p + r * 3);
-        if (mirrorAlpha && HasAlpha()) {
+        std::memcpy(copy.data(), p, static_cast<std::size_t>(m_width) * 3);
+        ReversePixels(copy.data(), p, m_width);
+    }
+    if (mirrorAlpha && HasAlpha())
+        for (int row = 0; row < m_height; ++row) {
             auto begin = m_alpha.begin() + static_cast<std::ptrdiff_t>(row) * m_width;
             std::reverse(begin, begin + m_width);
         }
-    }
     return true;
 }
 
@@ -553,8 +650,22 @@ bool CxImage::Rotate180()
 {
     if (!IsValid())
         return false;
-    Flip();
-    Mirror();
+    // Flip and Mirror in one pass: each pair of rows trades places reversed,
+    // padding bytes included (Flip moves them with their rows).
+    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 3;
+    std::vector<std::uint8_t> top(m_stride + 1), bottom(m_stride + 1);
+    for (int t = 0, b = m_height - 1; t <= b; ++t, --b) {
+        std::memcpy(top.data(), GetBits(t), m_stride);
+        std::memcpy(bottom.data(), GetBits(b), m_stride);
+        ReversePixels(bottom.data(), GetBits(t), m_width);
+        std::memcpy(GetBits(t) + rowBytes, bottom.data() + rowBytes, m_stride - rowBytes);
+        if (t == b)
+            break;
+        ReversePixels(top.data(), GetBits(b), m_width);
+        std::memcpy(GetBits(b) + rowBytes, top.data() + rowBytes, m_stride - rowBytes);
+    }
+    // The alpha plane has no padding: flipped and mirrored is reversed.
+    std::reverse(m_alpha.begin(), m_alpha.end());
     return true;
 }
 

@@ -442,12 +442,19 @@ void CDC::Polygon(std::span<const POINT> points)
 
 bool CDC::BitBlt(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc)
 {
+    if (RectOf(x, y, w, h).isEmpty())
+        return true;
+    // A copy within one surface reads a snapshot so overlapping areas stay right.
+    if (&src == this)
+        return BitBlt(x, y, w, h, m_image.copy(), xSrc, ySrc);
+    return BitBlt(x, y, w, h, src.m_image, xSrc, ySrc);
+}
+
+bool CDC::BitBlt(int x, int y, int w, int h, const QImage& source, int xSrc, int ySrc)
+{
     const QRect target = RectOf(x, y, w, h);
     if (target.isEmpty())
         return true;
-    // A copy within one surface reads a snapshot so overlapping areas stay right.
-    const QImage snapshot = &src == this ? m_image.copy() : QImage();
-    const QImage& source = &src == this ? snapshot : src.m_image;
     const QRect fromSource = ImageRect(source).translated(x - xSrc, y - ySrc);
     const QRegion area = DrawableRegion().intersected(target.intersected(fromSource));
     if (Direct32() && source.format() == m_image.format()) {
@@ -523,15 +530,22 @@ bool CDC::AlphaBlend(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc, i
     };
     const bool direct = Direct32();
     const bool sameSize = w == wSrc && h == hSrc;
+    const int sourceWidth = source.width(), sourceHeight = source.height();
     for (const QRect& r : area) {
+        // The map is non-decreasing: the columns whose source exists are one run.
+        int first = r.left(), last = r.right();
+        while (first <= last && columns[first - x] < 0)
+            ++first;
+        while (last >= first && columns[last - x] >= sourceWidth)
+            --last;
         for (int row = r.top(); row <= r.bottom(); ++row) {
             const int sy = rows[row - y];
-            if (sy < 0 || sy >= source.height())
+            if (sy < 0 || sy >= sourceHeight)
                 continue;
             const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
             if (direct && sameSize) {
                 // Unscaled: the source columns that exist, as bytes.
-                const int first = std::max(r.left(), x - xSrc), last = std::min(r.right(), x - xSrc + source.width() - 1);
+                const int first = std::max(r.left(), x - xSrc), last = std::min(r.right(), x - xSrc + sourceWidth - 1);
                 if (first > last)
                     continue;
                 auto* to = reinterpret_cast<std::uint8_t*>(reinterpret_cast<QRgb*>(m_image.scanLine(row)) + first);
@@ -539,11 +553,25 @@ bool CDC::AlphaBlend(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc, i
                 BlendBytes(to, in, (last - first + 1) * 4, alpha);
                 continue;
             }
-            auto* to = direct ? reinterpret_cast<QRgb*>(m_image.scanLine(row)) : nullptr;
-            for (int col = r.left(); col <= r.right(); ++col) {
-                const int sx = columns[col - x];
-                if (sx < 0 || sx >= source.width())
+            if (first > last)
+                continue;
+            if (direct && a == 255) {
+                // A plain stretch: a row that reads the same source row as the
+                // one above it is that row again.
+                auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(row));
+                if (row > r.top() && rows[row - 1 - y] == sy) {
+                    const auto* above = reinterpret_cast<const QRgb*>(m_image.constScanLine(row - 1));
+                    std::memcpy(to + first, above + first, static_cast<std::size_t>(last - first + 1) * sizeof(QRgb));
                     continue;
+                }
+                const int* map = columns.data() - x;
+                for (int col = first; col <= last; ++col)
+                    to[col] = from[map[col]] | 0xFF000000u;
+                continue;
+            }
+            auto* to = direct ? reinterpret_cast<QRgb*>(m_image.scanLine(row)) : nullptr;
+            for (int col = first; col <= last; ++col) {
+                const int sx = columns[col - x];
                 if (direct)
                     to[col] = blend(to[col], from[sx]);
                 else

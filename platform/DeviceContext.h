@@ -107,6 +107,8 @@ public:
     // Copies w x h pixels from src (at xSrc, ySrc) to (x, y), through the clip.
     // Pixels whose source lies outside src stay unchanged.
     bool BitBlt(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc);
+    // The same from a picture that has no device context of its own.
+    bool BitBlt(int x, int y, int w, int h, const QImage& src, int xSrc, int ySrc);
     // Stretches src's wSrc x hSrc to w x h, nearest pixel: destination column
     // x + i takes source column xSrc + trunc(i * wSrc / w), rows alike.
     bool StretchBlt(int x, int y, int w, int h, CDC& src, int xSrc, int ySrc, int wSrc, int hSrc);

@@ -64,10 +64,17 @@ std::string WritablePath()
     Folders& s = State();
     std::lock_guard lock(s.mutex);
     if (s.writable.empty())
-        s.writable = ::access(program.c_str(), W_OK) == 0 ? program : UserDataFolder();
+        s.writable = !IsInstalledFolder(program) && ::access(program.c_str(), W_OK) == 0 ? program : UserDataFolder();
     std::error_code ec;
     fs::create_directories(s.writable, ec);
     return s.writable;
+}
+
+bool IsInstalledFolder(const std::string& programFolder)
+{
+    const fs::path folder = fs::path(programFolder).lexically_normal();
+    const fs::path named = folder.filename().empty() ? folder.parent_path() : folder;
+    return named.filename() == "oxv+" && named.parent_path().filename() == "lib";
 }
 
 std::string WritableFile(const std::string& name)

@@ -1,5 +1,6 @@
 #include "platform/TextDrawing.h"
 
+#include "platform/CpuClones.h"
 #include "platform/DeviceContext.h"
 #include "platform/Utf16.h"
 
@@ -11,9 +12,11 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -34,10 +37,61 @@ QFont FontWithHeight(const LOGFONTW& lf, int height, bool antialiased)
     return fonts.emplace(key, FontFromLogFont(changed, antialiased)).first->second;
 }
 
+namespace {
+
+// Titles measure and shape the same few lines in the same few fonts frame
+// after frame, and shaping is a large part of a frame's cost: the last
+// results are kept per thread (production draws on its own thread). Fonts
+// compare equal only when every attribute they were asked for is equal,
+// style strategy and hinting included.
+template <typename Value>
+class RecentTexts {
+public:
+    template <typename Make>
+    const Value& Get(const QFont& font, const QString& text, Make make)
+    {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].text == text && m_entries[i].font == font) {
+                std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return m_entries.front().value;
+            }
+        }
+        if (m_entries.size() == kKept)
+            m_entries.pop_back();
+        m_entries.insert(m_entries.begin(), Entry{text, font, make()});
+        return m_entries.front().value;
+    }
+
+private:
+    static constexpr std::size_t kKept = 32;
+    struct Entry {
+        QString text;
+        QFont font;
+        Value value;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// Advance widths, whole pixels (GDI text) and fractional (antialiased text).
+int GdiAdvance(const QFont& font, const QString& text)
+{
+    thread_local RecentTexts<int> recent;
+    return recent.Get(font, text, [&] { return QFontMetrics(font).horizontalAdvance(text); });
+}
+
+double PlusAdvance(const QFont& font, const QString& text)
+{
+    thread_local RecentTexts<double> recent;
+    return recent.Get(font, text, [&] { return QFontMetricsF(font).horizontalAdvance(text); });
+}
+
+}  // namespace
+
 SIZE MeasureGdiText(const QFont& font, const std::u16string& text)
 {
     const QFontMetrics fm(font);
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    return {GdiAdvance(font, ToQString(text)), fm.height()};
 }
 
 namespace {
@@ -89,9 +143,11 @@ class LargeGlyphCache {
 public:
     using Key = std::tuple<QString, bool, quint32, double, double, int, int>;
 
-    GlyphMask Get(const QRawFont& raw, const QFont& font, quint32 glyph, double sx, double sy, int qx, int qy)
+    // `fontKey` is font.key(), made once per line by the caller.
+    GlyphMask Get(const QRawFont& raw, const QFont& font, const QString& fontKey, quint32 glyph, double sx, double sy,
+                  int qx, int qy)
     {
-        const Key key{font.key(), font.styleStrategy() & QFont::NoAntialias ? false : true, glyph, sx, sy, qx, qy};
+        const Key key{fontKey, font.styleStrategy() & QFont::NoAntialias ? false : true, glyph, sx, sy, qx, qy};
         std::lock_guard lock(m_mutex);
         if (const auto it = m_masks.find(key); it != m_masks.end())
             return it->second;
@@ -127,6 +183,24 @@ LargeGlyphCache& LargeGlyphs()
     return cache;
 }
 
+// One premultiplied pixel of the colour per coverage value c: alpha
+// a = c * alpha / 255, each channel v * a / 255. Computed rather than looked
+// up, so that the AVX2 copy works on eight pixels at a time.
+OXV_AVX2_CLONES
+void ShadeCoverage(const uchar* from, QRgb* to, int count, unsigned red, unsigned green, unsigned blue, unsigned alpha)
+{
+    // Every product fits 16 bits, which the vectoriser divides by 255 well.
+    const auto r16 = static_cast<std::uint16_t>(red), g16 = static_cast<std::uint16_t>(green),
+               b16 = static_cast<std::uint16_t>(blue), a16 = static_cast<std::uint16_t>(alpha);
+    for (int x = 0; x < count; ++x) {
+        const auto a = static_cast<std::uint16_t>(static_cast<std::uint16_t>(from[x] * a16) / 255);
+        const auto r = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r16 * a) / 255);
+        const auto g = static_cast<std::uint16_t>(static_cast<std::uint16_t>(g16 * a) / 255);
+        const auto b = static_cast<std::uint16_t>(static_cast<std::uint16_t>(b16 * a) / 255);
+        to[x] = static_cast<QRgb>(a) << 24 | static_cast<QRgb>(r) << 16 | static_cast<QRgb>(g) << 8 | b;
+    }
+}
+
 // Draws a cached large glyph: only the part inside `visibleDevice` is
 // coloured and blended, through the painter's clip.
 void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const QRect& visibleDevice)
@@ -135,19 +209,19 @@ void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const Q
     const QRect shown = placed.intersected(visibleDevice);
     if (shown.isEmpty())
         return;
-    // One premultiplied pixel per coverage value.
     const QColor colour = painter.pen().color();
-    QRgb shade[256];
-    for (int c = 0; c < 256; ++c) {
-        const int a = c * colour.alpha() / 255;
-        shade[c] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
-    }
-    QImage coloured(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    // Coloured in a buffer kept per thread: a fresh picture per glyph and
+    // frame costs more than colouring it.
+    thread_local QImage buffer;
+    if (buffer.width() < shown.width() || buffer.height() < shown.height())
+        buffer = QImage(std::max(buffer.width(), shown.width()), std::max(buffer.height(), shown.height()),
+                        QImage::Format_ARGB32_Premultiplied);
+    QImage coloured(buffer.bits(), shown.width(), shown.height(), buffer.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < shown.height(); ++y) {
         const uchar* from = mask.coverage.constScanLine(shown.top() - placed.top() + y) + (shown.left() - placed.left());
-        auto* to = reinterpret_cast<QRgb*>(coloured.scanLine(y));
-        for (int x = 0; x < shown.width(); ++x)
-            to[x] = shade[from[x]];
+        ShadeCoverage(from, reinterpret_cast<QRgb*>(coloured.scanLine(y)), shown.width(), colour.red(), colour.green(),
+                      colour.blue(), colour.alpha());
     }
     painter.save();
     painter.resetTransform();
@@ -162,14 +236,20 @@ void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFo
 {
     if (line.isEmpty())
         return;
-    QTextLayout layout(line, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    if (!textLine.isValid())
+    thread_local RecentTexts<std::optional<QList<QGlyphRun>>> shaped;
+    const std::optional<QList<QGlyphRun>>& runs = shaped.Get(font, line, [&]() -> std::optional<QList<QGlyphRun>> {
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        if (!textLine.isValid())
+            return std::nullopt;
+        return layout.glyphRuns();
+    });
+    if (!runs)
         return;
     const QTransform transform = painter.worldTransform();
     const QRectF visible = VisibleArea(painter).adjusted(-2, -2, 2, 2);
@@ -177,7 +257,8 @@ void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFo
         QRect(0, 0, painter.device()->width(), painter.device()->height()));
     const bool scaledOnly = transform.type() <= QTransform::TxScale;
     const double sx = transform.m11(), sy = transform.m22();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    QString fontKey;
+    for (const QGlyphRun& run : *runs) {
         const QRawFont raw = run.rawFont();
         const bool large = scaledOnly && sx > 0 && sy > 0 && raw.pixelSize() * std::max(sx, sy) > kLargeGlyphPixels;
         const QList<quint32> glyphs = run.glyphIndexes();
@@ -192,7 +273,10 @@ void DrawLine(QPainter& painter, const QString& line, QPointF topLeft, const QFo
                 const QPointF device = transform.map(topLeft + positions[i]);
                 const QPoint whole(static_cast<int>(std::floor(device.x())), static_cast<int>(std::floor(device.y())));
                 const int qx = static_cast<int>((device.x() - whole.x()) * 4), qy = static_cast<int>((device.y() - whole.y()) * 4);
-                DrawLargeGlyph(painter, LargeGlyphs().Get(raw, font, glyphs[i], sx, sy, qx, qy), whole, visibleDevice);
+                if (fontKey.isEmpty())
+                    fontKey = font.key();
+                DrawLargeGlyph(painter, LargeGlyphs().Get(raw, font, fontKey, glyphs[i], sx, sy, qx, qy), whole,
+                               visibleDevice);
                 continue;
             }
             keptGlyphs.push_back(glyphs[i]);
@@ -233,7 +317,7 @@ void DrawTextInRect(QPainter& painter, const std::u16string& text, const RECT& r
     painter.setFont(style.font);
     painter.setPen(ToQColor(style.textColour));
     for (const QString& line : lines) {
-        const int width = fm.horizontalAdvance(line);
+        const int width = GdiAdvance(style.font, line);
         int left = r.left;
         if (format & dt::kCenter)
             left = r.left + (r.Width() - width) / 2;
@@ -250,7 +334,7 @@ void DrawTextInRect(QPainter& painter, const std::u16string& text, const RECT& r
 QSizeF MeasureString(const QFont& font, const std::u16string& text)
 {
     const QFontMetricsF fm(font);
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    return {PlusAdvance(font, ToQString(text)), fm.height()};
 }
 
 void DrawStringAt(QPainter& painter, const std::u16string& text, QPointF origin, const QFont& font,
@@ -262,9 +346,9 @@ void DrawStringAt(QPainter& painter, const std::u16string& text, QPointF origin,
     const QFontMetricsF fm(font);
     double left = origin.x();
     if (alignment == StringAlignment::Center)
-        left -= fm.horizontalAdvance(s) / 2;
+        left -= PlusAdvance(font, s) / 2;
     else if (alignment == StringAlignment::Far)
-        left -= fm.horizontalAdvance(s);
+        left -= PlusAdvance(font, s);
     QColor c = ToQColor(colour);
     c.setAlpha(alpha & 0xFF);
     painter.save();

@@ -124,6 +124,33 @@ std::unique_ptr<IAudioSink> MakeAudioSink(AudioSinkChoice choice)
                                (platform != nullptr && std::strcmp(platform, "offscreen") == 0);
         if (!wallClock && !QMediaDevices::defaultAudioOutput().isNull())
             return std::make_unique<CQtAudioSink>(QMediaDevices::defaultAudioOutput());
+        if (!wallClock)
+            ReportNoSound();
     }
     return std::make_unique<CWallClockAudioSink>();
+}
+
+namespace {
+std::mutex g_noticeLock;
+std::function<void()> g_noSoundNotice;
+bool g_noSoundReported = false;
+}  // namespace
+
+void SetNoSoundNotice(std::function<void()> notice)
+{
+    std::lock_guard lock(g_noticeLock);
+    g_noSoundNotice = std::move(notice);
+}
+
+void ReportNoSound()
+{
+    std::function<void()> notice;
+    {
+        std::lock_guard lock(g_noticeLock);
+        if (g_noSoundReported || !g_noSoundNotice)
+            return;
+        g_noSoundReported = true;
+        notice = g_noSoundNotice;
+    }
+    notice();
 }

@@ -74,3 +74,10 @@ enum class AudioSinkChoice {
 // environment variable OXV_AUDIO_SINK is "wallclock", when the program runs
 // headless (QT_QPA_PLATFORM=offscreen) or when no output device exists.
 std::unique_ptr<IAudioSink> MakeAudioSink(AudioSinkChoice choice);
+
+// Sound that cannot reach a sound server is not played silently without a
+// word: the first time a player with sound finds no device (or the device
+// refuses the stream), the notice is called once for the process. The main
+// window shows it in its status bar; without one, nothing is shown.
+void SetNoSoundNotice(std::function<void()> notice);
+void ReportNoSound();

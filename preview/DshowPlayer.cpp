@@ -10,6 +10,7 @@
 #include "render/SubtitleEffectPlay.h"
 
 #include <QCoreApplication>
+#include <QtDebug>
 
 #include <time.h>
 
@@ -101,6 +102,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
     m_videoHeight = decoder->Height();
     const double period = decoder->FramePeriodSeconds();
     m_frameMs = period > 0 ? static_cast<int>(period * 1000 + 1e-6) : 0;
+    m_framePeriod = period;
     m_duration = decoder->DurationSeconds();
     m_composer.Reset(path, timelineOffsetMs, m_videoWidth, m_videoHeight, m_frameMs, m_timelineMode);
     {
@@ -114,6 +116,14 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
         m_quit = false;
     }
     {
+        std::lock_guard lock(m_wakeMutex);
+        m_pendingSeek.reset();
+        m_seekPending = false;
+        m_seekBusy = false;
+    }
+    m_seekRequests = 0;
+    m_seeksDone = 0;
+    {
         std::lock_guard lock(m_eventMutex);
         m_events.clear();
     }
@@ -121,6 +131,8 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
         auto sink = MakeAudioSink(m_sinkChoice);
         if (!sink->Start(kSampleRate, kChannels)) {
             // A device that refuses the format: the wall clock paces instead.
+            if (m_sinkChoice == AudioSinkChoice::Automatic)
+                ReportNoSound();
             sink = std::make_unique<CWallClockAudioSink>();
             sink->Start(kSampleRate, kChannels);
         }
@@ -143,18 +155,102 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
 
 void CDshowPlayer::StopThread()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-    }
-    m_wake.notify_all();
+    m_quit = true;
+    Wake();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void CDshowPlayer::Wake()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        ++m_wakeCount;
+    }
+    m_wake.notify_all();
+}
+
+std::uint64_t CDshowPlayer::WakeCount()
+{
+    std::lock_guard lock(m_wakeMutex);
+    return m_wakeCount;
+}
+
+void CDshowPlayer::Sleep(std::unique_lock<std::mutex>& lock, std::uint64_t seen, double seconds)
+{
+    lock.unlock();
+    {
+        std::unique_lock wakeLock(m_wakeMutex);
+        const auto woken = [&] { return m_wakeCount != seen; };
+        if (seconds > 0)
+            m_wake.wait_for(wakeLock, std::chrono::duration<double>(seconds), woken);
+        else
+            m_wake.wait(wakeLock, woken);
+    }
+    lock.lock();
+}
+
+void CDshowPlayer::RequestSeek(double seconds, bool toKeyFrame)
+{
+    seconds = std::max(0.0, seconds);
+    {
+        // From now on the position reads as the target, whatever the thread
+        // is doing: a clock read before the seek is done does not go back.
+        std::lock_guard lock(m_clockMutex);
+        m_segments.clear();
+        m_anchorSeconds = seconds;
+        m_anchorTime = SteadySeconds();
+        m_lastClock = seconds;
+    }
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_pendingSeek = SeekRequest{seconds, toKeyFrame};
+        m_seekPending = true;
+        m_seekBusy = true;
+        ++m_wakeCount;
+    }
+    ++m_seekRequests;
+    m_wake.notify_all();
+}
+
+void CDshowPlayer::FinishSeek()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        if (!m_pendingSeek)
+            m_seekBusy = false;
+    }
+    m_wake.notify_all();
+}
+
+bool CDshowPlayer::WaitForSeeks(int timeoutMs)
+{
+    std::unique_lock lock(m_wakeMutex);
+    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_seekBusy; });
+}
+
+bool CDshowPlayer::TakeSeekRequest(SeekRequest& request)
+{
+    std::lock_guard lock(m_wakeMutex);
+    m_seekPending = false;
+    if (!m_pendingSeek)
+        return false;
+    request = *m_pendingSeek;
+    m_pendingSeek.reset();
+    return true;
 }
 
 int CDshowPlayer::Close()
 {
     StopThread();
+    {
+        // Requests not carried out die with the file.
+        std::lock_guard lock(m_wakeMutex);
+        m_pendingSeek.reset();
+        m_seekPending = false;
+        m_seekBusy = false;
+    }
+    m_wake.notify_all();
     {
         std::lock_guard lock(m_clockMutex);
         if (m_sink)
@@ -186,11 +282,8 @@ int CDshowPlayer::Play()
         m_anchorTime = SteadySeconds();
         m_clockRunning = true;
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_state = PlayerState::Running;
-    }
-    m_wake.notify_all();
+    m_state = PlayerState::Running;
+    Wake();
     return 1;
 }
 
@@ -198,10 +291,8 @@ int CDshowPlayer::Pause()
 {
     if (!m_decoder || m_state.load() != PlayerState::Running)
         return 0;
-    {
-        std::lock_guard lock(m_mutex);
-        m_state = PlayerState::Paused;
-    }
+    m_state = PlayerState::Paused;
+    Wake();
     std::lock_guard lock(m_clockMutex);
     const double now = Clock();
     m_clockRunning = false;
@@ -361,6 +452,8 @@ void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
             m_frames.push_back({*picture, m_decoder->KeptSeconds()});
     };
     while (!m_endOfFile) {
+        if (!m_stepped && Interrupted())
+            return;  // a newer seek request: this target is given up
         switch (m_decoder->Next()) {
         case CMediaDecoder::Item::Video:
             if (m_decoder->PictureSeconds() <= target) {
@@ -446,10 +539,32 @@ bool CDshowPlayer::ReadEvent(long* code, long* param1, long* param2)
 
 void CDshowPlayer::Run()
 {
+    // Nothing thrown while decoding or composing leaves the thread: the
+    // player reports an aborted stream, and its host stops it.
+    try {
+        RunLoop();
+    } catch (const std::exception& error) {
+        qWarning("%s: playback stopped: %s", m_name.c_str(), error.what());
+        PostEvent(GraphEventCode::UserAbort);
+    } catch (...) {
+        qWarning("%s: playback stopped", m_name.c_str());
+        PostEvent(GraphEventCode::UserAbort);
+    }
+}
+
+void CDshowPlayer::RunLoop()
+{
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
+        // Whatever wakes the thread after this reading makes the sleeps below return.
+        const std::uint64_t seen = WakeCount();
         if (!m_decoder) {
-            m_wake.wait(lock);
+            Sleep(lock, seen, 0);
+            continue;
+        }
+        if (SeekRequest request; TakeSeekRequest(request)) {
+            SeekLocked(request.seconds, request.toKeyFrame);
+            FinishSeek();
             continue;
         }
         FeedSound();
@@ -459,7 +574,7 @@ void CDshowPlayer::Run()
             if (roomAhead)
                 FetchOne(true);
             else
-                m_wake.wait(lock);
+                Sleep(lock, seen, 0);
             continue;
         }
         if (roomAhead) {
@@ -474,8 +589,7 @@ void CDshowPlayer::Run()
             }
             const double due = m_frames.front().seconds;
             if (clock + 0.002 < due) {
-                const double wait = std::min(due - clock, m_sound.empty() ? 0.02 : 0.005);
-                m_wake.wait_for(lock, std::chrono::duration<double>(wait));
+                Sleep(lock, seen, std::min(due - clock, m_sound.empty() ? 0.02 : 0.005));
                 continue;
             }
             // Late: the next frame is due already, so this one is not shown.
@@ -484,6 +598,9 @@ void CDshowPlayer::Run()
                 ++m_framesDropped;
                 continue;
             }
+            // A frame decoded before a seek request is not shown.
+            if (Interrupted())
+                continue;
             Frame frame = std::move(m_frames.front());
             m_frames.pop_front();
             Show(frame);
@@ -511,12 +628,12 @@ void CDshowPlayer::Run()
                     }
                     PostEvent(GraphEventCode::Complete);
                 }
-                m_wake.wait(lock);
+                Sleep(lock, seen, 0);
                 continue;
             }
         }
         // The sink is full and no frame is waiting: wait for room.
-        m_wake.wait_for(lock, std::chrono::milliseconds(5));
+        Sleep(lock, seen, 0.005);
     }
 }
 
@@ -535,7 +652,7 @@ void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
     m_lastSoundSeconds = -1;
     if (toKeyFrame && !m_audioOnly) {
         // The first frame after the seek is the key frame: it is the place.
-        while (m_frames.empty() && FetchOne(false)) {
+        while (m_frames.empty() && !Interrupted() && FetchOne(false)) {
         }
         if (!m_frames.empty())
             target = m_frames.front().seconds;
@@ -545,8 +662,14 @@ void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
     m_decoder->SkipUnreferencedBefore(target);
     DecodeToFrame(target, true);
     m_decoder->SkipUnreferencedBefore(-1);
+    if (!m_stepped && Interrupted()) {
+        // A newer request replaces this one: nothing of it is shown.
+        ClearQueuesLocked();
+        return;
+    }
     const bool running = m_state.load() == PlayerState::Running;
     ResetClock(target, running);
+    ++m_seeksDone;
     if (!m_frames.empty()) {
         Frame frame = std::move(m_frames.front());
         m_frames.pop_front();
@@ -558,11 +681,12 @@ void CDshowPlayer::SeekMs(std::int64_t ms)
 {
     if (ms < 0 || !m_decoder)
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        SeekLocked(double(ms) / 1000.0, false);
+    if (!m_stepped) {
+        RequestSeek(double(ms) / 1000.0, false);
+        return;
     }
-    m_wake.notify_all();
+    std::lock_guard lock(m_mutex);
+    SeekLocked(double(ms) / 1000.0, false);
 }
 
 void CDshowPlayer::SeekFraction(float fraction)
@@ -572,11 +696,12 @@ void CDshowPlayer::SeekFraction(float fraction)
     const auto position = static_cast<std::int64_t>(DurationSeconds() * 1000.0 * fraction);
     if (position < 0)
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        SeekLocked(double(position) / 1000.0, true);
+    if (!m_stepped) {
+        RequestSeek(double(position) / 1000.0, true);
+        return;
     }
-    m_wake.notify_all();
+    std::lock_guard lock(m_mutex);
+    SeekLocked(double(position) / 1000.0, true);
 }
 
 int CDshowPlayer::StepForward()
@@ -614,6 +739,10 @@ int CDshowPlayer::StepBack()
     const int frameMs = m_frameMs > 0 ? m_frameMs : m_composer.FrameMs();
     const double position = PositionSeconds() - double(frameMs) / 1000.0;
     if (position > 0 && !m_audioOnly) {
+        if (!m_stepped) {
+            RequestSeek(position, false);
+            return 1;
+        }
         std::lock_guard lock(m_mutex);
         SeekLocked(position, false);
     }
@@ -626,9 +755,17 @@ void CDshowPlayer::SetSteppedMode(bool stepped)
         return;
     if (stepped) {
         StopThread();
-        std::lock_guard lock(m_clockMutex);
-        m_lastClock = Clock();
-        m_stepped = true;
+        {
+            std::lock_guard lock(m_clockMutex);
+            m_lastClock = Clock();
+            m_stepped = true;
+        }
+        // A seek asked for before is carried out now, in step.
+        if (SeekRequest request; TakeSeekRequest(request) && m_decoder) {
+            std::lock_guard lock(m_mutex);
+            SeekLocked(request.seconds, request.toKeyFrame);
+        }
+        FinishSeek();
         return;
     }
     double position = 0;
@@ -642,9 +779,9 @@ void CDshowPlayer::SetSteppedMode(bool stepped)
     ResetClock(position, m_state.load() == PlayerState::Running);
     {
         std::lock_guard lock(m_mutex);
-        m_quit = false;
         m_soundFrom = position;
     }
+    m_quit = false;
     m_thread = std::thread([this] { Run(); });
 }
 

@@ -15,6 +15,11 @@
 // starts at once. Seeks are frame-accurate (SeekFraction goes to the key
 // frame before, as the slider always did): decoding starts at the key frame
 // before the target and only the frame that covers it is converted and shown.
+// A seek is a request: the caller records the target and returns at once
+// (the position reads as the target from then on); the decode thread carries
+// it out. A newer request replaces one not yet taken and cuts short one in
+// flight, so a slider drag costs one seek to where it is now; frames decoded
+// before a request are dropped, never shown.
 //
 // Stepped mode (SetSteppedMode(true)) runs no thread and keeps no real-time
 // pace: DecodeTo(ms) decodes synchronously up to that media time and shows
@@ -32,6 +37,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -56,6 +62,7 @@ public:
     void SeekMs(std::int64_t ms) override;
     double DurationSeconds() const override;
     double PositionSeconds() const override;
+    double FramePeriodSeconds() const override { return m_decoder ? m_framePeriod : 0.0; }
     float GetProgress(std::int64_t* positionMs, std::int64_t* durationMs) const override;
 
     void SetEffects(const CVideoEffectAttribute& effects, std::int64_t clipLengthMs) override;
@@ -101,6 +108,13 @@ public:
         double meanLagSeconds = 0;
     };
     Statistics GetStatistics() const;
+    // Seek requests made since Open, and those carried out (a request
+    // replaced before the thread took it is never carried out).
+    std::int64_t SeeksRequested() const { return static_cast<std::int64_t>(m_seekRequests.load()); }
+    std::int64_t SeeksDone() const { return m_seeksDone.load(); }
+    // Waits until every seek asked for is carried out (true), or the time is
+    // up (false). For tests and measurements; the interface never waits.
+    bool WaitForSeeks(int timeoutMs = 20000);
 
     // Sound goes to the sink at this rate, in stereo.
     static constexpr int kSampleRate = 48000;
@@ -135,7 +149,22 @@ private:
     void ClearQueuesLocked();
     void PostEvent(long code);
     void Run();
+    void RunLoop();
     void StopThread();
+    // Seek requests: recorded under m_wakeMutex, carried out by the thread.
+    struct SeekRequest {
+        double seconds = 0;
+        bool toKeyFrame = false;
+    };
+    void RequestSeek(double seconds, bool toKeyFrame);
+    bool TakeSeekRequest(SeekRequest& request);
+    void FinishSeek();
+    // A newer seek (or the end of the thread) waits: the work in hand stops.
+    bool Interrupted() const { return m_seekPending.load() || m_quit.load(); }
+    // Wakes the thread; it sleeps only while nothing woke it since `seen`.
+    void Wake();
+    std::uint64_t WakeCount();
+    void Sleep(std::unique_lock<std::mutex>& lock, std::uint64_t seen, double seconds);
 
     // Clock side.
     double Clock() const;
@@ -153,12 +182,19 @@ private:
     int m_videoWidth = 0;
     int m_videoHeight = 0;
     int m_frameMs = 0;
+    double m_framePeriod = 0;  // exact, from the stream's rational frame rate
     double m_duration = 0;
     CFrameComposer m_composer;
 
     // Decoding, queues and the thread.
     mutable std::mutex m_mutex;
+    std::mutex m_wakeMutex;  // never held while decoding: requests do not wait for the thread
     std::condition_variable m_wake;
+    std::uint64_t m_wakeCount = 0;
+    std::optional<SeekRequest> m_pendingSeek;
+    std::atomic<bool> m_seekPending{false};
+    bool m_seekBusy = false;  // a request not yet carried out (m_wakeMutex)
+    std::atomic<std::uint64_t> m_seekRequests{0};
     std::unique_ptr<CMediaDecoder> m_decoder;
     std::deque<Frame> m_frames;
     std::deque<SoundChunk> m_sound;
@@ -166,7 +202,7 @@ private:
     double m_lastSoundSeconds = -1;  // time of the last sound chunk decoded
     bool m_endOfFile = false;
     bool m_endPosted = false;
-    bool m_quit = false;
+    std::atomic<bool> m_quit{false};
     std::thread m_thread;
 
     // The clock.
@@ -190,4 +226,5 @@ private:
     std::atomic<double> m_largestLag{0};
     std::atomic<double> m_totalLag{0};
     std::atomic<std::int64_t> m_lagCount{0};
+    std::atomic<std::int64_t> m_seeksDone{0};
 };

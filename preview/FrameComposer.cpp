@@ -4,6 +4,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/FrameSurface.h"
+#include "render/FrameFit.h"
 #include "render/PlayerHost.h"
 #include "render/VideoPass.h"
 
@@ -343,7 +344,12 @@ bool CFrameComposer::DrawTransition(std::int64_t now, CxImage& frame, CFrameSurf
             // A 1000 ms span holds one frame more than a second: the last
             // stays at the final step, B whole, rather than wrapping round.
             const int steps = std::max(4, m_framesPerSecond);
-            const int step = std::min(m_passCounter, steps - 1);
+            // The step is the frame's place in the transition's second, as
+            // in the movie: frames not shown (late in real time, or between
+            // the ticks of the stepped mode) are not counted as shown.
+            const std::int64_t elapsed = now - found->startMs;
+            const int step = static_cast<int>(
+                std::min<std::int64_t>(elapsed * steps / 1000, static_cast<std::int64_t>(steps - 1)));
             if (found->clipBeforeKind == MediaKind::Title)
                 DrawPassOverColour(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->colour,
                                    found->transitionIndex, steps, step);
@@ -365,7 +371,23 @@ void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface)
         return;
     CDC dc(lock.Image());
     ApplyExclusion(dc);
-    dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+    DrawFitted(dc, frame);
+}
+
+void CFrameComposer::DrawFitted(CDC& dc, const CxImage& frame) const
+{
+    // A frame of another shape than the video area keeps its proportions,
+    // with black bars, as the movie places it.
+    const FitRect fit = FitShape(frame.GetWidth(), frame.GetHeight(), m_displayRect.Width(), m_displayRect.Height());
+    const RECT target{m_displayRect.left + fit.x, m_displayRect.top + fit.y, m_displayRect.left + fit.x + fit.width,
+                      m_displayRect.top + fit.y + fit.height};
+    if (target.IsEmpty()) {
+        dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+        return;
+    }
+    if (!(target == m_displayRect))
+        dc.FillSolidRect(m_displayRect, RGB(0, 0, 0));
+    dc.DrawDib(target, HeaderOf(frame), frame.GetBits());
 }
 
 void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface* surface)
@@ -410,7 +432,7 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
     CDC dc(surfaceLock.Image());
     ClipToFrame(dc, m_frameRect);
     ApplyExclusion(dc);
-    dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
+    DrawFitted(dc, frame);
     if (m_overlayTitle) {
         const OverlayTitleCopy& title = *m_overlayTitle;
         const std::int64_t intoClip = now - title.clipStart;

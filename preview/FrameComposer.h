@@ -95,6 +95,8 @@ private:
     void ApplyExclusion(CDC& dc) const;
     bool DrawTransition(std::int64_t now, CxImage& frame, CFrameSurface* surface);
     void DrawPlain(const CxImage& frame, CFrameSurface* surface);
+    // Draws the frame into the display rectangle, fitted to its shape.
+    void DrawFitted(class CDC& dc, const CxImage& frame) const;
 
     mutable std::mutex m_lock;
     std::string m_path;

@@ -41,6 +41,8 @@ public:
     virtual void SeekMs(std::int64_t ms) = 0;
     virtual double DurationSeconds() const = 0;
     virtual double PositionSeconds() const = 0;
+    // One frame's time from the video stream's frame rate; 0 when unknown.
+    virtual double FramePeriodSeconds() const { return 0.0; }
     // Position and duration in ms; the fraction played (0 when unknown).
     virtual float GetProgress(std::int64_t* positionMs, std::int64_t* durationMs) const = 0;
 

@@ -1,10 +1,9 @@
 #pragma once
 // The preview window: shows the logo, one collection item or a preview of an
 // effect or transition, the whole timeline, or a title being edited, as the
-// shared active area says. Timeline play is a clock of 80 ms ticks: each
-// played track proposes a position, the largest wins; tracks played by a
-// media player propose the player's real position, so video and sound pace
-// the clock.
+// shared active area says. Timeline play is the engine's (CTimelineEngine);
+// the window owns the players, the caption, the layout and the modes, runs
+// the engine's 80 ms clock and forwards to it.
 //
 // Everything timer-driven has a tick a test calls directly (OnTimer), the
 // players come from a factory a test replaces with fakes, and messages the
@@ -15,6 +14,7 @@
 #include "preview/PlayerEvents.h"
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"
+#include "preview/TimelineEngine.h"
 #include "preview/TimerTable.h"
 #include "render/PlayerHost.h"
 #include "render/SubtitleEffectPlay.h"
@@ -47,12 +47,6 @@ inline const std::string Music1 = "music1";
 inline const std::string Music3 = "music3";
 }  // namespace PlayerName
 
-namespace TimelineState {
-constexpr int Playing = 1;
-constexpr int Paused = 2;
-constexpr int Stopped = 3;
-}  // namespace TimelineState
-
 // What an item preview shows (previewKind).
 namespace PreviewKind {
 constexpr int MediaFile = 1;
@@ -66,24 +60,36 @@ constexpr int kItemProgressTimerId = 2;
 constexpr int kTimelineTimerId = 3;
 constexpr int kPreviewAnimationMs = 100;
 constexpr int kItemProgressMs = 200;
-constexpr int kTimelineTickMs = 80;
 constexpr int kPreviewAnimationSteps = 24;
 // The caption strip above the video area.
 constexpr int kCaptionHeight = 20;
 
-// The largest rectangle for video in r: a 20-pixel caption strip at the top
-// and a 4:3 area below it (full width when r is taller than 4:3).
-RECT FitVideoRect(RECT r);
+// The rectangle for video in r: below a 20-pixel caption strip, the largest
+// rectangle of the movie's shape (aspectWidth:aspectHeight), centred, with
+// black bars where the pane is taller or wider.
+RECT FitVideoRect(RECT r, int aspectWidth = 4, int aspectHeight = 3);
+// The movie's shape the save-movie wizard last chose ("aspect" of the group
+// "savemovie" in "savemovie.ini" in the program's writable folder): 16:9, or
+// 4:3 until it was chosen.
+SIZE RememberedMovieAspect();
 // videoRect moved inwards by a quarter of its width and height on each side.
 RECT PipRectOf(const RECT& videoRect);
 
-class CPlayDialog : public QWidget, public IPreview, public IPlayerBarCommands, public CPlayerHost {
+class CPlayDialog : public QWidget,
+                    public IPreview,
+                    public IPlayerBarCommands,
+                    public CPlayerHost,
+                    public ITimelineStage {
 public:
     // An empty factory makes the real players.
     CPlayDialog(CActiveArea& activeArea, MediaPlayerFactory factory = {}, QWidget* parent = nullptr);
     ~CPlayDialog() override;
 
-    void SetTimelineHost(IPreviewTimelineHost* host) { m_timelineHost = host; }
+    void SetTimelineHost(IPreviewTimelineHost* host)
+    {
+        m_timelineHost = host;
+        m_engine->SetTimelineHost(host);
+    }
     void SetTitlePreviewSource(ITitlePreviewSource* source) { m_titleSource = source; }
 
     // IPreview.
@@ -94,6 +100,8 @@ public:
     void PauseTimeline() override;
     void StopTimeline() override;
     void SeekTimeline(float fraction) override;
+    void SeekTimelineMs(std::int64_t ms) override;
+    void StepTimelineFrame(int direction) override;
     bool IsTimelinePlaying() const override;
     void Play() override;
     void Pause() override;
@@ -116,7 +124,7 @@ public:
 
     // Ticks and messages, as the message loop delivers them.
     void OnTimer(int id);
-    void ComposeTick();
+    void ComposeTick() { m_engine->Tick(); }
     void DeliverPostedMessages();
     // Message 0x503 from the player of that name.
     void OnGraphEvent(const std::string& playerName);
@@ -142,22 +150,25 @@ public:
     bool SeekingAllowed() const;
 
     // What the window shows and knows, for the windows around it and tests.
-    int TimelineStateValue() const { return m_timelineState; }
-    std::int64_t PlayPosition() const { return m_playPosition; }
-    std::int64_t TimelineLength() const { return m_timelineLength; }
+    int TimelineStateValue() const { return m_engine->State(); }
+    std::int64_t PlayPosition() const { return m_engine->PlayPosition(); }
+    std::int64_t TimelineLength() const { return m_engine->Length(); }
     // 0 Video, 1 picture-in-picture, 2 Music/Audio, 3 second music, 4 Title Overlay.
-    int TrackCursor(int track) const { return m_trackCursor[static_cast<std::size_t>(track)]; }
+    int TrackCursor(int track) const { return m_engine->TrackCursor(track); }
+    CTimelineEngine& Engine() const { return *m_engine; }
     const std::string& StillPath() const { return m_stillPath; }
     const std::string& SecondSamplePath() const { return m_secondSamplePath; }
     const std::string& PreviewMediaPath() const { return m_previewMediaPath; }
-    const std::string& PipPicturePath() const { return m_pipPicturePath; }
+    const std::string& PipPicturePath() const { return m_engine->PipPicturePath(); }
     int PreviewKindValue() const { return m_previewKind; }
     int PreviewItem() const { return m_previewItem; }
     int PreviewStep() const { return m_previewStep; }
     std::u16string CaptionText() const;
-    RECT WindowRect() const;
-    RECT VideoRect() const { return FitVideoRect(WindowRect()); }
-    RECT PipRect() const { return PipRectOf(VideoRect()); }
+    RECT WindowRect() const override;
+    RECT VideoRect() const override { return FitVideoRect(WindowRect(), m_aspect.cx, m_aspect.cy); }
+    // The movie's shape the video area keeps (read again at each timeline load).
+    void SetMovieAspect(SIZE aspect);
+    RECT PipRect() const override { return PipRectOf(VideoRect()); }
     const CTimerTable& Timers() const { return m_timers; }
     IMediaPlayer& Player(const std::string& name) const;
     CVideoEffectImagePlay& PicturePlayer() { return m_picturePlayer; }
@@ -166,41 +177,23 @@ public:
     CPlayingWnd& PlayingWindow() const { return *m_playingWindow; }
     CDialogPlayerBar& PlayerBar() const { return *m_playerBar; }
     // The transitions as the picture and title players see them.
-    const std::vector<PassOnTimeline>& PassesForPlayers() const { return m_passes; }
+    const std::vector<PassOnTimeline>& PassesForPlayers() const { return m_engine->Passes(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    using Items = std::vector<CMediaPart*>;
-    enum Track { VideoTrack = 0, PipTrack = 1, MusicTrack = 2, Music2Track = 3, TitleTrack = 4 };
+    // ITimelineStage.
+    CPlayerHost* PlayerHostForTitles() override { return this; }
+    void RepaintStage() override { Repaint(); }
+    std::string& StagedStillPath() override { return m_stillPath; }
 
-    // One track's part of a tick: false when the track is done, else the
-    // proposal (0 unless set).
-    bool VideoTrackTick(std::int64_t pos, std::int64_t& proposal);
-    bool PipTrackTick(std::int64_t pos, std::int64_t& proposal);
-    bool TitleTrackTick(std::int64_t pos, std::int64_t& proposal);
-    // A music track's file position 0 lies at `anchor` on the timeline: the
-    // item's start, or the time the first item's file was started again.
-    struct MusicTrackPlay {
-        std::int64_t anchor = 0;
-        bool firstItemStarted = false;
-    };
-    bool MusicTrackTick(const Items& items, int& cursor, IMediaPlayer& player, MusicTrackPlay& play,
-                        std::int64_t pos, std::int64_t& proposal);
-    // Starts the Video-track item at the cursor; returns its proposal.
-    std::int64_t StartVideoItem(CMediaPart& item, std::int64_t clipStart, std::int64_t pos);
-    void StartPipItem(CMediaPart& item);
-    void OpenOverlayTitle(CMediaPart& item);
-    void OpenTitleClip(CMediaPart& item, std::int64_t clipStart);
-    void SetExclusionRects();
-    void ClearPipPicture();
-    void HandOverPipPicture();
-    // s(c) + trunc(position x 1000).
-    static std::int64_t ProposalFrom(const CMediaPart& item, const IMediaPlayer& player);
-    void ResetTimelineCursors();
-    std::int64_t ComputeTimelineLength() const;
+    // The one way out of timeline play and of any item or title preview, so
+    // that whatever starts next starts cleanly.
+    void StopAll();
+    // The bar and the timeline window's cursor at the play position.
+    void ShowTimelineProgress();
     void TimelineTimerTick();
     void ProgressTimerTick();
     void AnimationTimerTick();
@@ -211,10 +204,6 @@ private:
     void Repaint();
     void DrawCaption(QImage& surface) const;
     void DrawPicture(QImage& surface, const std::string& path, const RECT& r) const;
-    // The title players' arguments for a title's settings.
-    static TitleOpenArgs MakeTitleArgs(CPlayerHost* host, const TitleAttributes& title, const RECT& window,
-                                       const RECT& videoRect, std::vector<int> effects, std::int64_t clipStart,
-                                       int placement);
 
     CActiveArea& m_activeArea;
     CPlayingWnd* m_playingWindow = nullptr;
@@ -224,23 +213,12 @@ private:
     std::deque<std::array<std::intptr_t, 3>> m_posted;
     bool m_deliveryQueued = false;
 
-    std::unique_ptr<CTimeLineZone> m_timeline;  // the copy that plays
-    Items m_videoItems;
-    Items m_transitionItems;
-    Items m_pipItems;
-    Items m_musicItems;
-    Items m_music2Items;
-    Items m_titleItems;
-    std::vector<PassOnTimeline> m_passes;
-    int m_timelineState = TimelineState::Stopped;
-    RECT m_pipRectInVideo{};
     CVideoEffectImagePlay m_picturePlayer;
     CSubtitleEffectPlay m_titleClipPlayer;
     CSubtitleEffectPlay m_overlayTitlePlayer;
     std::string m_stillPath;
     std::string m_secondSamplePath;
     std::string m_previewMediaPath;
-    std::string m_pipPicturePath;
     int m_previewKind = 0;
     int m_previewItem = 0;
     int m_previewStep = 0;
@@ -248,10 +226,9 @@ private:
     std::unique_ptr<IMediaPlayer> m_video3;
     std::unique_ptr<IMediaPlayer> m_music1;
     std::unique_ptr<IMediaPlayer> m_music3;
-    std::array<int, 5> m_trackCursor{0, 0, 0, 0, -1};
-    std::array<MusicTrackPlay, 2> m_musicPlay{};
-    std::int64_t m_playPosition = 0;
-    std::int64_t m_timelineLength = 0;
+    std::unique_ptr<CTimelineEngine> m_engine;
+    std::int64_t m_probeDurationMs = 0;
+    SIZE m_aspect{4, 3};
 
     std::array<std::int64_t, 4> m_playerClock{};  // virtual time each player was last brought to
     IPreviewTimelineHost* m_timelineHost = nullptr;

@@ -7,9 +7,11 @@
 #include "preview/PlayDialog.h"
 #include "preview/PlayingWnd.h"
 #include "render/Catalogues.h"
+#include "render/FrameFit.h"
 #include "render/VideoEffect.h"
 #include "render/VideoPass.h"
 
+#include <QImageReader>
 #include <QtDebug>
 
 #include <algorithm>
@@ -85,8 +87,18 @@ void CPlayDialog::DrawPicture(QImage& surface, const std::string& path, const RE
 {
     if (path.empty())
         return;
+    // A picture of another shape keeps its proportions inside r.
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    RECT target = r;
+    if (size.isValid()) {
+        const FitRect fit = FitShape(size.width(), size.height(), r.Width(), r.Height());
+        if (fit.width > 0 && fit.height > 0)
+            target = {r.left + fit.x, r.top + fit.y, r.left + fit.x + fit.width, r.top + fit.y + fit.height};
+    }
     CDC dc(surface);
-    dc.DrawPictureFile(path, r);
+    if (!(target == r))
+        dc.FillSolidRect(r, RGB(0, 0, 0));
+    dc.DrawPictureFile(path, target);
 }
 
 void CPlayDialog::RedrawCaption()
@@ -107,8 +119,8 @@ void CPlayDialog::Repaint()
     if (!videoCovers) {
         surface.fill(Qt::black);
         DrawPicture(surface, m_stillPath, VideoRect());
-        if (!m_pipPicturePath.empty() && !m_video3->IsPlaying())
-            DrawPicture(surface, m_pipPicturePath, PipRect());
+        if (!PipPicturePath().empty() && !m_video3->IsPlaying())
+            DrawPicture(surface, PipPicturePath(), PipRect());
     }
     DrawCaption(surface);
     ReleaseSurface();
@@ -116,10 +128,10 @@ void CPlayDialog::Repaint()
 
 void CPlayDialog::ShowItem(const std::string& data, int a, int b)
 {
-    m_timers.Kill(kPreviewAnimationTimerId);
-    m_timers.Kill(kItemProgressTimerId);
-    m_timers.Kill(kTimelineTimerId);
-    Stop();
+    // Whatever played, the timeline included, ends completely first.
+    StopAll();
+    m_playerBar->ResetTime();
+    m_previewStep = 0;
     // The collection and the navigator both preview media files.
     const int kind = b <= PreviewSource::Navigator ? PreviewKind::MediaFile : b;
     if (kind == PreviewKind::MediaFile) {
@@ -138,6 +150,9 @@ void CPlayDialog::ShowItem(const std::string& data, int a, int b)
     m_previewKind = kind;
     m_previewItem = a;
     m_previewStep = 0;
+    // The bar follows the kind shown, however the item came to be previewed
+    // (a click, an import, "Show collections").
+    EnableSeeking(SeekingAllowed());
     Repaint();
 }
 
@@ -221,8 +236,10 @@ void CPlayDialog::AnimationTimerTick()
 
 void CPlayDialog::PreviewTitle(const TitleAttributes& title)
 {
+    StopAll();
     m_activeArea.Set(PlayerMode::Title);
     RedrawCaption();
+    EnableSeeking(SeekingAllowed());
     const RECT window = WindowRect();
     const RECT videoRect = VideoRect();
     m_titleClipPlayer.Open(MakeTitleArgs(this, title, window, videoRect, {}, 0, 0));

@@ -3,6 +3,9 @@
 #include "model/TimeLineZone.h"
 #include "model/TimelineCopy.h"
 #include "preview/PlayingWnd.h"
+#include "render/FrameFit.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <numeric>
@@ -24,15 +27,17 @@ private:
 }  // namespace
 
 std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vector<std::int64_t>& timesMs,
-                                       MediaPlayerFactory factory)
+                                       MediaPlayerFactory factory, QSize videoSize)
 {
     CActiveArea area;
     CopyingHost host(timeline);
     CPlayDialog dialog(area, std::move(factory));
     dialog.SetStepped(true);
     dialog.SetTimelineHost(&host);
-    dialog.resize(kPreviewFramesWidth, kPreviewFramesWindowHeight + kPlayerBarHeight);
-    dialog.LayOut(kPreviewFramesWidth, kPreviewFramesWindowHeight + kPlayerBarHeight);
+    const int windowWidth = videoSize.width();
+    const int windowHeight = videoSize.height() + kCaptionHeight + kPlayerBarHeight;
+    dialog.resize(windowWidth, windowHeight);
+    dialog.LayOut(windowWidth, windowHeight);
     area.Set(PlayerMode::Timeline);
     dialog.Play();
 
@@ -47,6 +52,16 @@ std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vecto
                             .Snapshot()
                             .copy(videoRect.left, videoRect.top, videoRect.Width(), videoRect.Height())
                             .convertToFormat(QImage::Format_RGB32);
+        if (frames[index].size() != videoSize) {
+            const FitRect r = FitShape(frames[index].width(), frames[index].height(), videoSize.width(),
+                                       videoSize.height());
+            QImage framed(videoSize, QImage::Format_RGB32);
+            framed.fill(Qt::black);
+            QPainter painter(&framed);
+            painter.drawImage(QRect(r.x, r.y, r.width, r.height), frames[index]);
+            painter.end();
+            frames[index] = framed;
+        }
     }
     dialog.Stop();
     return frames;

@@ -16,6 +16,10 @@ constexpr int kPreviewFramesWindowHeight = 500;
 
 // One picture per time, in the order given (times may come in any order; the
 // timeline is played once, to the last of them). Needs a QApplication. An
-// empty factory plays with the real players.
+// empty factory plays with the real players. Every picture is `videoSize`
+// (the playing window is laid out for a video area of that size; a video
+// area of another shape is placed in it centred, with black bars).
 std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vector<std::int64_t>& timesMs,
-                                       MediaPlayerFactory factory = {});
+                                       MediaPlayerFactory factory = {},
+                                       QSize videoSize = QSize(kPreviewFramesWidth,
+                                                               kPreviewFramesWindowHeight - kCaptionHeight));

@@ -2,15 +2,17 @@
 
 // The original table had no extra options and gave "mp4" for "mkv". With
 // this FFmpeg, 3GP has no AMR encoder and its H.263 refuses most sizes,
-// MPEG-1 (VCD) refuses 12 to 24 frames per second, and an "mkv" movie should
-// be Matroska.
+// MPEG-1 (VCD) refuses 12 to 24 frames per second, RealVideo 1.0 takes only
+// frames whose sides are multiples of 16 (not the 1080, 360 or 180 lines of
+// the 16:9 sizes; RealVideo 2.0 takes them all), and an "mkv" movie should be
+// Matroska.
 const std::array<ContainerType, 12> ContainerTypes = {{
     {"wmv", "asf", ""},
     {"avi", "avi", ""},
     {"dat", "vcd", "-r 25"},
     {"vob", "dvd", ""},
     {"mov", "mov", ""},
-    {"rm", "rm", ""},
+    {"rm", "rm", "-vcodec rv20"},
     {"3gp", "3gp", "-vcodec mpeg4 -acodec aac"},
     {"flv", "flv", ""},
     {"psp", "psp", ""},

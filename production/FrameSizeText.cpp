@@ -1,5 +1,9 @@
 #include "production/FrameSizeText.h"
 
+#include "production/FileTypeChoices.h"
+#include "render/FrameFit.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -49,4 +53,48 @@ std::string FrameSizeProblem(const std::string& sizeText)
     if (size->width % 2 != 0 || size->height % 2 != 0)
         return "the size must have even numbers on both sides, such as 320*240: \"" + sizeText + "\"";
     return {};
+}
+
+std::optional<AspectRatio> ParseAspectText(const std::string& aspectText)
+{
+    if (aspectText == "4:3")
+        return AspectRatio{4, 3};
+    if (aspectText == "16:9")
+        return AspectRatio{16, 9};
+    return std::nullopt;
+}
+
+bool SizeHasAspect(FrameSize size, AspectRatio aspect)
+{
+    return static_cast<long long>(size.width) * aspect.den == static_cast<long long>(size.height) * aspect.num;
+}
+
+std::optional<FrameSize> MovieFrameSize(const std::string& sizeText, const std::string& aspectText)
+{
+    const auto size = ParseFrameSizeText(sizeText);
+    if (!size)
+        return std::nullopt;
+    const auto aspect = ParseAspectText(aspectText);
+    if (!aspect || SizeHasAspect(*size, *aspect))
+        return size;
+    const FitRect r = FitShape(aspect->num, aspect->den, size->width, size->height);
+    return FrameSize{std::max(2, r.width & ~1), std::max(2, r.height & ~1)};
+}
+
+std::string MovieFrameSizeText(const std::string& sizeText, const std::string& aspectText)
+{
+    const auto size = MovieFrameSize(sizeText, aspectText);
+    return size ? FormatFrameSizeText(*size) : sizeText;
+}
+
+std::vector<std::string> SizeChoicesFor(std::string_view aspectText)
+{
+    std::vector<std::string> first, rest;
+    const auto aspect = ParseAspectText(std::string(aspectText));
+    for (std::string_view text : FrameSizeChoices) {
+        const auto size = ParseFrameSizeText(std::string(text));
+        (aspect && size && SizeHasAspect(*size, *aspect) ? first : rest).emplace_back(text);
+    }
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
 }

@@ -20,6 +20,7 @@
 #include "platform/CxImage.h"
 #include "production/FFmpegRunner.h"
 #include "production/ProductionSteps.h"
+#include "render/FrameFit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,7 @@ public:
     // folder) the object makes a work folder of its own under the system's
     // temporary folder and removes it when it is destroyed.
     void BeginProduction(const std::string& workFolder) override;
+    void SetDisplayAspect(const std::string& aspect) override { m_displayAspect = aspect; }
     int EncodeStillClip(const std::string& target, const std::string& sizeText, const std::string& codec, int fps,
                         CMediaPart* item) override;
     int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
@@ -115,6 +117,16 @@ public:
     static bool HasInsetPicturesToDraw(const TrackItems& insetItems);
     static bool HasTitlesToDraw(const TrackItems& titleItems);
 
+    // Every pass of `passes` that would paint anything, combined into one
+    // call per frame, as ApplyFramePasses runs them on a B, G, R top-down
+    // frame numbered from 1; empty when none would. For painting frames made
+    // elsewhere (the one-pass production); valid while this object lives.
+    using FramePainter = std::function<void(unsigned char* frame, int width, int height, int64_t n, int fps)>;
+    FramePainter MakeFramePainter(const std::vector<FramePassRequest>& passes);
+    // What a frame handler could not do since the painter was made (empty
+    // when all went well).
+    std::string PassFailure() const { return m_passFailure; }
+
     // The picture A path the transition handler remembered last.
     std::string RememberedTransitionPicture() const { return m_transitionPicture; }
     // The folder this object writes its own files into.
@@ -128,6 +140,8 @@ private:
     // Joins the parts into target without a change of frame rate; false when
     // they cannot be joined so (the caller then takes the program-stream route).
     bool JoinFrameExact(const std::string& target, const std::vector<std::string>& parts, int fps);
+    // The items a pass paints (the planned inset videos for that pass).
+    const TrackItems* ItemsToPaint(const FramePassRequest& request);
     int ModifyFrames(const std::string& movie, int fps, Handler handler, void* data, const std::string& what);
     // Runs a command; true when the tool ended with status 0 and left
     // `output` with something in it. Otherwise the failure is noted with `what`.
@@ -148,6 +162,7 @@ private:
         int64_t startMs = 0;
         int64_t endMs = 0;
         std::unique_ptr<CReelcastFrameReader> reader;
+        FitRect fit;  // where the pictures lie in the inset rectangle
         bool failed = false;
     };
     std::map<const CMediaPart*, InsetVideoPlay> m_insetVideos;
@@ -160,6 +175,7 @@ private:
     std::string m_transitionPicture;      // picture A of the transition being drawn
     std::map<const CMediaPart*, std::string> m_transitionPictures;  // picture A of each transition
     std::string m_passFailure;            // what a frame handler could not do
+    std::string m_displayAspect;          // written by the final container
     std::map<std::string, std::vector<uint8_t>> m_insetPictures;
 
     std::string m_workFolder;

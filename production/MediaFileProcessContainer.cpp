@@ -20,8 +20,18 @@ int CMediaFileProcess::FinalContainer(const std::string& stageFile, const std::s
     const ContainerType* type = FindContainerType(fileTypeCode);
     if (!type)
         return Fail("unknown file type \"" + fileTypeCode + "\"");
-    return RunChecked(CommandFinalContainer(ToolPath(), stageFile, finalFile, *type), finalFile,
-                      "could not write the movie")
+    ToolCommand command = CommandFinalContainer(ToolPath(), stageFile, finalFile, *type);
+    if (!m_displayAspect.empty()) {
+        // Stored where the container keeps one, so players show the shape
+        // chosen; the frame has that shape already, its pixels stay square.
+        command.args.insert(command.args.end() - 1, {"-aspect", m_displayAspect});
+        const bool endsWithTarget = command.text.size() > finalFile.size() &&
+                                    command.text.compare(command.text.size() - finalFile.size(), finalFile.size(),
+                                                         finalFile) == 0;
+        command.text.insert(endsWithTarget ? command.text.size() - finalFile.size() - 1 : command.text.size(),
+                            " -aspect " + m_displayAspect);
+    }
+    return RunChecked(command, finalFile, "could not write the movie")
                ? 1
                : 0;
 }

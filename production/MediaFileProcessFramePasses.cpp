@@ -17,12 +17,17 @@
 #include "production/RawFrame.h"
 #include "production/TemporaryNames.h"
 #include "production/TimeSegments.h"
+#include "production/VideoFit.h"
 #include "render/EffectClasses.h"
+#include "render/FrameFit.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace mediafileprocess;
 
@@ -44,8 +49,10 @@ int CMediaFileProcess::LoadPictureRGB(const std::string& path, int width, int he
         format = CXIMAGE_FORMAT_BMP;
     else
         return 0;
-    CxImage picture;
-    if (!picture.Load(path, format) || !picture.Resample(width, height, 1))
+    CxImage loaded, picture;
+    // In its own proportions, with black bars where its shape differs from
+    // the movie's frame.
+    if (!loaded.Load(path, format) || !FitPictureInto(loaded, 1, 1, width, height, picture))
         return 0;
     if (picture.GetWidth() != width || picture.GetHeight() != height)
         return 0;
@@ -65,10 +72,18 @@ int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int
     // Turned over in memory: nothing is written beside the user's picture.
     if (flip == 1)
         image = image.mirrored(false, true);
-    image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_RGB888);
-    if (image.width() != width || image.height() != height)
-        return 0;
+    // Fitted into the inset rectangle in its own proportions, black bars
+    // filling the rest of the rectangle.
+    const FitRect r = FitSource(image.width(), image.height(), 1, 1, width, height);
+    QImage fitted(width, height, QImage::Format_RGB888);
+    fitted.fill(Qt::black);
+    {
+        QPainter painter(&fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(r.x, r.y, r.width, r.height),
+                          image.scaled(r.width, r.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    image = fitted;
     // A bottom-up bitmap: the last picture row first.
     const RawFrame scaled{const_cast<uint8_t*>(image.constBits()), width, height, size_t(image.bytesPerLine()),
                           PixelOrder::RGB, RowOrder::TopDown};
@@ -219,25 +234,57 @@ void PasteInset(unsigned char* frame, int width, const unsigned char* inset, int
 
 }  // namespace
 
+namespace {
+
+// The passes that would paint anything, in the order asked for.
+std::string CombinePasses(CMediaFileProcess& self, const std::vector<IProductionSteps::FramePassRequest>& passes,
+                          CombinedPass& combined,
+                          const std::function<const TrackItems*(const IProductionSteps::FramePassRequest&)>& itemsOf)
+{
+    std::string what;
+    for (const auto& request : passes) {
+        const PassOfKind& pass = PassFor(request.kind);
+        if (!request.items || !pass.draws(*request.items))
+            continue;  // a pass that would leave every frame as it is
+        const TrackItems* items = itemsOf(request);
+        if (!items)
+            continue;
+        combined.passes.emplace_back(pass.handler, CMediaFileProcess::FramePass{&self, items});
+        what += (what.empty() ? "" : ", ") + std::string(pass.what);
+    }
+    return what;
+}
+
+}  // namespace
+
+const TrackItems* CMediaFileProcess::ItemsToPaint(const FramePassRequest& request)
+{
+    if (request.kind != FramePassKind::InsetVideos)
+        return request.items;
+    // Inset videos are painted from their own pictures, in the time each
+    // would have been overlaid in.
+    PlanInsetVideos(*request.items, request.totalMs);
+    return m_insetVideoItems.empty() ? nullptr : &m_insetVideoItems;
+}
+
+CMediaFileProcess::FramePainter CMediaFileProcess::MakeFramePainter(const std::vector<FramePassRequest>& passes)
+{
+    auto combined = std::make_shared<CombinedPass>();
+    m_passFailure.clear();
+    CombinePasses(*this, passes, *combined, [this](const FramePassRequest& request) { return ItemsToPaint(request); });
+    if (combined->passes.empty())
+        return {};
+    return [combined](unsigned char* frame, int width, int height, int64_t n, int fps) {
+        unsigned char* f = frame;
+        CombinedPass::Handler(f, width, height, n, fps, combined.get());
+    };
+}
+
 int CMediaFileProcess::ApplyFramePasses(const std::string& movie, int fps,
                                         const std::vector<FramePassRequest>& passes)
 {
     CombinedPass combined;
-    std::string what;
-    for (const FramePassRequest& request : passes) {
-        const PassOfKind& pass = PassFor(request.kind);
-        if (!request.items || !pass.draws(*request.items))
-            continue;  // a pass that would leave every frame as it is
-        const TrackItems* items = request.items;
-        if (request.kind == FramePassKind::InsetVideos) {
-            PlanInsetVideos(*request.items, request.totalMs);
-            if (m_insetVideoItems.empty())
-                continue;
-            items = &m_insetVideoItems;
-        }
-        combined.passes.emplace_back(pass.handler, FramePass{this, items});
-        what += (what.empty() ? "" : ", ") + std::string(pass.what);
-    }
+    const std::string what = CombinePasses(*this, passes, combined, [this](const FramePassRequest& request) { return ItemsToPaint(request); });
     if (combined.passes.empty())
         return 1;
     if (combined.passes.size() == 1)
@@ -308,7 +355,12 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
         if (!transition || !transition->ClipBefore())
             continue;
         const auto f = FramesOfItem(*transition, fps);
-        if (n == f.first - 1) {
+        // Frame n (from 1) lies at grid frame n - 1. Picture A is the last
+        // frame before the transition and is shown as it is; the transition
+        // is drawn over its own frames only, so the clip before it keeps
+        // every one of its frames.
+        const int64_t k = n - 1;
+        if (k == f.first - 1) {
             // Picture A goes into the production's own folder, so two
             // productions never share it.
             const std::string path =
@@ -327,13 +379,13 @@ int CMediaFileProcess::TransitionFrameHandler(unsigned char*& frame, int width, 
             self.AddTemporary(path);
             self.m_transitionPicture = path;
             self.m_transitionPictures[transition] = path;
-        } else if (n >= f.first && n < f.last) {
+        } else if (k >= f.first && k < f.last) {
             // Each transition keeps its own picture A, also when the next one
             // saves its picture while this one is still being drawn.
             const auto found = self.m_transitionPictures.find(transition);
             if (found != self.m_transitionPictures.end())
                 FrameRenderers::DrawTransition(frame, width, height, found->second, transition->TransitionIndex(),
-                                               int(n - f.first), fps);
+                                               int(k - f.first), fps);
         }
     }
     return 0;
@@ -434,18 +486,28 @@ int CMediaFileProcess::InsetVideoFrameHandler(unsigned char*& frame, int width, 
         if (k < window.first || k >= window.last)
             continue;
         if (!play.reader) {
+            // In its own proportions inside the inset rectangle; the reader
+            // gives the pictures as they are stored, unturned.
+            const auto fitted = FitVideoInto(item->MediaPath(), w2, h2, false);
             play.reader = std::make_unique<CReelcastFrameReader>();
-            if (!play.reader->Open(item->MediaPath().c_str(), w2, h2)) {
+            if (!fitted || !play.reader->Open(item->MediaPath().c_str(), fitted->width, fitted->height)) {
                 play.failed = true;
                 self.m_passFailure = "could not read the inset video " + item->MediaPath();
                 continue;
             }
+            play.fit = *fitted;
         }
         const unsigned char* picture = play.reader->PictureAt(double(k - window.first) / fps);
         if (!picture)
             continue;
-        // Centred, as the overlay centres it.
-        PasteInset(frame, width, picture, (width - w2) / 2, (height - h2) / 2, w2, h2);
+        // Centred, as the overlay centres it; black bars fill the rest of
+        // the inset rectangle.
+        const int left = (width - w2) / 2, top = (height - h2) / 2;
+        const FitRect& r = play.fit;
+        if (r.width != w2 || r.height != h2)
+            for (int y = 0; y < h2; ++y)
+                std::memset(frame + (size_t(top + y) * size_t(width) + size_t(left)) * 3, 0, size_t(w2) * 3);
+        PasteInset(frame, width, picture, left + r.x, top + r.y, r.width, r.height);
     }
     return 0;
 }

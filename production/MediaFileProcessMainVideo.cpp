@@ -14,6 +14,7 @@
 #include "production/ShellCommand.h"
 #include "production/TemporaryNames.h"
 #include "production/ToolOperations.h"
+#include "production/VideoFit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,7 +124,16 @@ int CMediaFileProcess::ConvertClip(const std::string& target, const std::string&
     std::vector<std::string> args{ToolPath(), "-y", "-i", source};
     if (lengthMs > 0)
         args.insert(args.end(), {"-t", FormatSeconds(lengthMs)});
-    args.insert(args.end(), {"-r", std::to_string(fps), "-s", sizeText});
+    args.insert(args.end(), {"-r", std::to_string(fps)});
+    // In its own proportions (as the tool turns it), black bars filling the
+    // rest of the frame; a file whose shape cannot be read is left to the
+    // tool's plain scaling, and to its failure if it cannot read it either.
+    const auto size = ParseFrameSizeText(sizeText);
+    const auto fitted = size ? FitVideoInto(source, size->width, size->height, true) : std::nullopt;
+    if (fitted)
+        args.insert(args.end(), {"-vf", FitFilter(*fitted, size->width, size->height)});
+    else
+        args.insert(args.end(), {"-s", sizeText});
     for (const std::string& a : IntermediateFormat::ToolVideoArgs())
         args.push_back(a);
     args.insert(args.end(), {"-acodec", "ac3", target});

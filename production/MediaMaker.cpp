@@ -9,6 +9,7 @@
 #include "production/ContainerTypes.h"
 #include "production/FrameSizeText.h"
 #include "production/MediaFileProcess.h"
+#include "production/OnePassProduction.h"
 #include "production/TemporaryNames.h"
 
 #include <stdlib.h>
@@ -76,7 +77,10 @@ std::string LastLines(const std::string& path, std::size_t count)
 
 }  // namespace
 
-CMediaMaker::CMediaMaker() : CMediaMaker(std::make_unique<CMediaFileProcess>()) {}
+CMediaMaker::CMediaMaker() : CMediaMaker(std::make_unique<CMediaFileProcess>())
+{
+    m_route = ProductionRoute::OnePass;
+}
 
 CMediaMaker::CMediaMaker(std::unique_ptr<IProductionSteps> steps) : m_steps(std::move(steps)) {}
 
@@ -135,13 +139,15 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     m_targetPath = target;
     m_fileTypeCode = fileTypeCode;
     m_frameRate = fps;
-    m_frameSizeText = sizeText;
+    // A size of another shape than the aspect chosen is made in a real frame
+    // of that aspect inside it, so every player shows the chosen shape.
+    m_frameSizeText = FrameSizeProblem(sizeText).empty() ? MovieFrameSizeText(sizeText, aspectText) : sizeText;
     m_aspectText = aspectText;
     m_videoCodec = "mpeg4";
     m_finalPath = TemporaryNames::HasExtension(target) ? TemporaryNames::FinalName(target, fileTypeCode) : target;
     m_startFailure = m_loadFailure;
     if (m_startFailure.empty())
-        m_startFailure = FrameSizeProblem(sizeText);
+        m_startFailure = FrameSizeProblem(m_frameSizeText);
     m_workFolder.clear();
     // The work lies beside the movie: the finished file is then moved into
     // place in one step on one file system, and the intermediate files (often
@@ -160,6 +166,8 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     m_progress = 0;
     m_cancel = 0;
     m_steps->BeginProduction(m_workFolder);
+    if (const auto frame = ParseFrameSizeText(m_frameSizeText))
+        m_steps->SetDisplayAspect(std::to_string(frame->width) + ":" + std::to_string(frame->height));
     {
         std::lock_guard lock(m_resultMutex);
         m_result = ProductionResult{ProductionState::Running, {}, {}};
@@ -268,9 +276,65 @@ bool CMediaMaker::FinalizeContainer()
         m_stageFailure = "no movie was written";
         return false;
     }
+    return MoveMovieOut();
+}
+
+bool CMediaMaker::MoveMovieOut()
+{
     // Only now does the user's folder change: the finished movie takes its
     // place, in one step, under the lock on its name.
     return MoveIntoPlace(m_workFinalPath, m_finalPath, m_replaceExisting, &m_stageFailure);
+}
+
+void CMediaMaker::RunOnePass()
+{
+    auto* process = dynamic_cast<CMediaFileProcess*>(m_steps.get());
+    const auto size = ParseFrameSizeText(m_frameSizeText);
+    m_stageFailure.clear();
+    if (m_tracks.video.empty()) {
+        Finish(ProductionState::Failed, FailureMessage(ProductionStage::MainVideo,
+                                                       "there are not resources to save movie in timeline area"));
+        SetProgress(100);
+        return;
+    }
+    OnePass::Outcome outcome;
+    if (!process || !size) {
+        outcome.failedStage = ProductionStage::MainVideo;
+        outcome.why = "the one-pass production needs the real production steps and a frame size";
+    } else {
+        OnePass::Request request;
+        request.tracks = &m_tracks;
+        request.fps = m_frameRate;
+        request.width = size->width;
+        request.height = size->height;
+        request.fileTypeCode = m_fileTypeCode;
+        request.output = m_workFinalPath;
+        request.logPath = m_steps->ConverterLogPath();
+        request.videoThreads = m_encoderThreads;
+        try {
+            outcome = OnePass::Produce(request, *process, m_cancel, [this](int stage) {
+                SetProgress(ProductionStage::ProgressAfter(stage));
+            });
+        } catch (const std::exception& e) {
+            outcome = OnePass::Outcome{false, false, ProductionStage::MainVideo, std::string("unexpected error: ") + e.what()};
+        }
+    }
+    if (outcome.cancelled || Cancelled()) {
+        Finish(ProductionState::Cancelled, "The production was cancelled.");
+        return;
+    }
+    if (outcome.done && !MoveMovieOut()) {
+        outcome.done = false;
+        outcome.failedStage = ProductionStage::Container;
+        outcome.why = m_stageFailure;
+    }
+    if (!outcome.done) {
+        Finish(ProductionState::Failed, FailureMessage(outcome.failedStage, outcome.why));
+        SetProgress(100);
+        return;
+    }
+    Finish(ProductionState::Done, {});
+    SetProgress(100);
 }
 
 CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
@@ -325,7 +389,10 @@ CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
         m_stageFailure = "unexpected error";
         result = 0;
     }
-    if (Cancelled())
+    // Once the finished movie is in the user's folder, a late cancel changes
+    // nothing: the movie is there and complete, so the production is done.
+    const bool movieInPlace = stage == ProductionStage::Container && result == 1;
+    if (Cancelled() && !movieInPlace)
         return StageOutcome::Cancelled;
     if (result != 1) {
         if (m_stageFailure.empty())
@@ -371,6 +438,10 @@ void CMediaMaker::ProductionThread()
             SetProgress(100);
             return;
         }
+    }
+    if (m_route == ProductionRoute::OnePass) {
+        RunOnePass();
+        return;
     }
     for (int stage = 1; stage <= ProductionStage::kCount; ++stage) {
         m_stageFailure.clear();

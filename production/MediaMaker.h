@@ -56,6 +56,11 @@ int ProgressAfter(int stage);  // 0 gives the progress at the start
 const char* Name(int stage);
 }  // namespace ProductionStage
 
+// How the movie is made: in one pass (every frame composed in the program
+// and encoded once, OnePassProduction.h), or by the eight stages one after
+// another on an intermediate file.
+enum class ProductionRoute { OnePass, Stages };
+
 class CMediaMaker {
 public:
     // Production with the real operations.
@@ -87,11 +92,22 @@ public:
     // StartProduction; the command line prints the values as they change).
     void SetProgressListener(std::function<void(int)> listener) { m_progressListener = std::move(listener); }
 
+    // The real operations make the movie in one pass; operations handed in
+    // (tests' fakes) run as stages. Set between productions.
+    void SetRoute(ProductionRoute route) { m_route = route; }
+    ProductionRoute Route() const { return m_route; }
+    // Threads of the one-pass video encoder (0: its own choice); benchmarks
+    // set it to match another program's.
+    void SetEncoderThreads(int threads) { m_encoderThreads = threads; }
+
     // Ends the running tool and asks the worker to stop before its next step.
     void CancelProduction();
     // Blocks until the worker has ended (returns at once when none runs).
     void WaitForProduction();
     ProductionResult GetProductionResult() const;
+    // The frame the movie is made in (width*height), from the size and
+    // aspect chosen (MovieFrameSize); set by StartProduction.
+    const std::string& ProductionFrameSize() const { return m_frameSizeText; }
 
     // Sum of the lengths of the Video track items, in milliseconds.
     static int64_t VideoTrackLength(const TrackItems& videoItems);
@@ -103,6 +119,9 @@ public:
 private:
     enum class StageOutcome { Success, Failure, Cancelled };
 
+    // The whole movie in one pass; the stage table stays the progress.
+    void RunOnePass();
+    bool MoveMovieOut();
     bool BuildMainVideo();
     bool FinalizeContainer();
     StageOutcome RunStage(int stage);
@@ -112,6 +131,8 @@ private:
     void SetProgress(int value);
 
     std::unique_ptr<IProductionSteps> m_steps;
+    ProductionRoute m_route = ProductionRoute::Stages;
+    int m_encoderThreads = 0;
     std::unique_ptr<CTimeLineZone> m_timelineCopy;  // what m_tracks point into
     std::string m_loadFailure;
     ProductionTracks m_tracks;

@@ -17,6 +17,9 @@ public:
     // themselves, and the log, go into `workFolder` (the production's own
     // folder, made and removed by the caller).
     virtual void BeginProduction(const std::string& workFolder) = 0;
+    // The display aspect the final container writes into the movie
+    // ("640:360"; empty: the tool's own). Set after BeginProduction.
+    virtual void SetDisplayAspect(const std::string& /*aspect*/) {}
 
     // The checks made before the first frame: each problem one sentence
     // naming its file (SourceChecks.h); empty when production may begin.

@@ -27,7 +27,19 @@ void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRe
 
     // Composed off screen and copied back in one operation, so the preview
     // never shows a half-drawn frame.
-    QImage memory = dc.Image().copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
+    // The frame buffer is kept per thread: a title draws frame after frame of
+    // one size, and a fresh picture of that size costs more than the copy.
+    thread_local QImage kept;
+    const QImage& target = dc.Image();
+    if (target.format() == QImage::Format_RGB32 && width <= target.width() && height <= target.height()) {
+        if (kept.width() != width || kept.height() != height)
+            kept = QImage(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(kept.scanLine(y), target.constScanLine(y), static_cast<std::size_t>(width) * 4);
+    } else {
+        kept = target.copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
+    }
+    QImage& memory = kept;
     {
         QPainter painter(&memory);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -44,8 +56,7 @@ void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRe
     }
     // Copied back as one block through dc's clip (an exclusion rectangle
     // stays untouched).
-    CDC memoryDc(memory);
-    dc.BitBlt(0, 0, width, height, memoryDc, 0, 0);
+    dc.BitBlt(0, 0, width, height, memory, 0, 0);
 }
 
 void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::u16string& text, int kind,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -31,7 +32,9 @@ std::vector<int> CharacterBoundaries(const QString& text)
 
 }  // namespace
 
-TitleLines SplitTitleLines(const LOGFONTW& logFont, int height, const std::u16string& text, const RECT& textRect)
+namespace {
+
+TitleLines BreakTitleLines(const LOGFONTW& logFont, int height, const std::u16string& text, const RECT& textRect)
 {
     const QFont font = FontWithHeight(logFont, height, false);
     TitleLines result;
@@ -93,6 +96,42 @@ TitleLines SplitTitleLines(const LOGFONTW& logFont, int height, const std::u16st
         from = next;
     }
     return result;
+}
+
+// The last few breaks made on this thread. Every frame of a title breaks
+// the same text in the same font again, and measuring it is most of the cost
+// of a frame; the result depends on nothing but the key.
+struct BreakKey {
+    LOGFONTW font;
+    int height;
+    int width;
+    std::u16string text;
+    bool operator==(const BreakKey& other) const
+    {
+        return height == other.height && width == other.width && text == other.text &&
+               std::memcmp(&font, &other.font, sizeof font) == 0;
+    }
+};
+
+}  // namespace
+
+TitleLines SplitTitleLines(const LOGFONTW& logFont, int height, const std::u16string& text, const RECT& textRect)
+{
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<std::pair<BreakKey, TitleLines>> recent;
+    BreakKey key{logFont, height, textRect.Width(), text};
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i].first == key) {
+            std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                        recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return recent.front().second;
+        }
+    }
+    TitleLines lines = BreakTitleLines(logFont, height, text, textRect);
+    if (recent.size() == kKept)
+        recent.pop_back();
+    recent.insert(recent.begin(), {std::move(key), lines});
+    return lines;
 }
 
 TitleBlock LayOutTitleBlock(int lineCount, int lineHeight, int halfWidth, const RECT& textRect)

@@ -4,6 +4,9 @@
 #include "render/AngleTables.h"
 #include "render/Catalogues.h"
 
+#include <QPainterPath>
+#include <QPolygon>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,11 +51,104 @@ QRegion RectRegion(int left, int top, int right, int bottom)
     return rgn.Region();
 }
 
-QRegion EllipseRegion(double left, double top, double right, double bottom)
+// A polygon's region (alternate fill) within the transition's area: only the
+// area is ever copied, and the curves grow far past the frame (the eye's
+// circles, the star at its last steps), where Qt's polygon regions would
+// spend a row of work on every row of the shape. Filled as Qt fills them: an
+// edge covers the rows from its upper end to the row above its lower end,
+// crossing each at the smallest whole x at or right of it; a row's crossings,
+// sorted, pair up into spans. Rows with the same spans form one band.
+QRegion PolygonRegionWithin(const QPolygon& polygon, const RECT& area)
 {
-    CRgn rgn;
-    rgn.CreateEllipticRgn(Trunc(left), Trunc(top), Trunc(right), Trunc(bottom));
-    return rgn.Region();
+    const int n = static_cast<int>(polygon.size());
+    if (n < 3 || area.IsEmpty())
+        return {};
+    struct Edge {
+        int top, bottom;         // rows top .. bottom - 1
+        std::int64_t x, dx, dy;  // the upper end's x and the run per rise
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        QPoint a = polygon[i], b = polygon[(i + 1) % n];
+        if (a.y() == b.y())
+            continue;
+        if (a.y() > b.y())
+            std::swap(a, b);
+        if (b.y() <= area.top || a.y() >= area.bottom)
+            continue;
+        edges.push_back({a.y(), b.y(), a.x(), static_cast<std::int64_t>(b.x()) - a.x(), b.y() - a.y()});
+    }
+    const int rows = area.Height();
+    // Crossings per row, counted first so that one array holds them all.
+    std::vector<int> start(static_cast<std::size_t>(rows) + 1, 0);
+    for (const Edge& e : edges)
+        for (int y = std::max(e.top, area.top); y < std::min(e.bottom, area.bottom); ++y)
+            ++start[y - area.top + 1];
+    for (int r = 0; r < rows; ++r)
+        start[r + 1] += start[r];
+    std::vector<int> crossings(static_cast<std::size_t>(start[rows]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const Edge& e : edges) {
+        for (int y = std::max(e.top, area.top); y < std::min(e.bottom, area.bottom); ++y) {
+            // ceil(x + (y - top) * dx / dy), dy > 0
+            const std::int64_t num = (y - e.top) * e.dx;
+            const std::int64_t q = num >= 0 ? (num + e.dy - 1) / e.dy : -((-num) / e.dy);
+            crossings[fill[y - area.top]++] = static_cast<int>(e.x + q);
+        }
+    }
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> spans, above;
+    std::size_t bandStart = 0;
+    for (int r = 0; r < rows; ++r) {
+        int* first = crossings.data() + start[r];
+        int* last = crossings.data() + start[r + 1];
+        std::sort(first, last);
+        spans.clear();
+        for (int* c = first; c + 1 < last; c += 2) {
+            const int left = std::max(c[0], area.left), right = std::min(c[1], area.right);
+            if (left >= right)
+                continue;
+            if (!spans.empty() && spans.back().second >= left)
+                spans.back().second = std::max(spans.back().second, right);
+            else
+                spans.emplace_back(left, right);
+        }
+        if (!spans.empty() && spans == above) {
+            for (std::size_t i = bandStart; i < rects.size(); ++i)
+                rects[i].setBottom(rects[i].bottom() + 1);
+            continue;
+        }
+        bandStart = rects.size();
+        for (const auto& [left, right] : spans)
+            rects.emplace_back(left, area.top + r, right - left, 1);
+        above = spans;
+    }
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+QRegion PolygonRegionWithin(const std::vector<POINT>& points, const RECT& area)
+{
+    QPolygon polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const POINT& p : points)
+        polygon.append(QPoint(p.x, p.y));
+    return PolygonRegionWithin(polygon, area);
+}
+
+// CRgn::CreateEllipticRgn's region (the outline Qt flattens an ellipse to),
+// inside the area's rows only.
+QRegion EllipseRegionWithin(double left, double top, double right, double bottom, const RECT& area)
+{
+    const int l = Trunc(left), t = Trunc(top), r = Trunc(right), b = Trunc(bottom);
+    if (r <= l || b <= t)
+        return {};
+    QPainterPath path;
+    path.addEllipse(l, t, r - l, b - t);
+    return PolygonRegionWithin(path.toSubpathPolygons().at(0).toPolygon(), area);
 }
 
 // The geometry every transition shares.
@@ -398,7 +494,7 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
             const int radius = i % 2 == 0 ? R : r;
             points.push_back(P(cx + radius * cosine[degree], cy + radius * sine[degree]));
         }
-        out.CopyThrough(PolygonRegion(points));
+        out.CopyThrough(PolygonRegionWithin(points, area));
         break;
     }
     case 13: {  // Circles
@@ -407,7 +503,7 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         for (const auto& [cx, cy] : {std::pair{x0 + W / 4.0, y0 + H / 4.0}, std::pair{x0 + W / 2.0 + W / 4.0, y0 + H / 4.0},
                                     std::pair{x0 + W / 4.0, y0 + H / 2.0 + H / 4.0},
                                     std::pair{x0 + W / 2.0 + W / 4.0, y0 + H / 2.0 + H / 4.0}})
-            path = path.xored(EllipseRegion(cx - q * sx, cy - q * sy, cx + q * sx, cy + q * sy));
+            path = path.xored(EllipseRegionWithin(cx - q * sx, cy - q * sy, cx + q * sx, cy + q * sy, area));
         out.CopyThrough(path);
         break;
     }
@@ -416,8 +512,8 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         const int u = Trunc(static_cast<double>(m) / N);
         const int cx = Trunc(f.xc), cy = Trunc(f.yc);
         const double halfU = u / 2.0;
-        const QRegion left = EllipseRegion(cx + halfU - q * u, cy - q * halfU, cx + halfU, cy + q * halfU);
-        const QRegion right = EllipseRegion(cx - halfU, cy - q * halfU, cx - halfU + q * u, cy + q * halfU);
+        const QRegion left = EllipseRegionWithin(cx + halfU - q * u, cy - q * halfU, cx + halfU, cy + q * halfU, area);
+        const QRegion right = EllipseRegionWithin(cx - halfU, cy - q * halfU, cx - halfU + q * u, cy + q * halfU, area);
         const QRegion tip = PolygonRegion(
             {P(cx + halfU - q * u, cy), P(cx - halfU + q * u, cy), P(cx, cy + std::tan(1.0471976f) * k * u)});
         out.CopyThrough(left.united(right).united(tip));
@@ -429,8 +525,8 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         const int cx = Trunc(f.xc), cy = Trunc(f.yc);
         const int d = q * u;
         const double r = d / std::sin(0.7853981f);
-        const QRegion lower = EllipseRegion(cx - r, cy + d - r, cx + r, cy + d + r);
-        const QRegion upper = EllipseRegion(cx - r, cy - d - r, cx + r, cy - d + r);
+        const QRegion lower = EllipseRegionWithin(cx - r, cy + d - r, cx + r, cy + d + r, area);
+        const QRegion upper = EllipseRegionWithin(cx - r, cy - d - r, cx + r, cy - d + r, area);
         out.CopyThrough(lower.intersected(upper));
         break;
     }
@@ -438,7 +534,7 @@ void DrawCurves(PassPainter& out, const Frame& f, const RECT& area, int id)
         const int m = std::min(W, H);
         const int u = Trunc(m / 1.5 / N);
         const int cx = Trunc(f.xc), cy = Trunc(f.yc);
-        out.CopyThrough(EllipseRegion(cx - q * u, cy - q * u, cx + q * u, cy + q * u));
+        out.CopyThrough(EllipseRegionWithin(cx - q * u, cy - q * u, cx + q * u, cy + q * u, area));
         break;
     }
     default: break;

@@ -17,9 +17,12 @@ std::string CommandLineHelp()
            "               (status 1 when the file is refused, 2 when it cannot be read)\n"
            "  --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
            "               [--aspect 4:3|16:9] [--fps N]\n"
-           "               produce the project's movie without a window\n"
-           "  --preview PROJECT.oxvan --at MS [--at MS ...] --out PREFIX\n"
-           "               write the preview's picture at each time MS as PREFIX-MS.png\n"
+           "               produce the project's movie without a window (sizes such as\n"
+           "               640*480 or 1280*720; a size of another shape than the aspect\n"
+           "               is made in the largest frame of the aspect inside it)\n"
+           "  --preview PROJECT.oxvan --at MS [--at MS ...] --out PREFIX [--size WxH]\n"
+           "               write the preview's picture (640x480 or WxH) at each time MS\n"
+           "               as PREFIX-MS.png\n"
            "  --screenshot OUT.png [PROJECT] [--size 1280x800]\n"
            "               write a picture of the main window (offscreen without a display)\n";
 }

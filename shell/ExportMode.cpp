@@ -17,12 +17,17 @@ std::string MovieExportUsage()
     std::string codes;
     for (const auto& c : MovieExportFileTypeCodes())
         codes += (codes.empty() ? "" : ", ") + c;
+    std::string sizes;
+    for (std::string_view size : FrameSizeChoices)
+        sizes += (sizes.empty() ? "" : ", ") + std::string(size);
     return "Usage: oxv+ --export PROJECT.oxvan --to FOLDER --name NAME [--type CODE] [--size W*H]\n"
            "                    [--aspect 4:3|16:9] [--fps N] [--overwrite]\n"
            "  --type   one of " + codes + " (default wmv)\n"
            "  --size   frame size, width*height, even numbers up to " + std::to_string(kMaxFrameSide) +
-           " (default 320*240)\n"
-           "  --aspect 4:3 or 16:9 (default 4:3)\n"
+           " (default 320*240;\n"
+           "           the wizard offers " + sizes + ")\n"
+           "  --aspect 4:3 or 16:9 (default 4:3): the movie's shape; a size of the other shape is\n"
+           "           made in the largest frame of the aspect inside it (640*480 at 16:9: 640*360)\n"
            "  --fps    frames per second (default 12)\n"
            "  --to     folder of the movie (default the current folder)\n"
            "  --overwrite  replace a movie of that name (without it an existing file stays)\n";

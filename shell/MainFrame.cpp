@@ -539,7 +539,9 @@ void CMainFrame::SaveMovieFile()
     }
     if (m_wizard)
         return;
-    m_wizard = new CSaveFilmDlg(*m_parts.surface, *m_prompt, [this](const QUrl& url) { OpenUrl(url); }, this);
+    SaveFilmSetup setup;
+    setup.projectPath = m_project->ProjectPath();
+    m_wizard = new CSaveFilmDlg(*m_parts.surface, *m_prompt, [this](const QUrl& url) { OpenUrl(url); }, setup, this);
     m_wizard->setAttribute(Qt::WA_DeleteOnClose);
     // The movie goes where the last one went; a movie made remembers its folder.
     m_wizard->FolderEdit()->setText(QString::fromStdString(m_folders->StartFolder(FileDialogKind::Movie)));

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kMaxPreviewSide = 4096;
+
 bool ParseMs(const std::string& text, std::int64_t& ms)
 {
     const char* end = text.data() + text.size();
@@ -37,7 +39,22 @@ std::optional<PreviewModeOptions> ParsePreviewModeArguments(const std::vector<st
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--at" || arg == "--out") {
+        if (arg == "--size") {
+            if (i + 1 >= args.size())
+                return fail("--size needs a value");
+            const std::string& value = args[++i];
+            const auto x = value.find('x');
+            int width = 0, height = 0;
+            const char* end = value.data() + value.size();
+            if (x == std::string::npos ||
+                std::from_chars(value.data(), value.data() + x, width).ptr != value.data() + x ||
+                std::from_chars(value.data() + x + 1, end, height).ptr != end || width < 16 || height < 16 ||
+                width > kMaxPreviewSide || height > kMaxPreviewSide)
+                return fail("--size takes WIDTHxHEIGHT, each from 16 to " + std::to_string(kMaxPreviewSide) +
+                            ", not \"" + value + "\"");
+            options.width = width;
+            options.height = height;
+        } else if (arg == "--at" || arg == "--out") {
             if (i + 1 >= args.size())
                 return fail(arg + " needs a value");
             const std::string& value = args[++i];
@@ -74,7 +91,7 @@ int RunPreviewMode(const std::vector<std::string>& args, std::ostream& out, std:
     const auto options = ParsePreviewModeArguments(args, &error);
     if (!options) {
         err << "oxv+: " << error
-            << "\nusage: oxv+ --preview PROJECT.oxvan --at MS [--at MS ...] --out PREFIX\n";
+            << "\nusage: oxv+ --preview PROJECT.oxvan --at MS [--at MS ...] --out PREFIX [--size WxH]\n";
         return 1;
     }
 
@@ -105,7 +122,8 @@ int RunPreviewMode(const std::vector<std::string>& args, std::ostream& out, std:
             err << "oxv+: " << problem << "\n";
         return 1;
     }
-    const std::vector<QImage> frames = GrabTimelineFrames(timeline, options->timesMs);
+    const std::vector<QImage> frames =
+        GrabTimelineFrames(timeline, options->timesMs, {}, QSize(options->width, options->height));
     std::vector<std::string> written;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::string path = options->outputPrefix + "-" + std::to_string(options->timesMs[i]) + ".png";

@@ -93,18 +93,32 @@ bool CProjectCommands::OpenProjectPath(const std::string& path)
     return LoadPath(path);
 }
 
+std::u16string CProjectCommands::OpenFailureText(const std::string& path, std::string why)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "it is a folder, not a project file";
+    } else {
+        // The reader's reasons may name the path again; once is enough.
+        for (std::size_t at; !path.empty() && (at = why.find(path)) != std::string::npos;)
+            why.replace(at, path.size(), "the file");
+        const std::size_t first = why.find_first_not_of(' ');
+        const std::size_t last = why.find_last_not_of(' ');
+        why = first == std::string::npos ? std::string("it could not be read") : why.substr(first, last - first + 1);
+    }
+    return ToUtf16("The project \"" + path + "\" could not be opened: " + why);
+}
+
 bool CProjectCommands::LoadPath(const std::string& path)
 {
-    m_surface.ClearTimeline();
-    m_unsavedElsewhere = false;
+    // The project on screen stays until the whole file was read: the surface
+    // swaps the new one in only then.
     std::string why;
     if (!m_surface.LoadProjectFile(path, &why)) {
-        // What was read is not the file: Save must not write over it.
-        m_projectOpen = false;
-        m_showPath = false;
-        Changed();
+        m_prompt.ShowMessage(ShellText::kCaption, OpenFailureText(path, why));
         return false;
     }
+    m_unsavedElsewhere = false;
     m_projectOpen = true;
     m_projectPath = path;
     m_showPath = true;
@@ -115,7 +129,6 @@ bool CProjectCommands::LoadPath(const std::string& path)
 
 bool CProjectCommands::RestoreRecovery(const std::string& path)
 {
-    m_surface.ClearTimeline();
     std::string why;
     const bool loaded = m_surface.LoadProjectFile(path, &why);
     m_projectOpen = false;

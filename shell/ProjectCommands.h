@@ -71,6 +71,8 @@ public:
     // The path a save dialog's answer becomes (".oxvan" appended when missing);
     // empty when the name part is blank.
     static std::string ProjectPathFromDialog(const std::string& chosen);
+    // The message of a failed open: the file and the reason.
+    static std::u16string OpenFailureText(const std::string& path, std::string why);
 
 private:
     // The unsaved-work question; false when the command must stop.

@@ -3,6 +3,7 @@
 #include "editing/EditingInterfaces.h"
 #include "platform/Utf16.h"
 #include "production/FileTypeChoices.h"
+#include "production/FrameSizeText.h"
 #include "production/TemporaryNames.h"
 
 #include <QCheckBox>
@@ -16,23 +17,21 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
 constexpr char16_t kFolderChooserTitle[] = u"请选择保存文件目录：";
-constexpr auto kCancelWait = std::chrono::seconds(60);
 
 struct PageText {
     const char* title;
@@ -87,12 +86,21 @@ std::string DefaultMovieFolder()
 
 CSaveFilmDlg::CSaveFilmDlg(IEditingSurface& surface, IShellPrompt& prompt, std::function<void(const QUrl&)> openUrl,
                            QWidget* parent)
-    : QDialog(parent), m_surface(surface), m_prompt(prompt), m_openUrl(std::move(openUrl))
+    : CSaveFilmDlg(surface, prompt, std::move(openUrl), SaveFilmSetup{}, parent)
 {
+}
+
+CSaveFilmDlg::CSaveFilmDlg(IEditingSurface& surface, IShellPrompt& prompt, std::function<void(const QUrl&)> openUrl,
+                           SaveFilmSetup setup, QWidget* parent)
+    : QDialog(parent), m_surface(surface), m_prompt(prompt), m_openUrl(std::move(openUrl)), m_setup(std::move(setup))
+{
+    if (m_setup.settingsPath.empty())
+        m_setup.settingsPath = DefaultSaveFilmSettingsPath();
     setObjectName(QStringLiteral("saveMovieWizard"));
     setWindowTitle(QStringLiteral("save movie wizard"));
     setFixedSize(560, 430);
     BuildPages();
+    ApplyRememberedChoices();
     m_timer.setInterval(kTimerPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &CSaveFilmDlg::Tick);
     ShowPage(1);
@@ -137,7 +145,7 @@ void CSaveFilmDlg::BuildPages()
     auto* page1 = new QWidget(m_pages);
     auto* p1 = new QGridLayout(page1);
     p1->addWidget(Text("1.input a file name for saved movie:", page1), 0, 0, 1, 2);
-    m_name = new QLineEdit(QStringLiteral("movie_"), page1);
+    m_name = new QLineEdit(QString::fromStdString(ProposedMovieName(m_setup.projectPath)), page1);
     m_name->setObjectName(QStringLiteral("1020"));
     p1->addWidget(m_name, 1, 0, 1, 2);
     p1->addWidget(Text("2.choose a place to save movie:", page1), 2, 0, 1, 2);
@@ -171,8 +179,6 @@ void CSaveFilmDlg::BuildPages()
         hidden->hide();
     d->addWidget(Text("display size:", details), 1, 0);
     m_size = new QComboBox(details);
-    for (std::string_view size : FrameSizeChoices)
-        m_size->addItem(QString::fromUtf8(size.data(), static_cast<int>(size.size())));
     d->addWidget(m_size, 1, 1);
     d->addWidget(Text("pixels", details), 1, 2);
     d->addWidget(Text("Aspect ratio:", details), 2, 0);
@@ -182,21 +188,33 @@ void CSaveFilmDlg::BuildPages()
     d->addWidget(m_aspect, 2, 1);
     d->addWidget(Text("frames per second:", details), 3, 0);
     m_fps = new QComboBox(details);
-    for (int fps = kFirstFrameRateChoice; fps <= kLastFrameRateChoice; ++fps)
+    for (int fps : FrameRateChoices)
         m_fps->addItem(QString::number(fps));
     d->addWidget(m_fps, 3, 1);
     d->setColumnStretch(1, 1);
+    FillSizeList();
+    // The sizes of the chosen aspect come first; the size chosen stays.
+    connect(m_aspect, &QComboBox::currentIndexChanged, this, [this] {
+        FillSizeList();
+        UpdateEstimate();
+    });
+    for (QComboBox* list : {m_fileType, m_size, m_fps})
+        connect(list, &QComboBox::currentIndexChanged, this, &CSaveFilmDlg::UpdateEstimate);
     p2->addWidget(details);
     auto* sizeBox = new QGroupBox(QStringLiteral("movie file size"), page2);
     auto* s = new QGridLayout(sizeBox);
     s->addWidget(Text("estimated space required:", sizeBox), 0, 0);
     m_estimate = new QLabel(sizeBox);
     s->addWidget(m_estimate, 0, 1);
+    m_estimate->setObjectName(QStringLiteral("1046"));
+    // The free space in words on the line below; the drive line of the
+    // original has no meaning on this system and stays empty.
     m_freeDrive = new QLabel(sizeBox);
-    m_freeDrive->setWordWrap(true);
-    s->addWidget(m_freeDrive, 1, 0, 1, 2);
+    m_freeDrive->setObjectName(QStringLiteral("1048"));
+    m_freeDrive->hide();
     m_freeSpace = new QLabel(sizeBox);
-    s->addWidget(m_freeSpace, 2, 0, 1, 2);
+    m_freeSpace->setObjectName(QStringLiteral("1047"));
+    s->addWidget(m_freeSpace, 1, 1);
     p2->addWidget(sizeBox);
     p2->addStretch(1);
     m_pages->addWidget(page2);
@@ -271,8 +289,10 @@ void CSaveFilmDlg::ShowPage(int page)
     m_nextButton->setEnabled(page != 3);
     m_nextButton->setText(page == 4 ? QStringLiteral("Finish") : QStringLiteral("next >"));
     m_cancelButton->setEnabled(page != 4);
-    if (page == 2)
+    if (page == 2) {
         UpdateFreeSpace();
+        UpdateEstimate();
+    }
     if (page == 3) {
         ResetBar(m_progress);
         ResetBar(m_activity);
@@ -297,10 +317,73 @@ void CSaveFilmDlg::UpdateFreeSpace()
     QStorageInfo storage(folder);
     if (!storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0)
         return;
-    const int colon = folder.indexOf(QLatin1Char(':'));
-    m_freeDrive->setText(QStringLiteral("Estimated disk space available on drive ") +
-                         (colon < 0 ? folder : folder.left(colon)) + QStringLiteral(":"));
-    m_freeSpace->setText(QStringLiteral("%1MB").arg(storage.bytesAvailable() / 1024 / 1024));
+    m_freeSpace->setText(QString::fromStdString(BytesInWords(storage.bytesAvailable())) + QStringLiteral(" free"));
+}
+
+void CSaveFilmDlg::UpdateEstimate()
+{
+    if (!m_estimate || !m_size || !m_fps)
+        return;
+    const std::string size = m_size->currentText().toStdString();
+    const std::string frame = MovieFrameSizeText(size, m_aspect->currentText().toStdString());
+    const auto bytes =
+        EstimateMovieBytes(FileTypeCode(), frame, m_fps->currentText().toInt(), m_surface.MovieLengthMs());
+    QString text = bytes ? QStringLiteral("about ") + QString::fromStdString(BytesInWords(*bytes)) : QString();
+    // A size of the other shape is made in a frame of the chosen aspect.
+    if (frame != size)
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("in a frame of ") +
+                QString::fromStdString(frame) + QStringLiteral(" pixels");
+    m_estimate->setText(text);
+}
+
+void CSaveFilmDlg::Select(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    if (index >= 0)
+        list->setCurrentIndex(index);
+}
+
+void CSaveFilmDlg::FillSizeList()
+{
+    const QString chosen = m_size->currentText();
+    const QSignalBlocker block(m_size);
+    m_size->clear();
+    for (const std::string& size : SizeChoicesFor(m_aspect->currentText().toStdString()))
+        m_size->addItem(QString::fromStdString(size));
+    if (!chosen.isEmpty())
+        Select(m_size, chosen);
+}
+
+void CSaveFilmDlg::ApplyRememberedChoices()
+{
+    const SaveFilmChoices last = LoadSaveFilmChoices(m_setup.settingsPath);
+    for (const FileTypeChoice& choice : FileTypeChoices)
+        if (choice.code == last.fileTypeCode)
+            Select(m_fileType, QString::fromUtf8(choice.description.data(), int(choice.description.size())));
+    if (!last.aspectText.empty())
+        Select(m_aspect, QString::fromStdString(last.aspectText));
+    FillSizeList();
+    if (!last.sizeText.empty())
+        Select(m_size, QString::fromStdString(last.sizeText));
+    else
+        m_size->setCurrentIndex(0);
+    if (last.fps > 0)
+        Select(m_fps, QString::number(last.fps));
+    std::error_code ec;
+    if (!last.folder.empty() && std::filesystem::is_directory(last.folder, ec))
+        m_folder->setText(QString::fromStdString(last.folder));
+    UpdateEstimate();
+}
+
+void CSaveFilmDlg::Remember()
+{
+    SaveFilmChoices choices;
+    choices.fileTypeCode = FileTypeCode();
+    choices.sizeText = m_size->currentText().toStdString();
+    choices.aspectText = m_aspect->currentText().toStdString();
+    choices.fps = m_fps->currentText().toInt();
+    choices.folder = m_folder->text().toStdString();
+    StoreSaveFilmChoices(m_setup.settingsPath, choices);
 }
 
 std::string CSaveFilmDlg::FileTypeCode() const
@@ -341,17 +424,14 @@ bool CSaveFilmDlg::CheckNameAndFolder()
 
 bool CSaveFilmDlg::CheckExistingMovie()
 {
-    // Production writes the intermediate movie too, under its own name.
-    const MoviePaths paths = Paths();
-    for (const std::string& path : {paths.final, paths.target}) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
-            continue;
-        const QString question = ToQString(std::u16string(WizardText::kReplaceQuestion)).arg(QString::fromStdString(path));
-        if (m_prompt.Ask(ShellText::kCaption, FromQString(question), QuestionButtons::YesNo) != Answer::Yes)
-            return false;
-    }
-    return true;
+    // Production makes the movie in a folder of its own and moves only the
+    // finished movie beside the user's files: that is the one file replaced.
+    const std::string path = Paths().final;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return true;
+    const QString question = ToQString(std::u16string(WizardText::kReplaceQuestion)).arg(QString::fromStdString(path));
+    return m_prompt.Ask(ShellText::kCaption, FromQString(question), QuestionButtons::YesNo) == Answer::Yes;
 }
 
 void CSaveFilmDlg::Next()
@@ -396,6 +476,7 @@ void CSaveFilmDlg::StartProduction()
     }
     m_producing = true;
     m_timer.start();
+    Remember();
 }
 
 void CSaveFilmDlg::Tick()
@@ -404,6 +485,15 @@ void CSaveFilmDlg::Tick()
         return;
     const int progress = m_surface.ProductionProgress();
     const ProductionResult outcome = m_surface.ProductionOutcome();
+    if (m_stopping) {
+        if (outcome.state == ProductionState::Running)
+            return;
+        m_timer.stop();
+        m_producing = false;
+        m_stopping = false;
+        QDialog::reject();
+        return;
+    }
     if (Finished(outcome.state)) {
         m_timer.stop();
         m_producing = false;
@@ -429,15 +519,18 @@ void CSaveFilmDlg::Cancel()
 
 void CSaveFilmDlg::reject()
 {
-    if (m_producing) {
-        m_timer.stop();
-        m_surface.CancelProduction();
-        // Production ends its tool and removes its files; wait until it has.
-        const auto deadline = std::chrono::steady_clock::now() + kCancelWait;
-        while (m_surface.ProductionOutcome().state == ProductionState::Running &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        m_producing = false;
+    if (!m_producing) {
+        QDialog::reject();
+        return;
     }
-    QDialog::reject();
+    // Production ends its tool and removes its files on its own thread; the
+    // window stays responsive and closes on the first tick after it has.
+    if (!m_stopping) {
+        m_stopping = true;
+        m_surface.CancelProduction();
+        m_subtitle->setText(QStringLiteral("stopping..."));
+        m_cancelButton->setEnabled(false);
+    }
+    if (!m_timer.isActive())
+        m_timer.start();
 }

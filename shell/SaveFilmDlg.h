@@ -3,8 +3,11 @@
 // aspect and frame rate, page 3 production with its progress, page 4 the
 // outcome (and, after a success, whether to open the movie). It reaches the
 // editing surface only through IEditingSurface. Inputs are checked before
-// production starts; cancel stops this production and waits for it.
+// production starts. It remembers the last file type, size, aspect, frame
+// rate and folder. Cancel during production asks production to stop and
+// closes on the first tick after production has stopped; it never waits.
 #include "production/ProductionResult.h"
+#include "shell/SaveFilmSettings.h"
 #include "shell/ShellPrompt.h"
 
 #include <QDialog>
@@ -42,6 +45,15 @@ MoviePaths MoviePathsFor(const std::string& folder, const std::string& name, con
 // The default folder: the user's videos folder, else the home folder.
 std::string DefaultMovieFolder();
 
+// What the wizard is opened with besides the surface.
+struct SaveFilmSetup {
+    // Where the choices are remembered; empty: DefaultSaveFilmSettingsPath().
+    std::string settingsPath;
+    // The project's file, whose name is proposed for the movie (none yet:
+    // "movie_").
+    std::string projectPath;
+};
+
 class CSaveFilmDlg : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +61,8 @@ public:
 
     CSaveFilmDlg(IEditingSurface& surface, IShellPrompt& prompt, std::function<void(const QUrl&)> openUrl,
                  QWidget* parent = nullptr);
+    CSaveFilmDlg(IEditingSurface& surface, IShellPrompt& prompt, std::function<void(const QUrl&)> openUrl,
+                 SaveFilmSetup setup, QWidget* parent = nullptr);
     ~CSaveFilmDlg() override;
 
     int Page() const { return m_page; }
@@ -59,6 +73,9 @@ public:
     // Timer 1's tick (page 3): reads the progress and the outcome.
     void Tick();
     bool TimerActive() const { return m_timer.isActive(); }
+    // Cancel was pressed while production ran; the wizard closes when it
+    // has stopped.
+    bool Stopping() const { return m_stopping; }
 
     // The controls, for the window's users and tests.
     QLineEdit* NameEdit() const { return m_name; }
@@ -70,6 +87,7 @@ public:
     QComboBox* FrameRateList() const { return m_fps; }
     QLabel* FreeSpaceDrive() const { return m_freeDrive; }
     QLabel* FreeSpace() const { return m_freeSpace; }
+    QLabel* Estimate() const { return m_estimate; }
     QProgressBar* ProgressBar() const { return m_progress; }
     QProgressBar* ActivityBar() const { return m_activity; }
     QCheckBox* PlayCheck() const { return m_play; }
@@ -90,6 +108,11 @@ private:
     void BuildPages();
     void ShowPage(int page);
     void UpdateFreeSpace();
+    void UpdateEstimate();
+    void ApplyRememberedChoices();
+    void FillSizeList();
+    void Remember();
+    static void Select(QComboBox* list, const QString& text);
     std::string FileTypeCode() const;
     bool CheckNameAndFolder();
     bool CheckExistingMovie();
@@ -102,6 +125,8 @@ private:
     int m_page = 1;
     QTimer m_timer;
     bool m_producing = false;
+    bool m_stopping = false;
+    SaveFilmSetup m_setup;
     ProductionResult m_result;
 
     QStackedWidget* m_pages = nullptr;

@@ -6,12 +6,14 @@
 #include "editing/VideoEffectDialog.h"
 #include "editing/VideoPassDialog.h"
 #include "library/DialogEffect.h"
+#include "preview/AudioSink.h"
 #include "preview/PlayDialog.h"
 #include "shell/QtShellPrompt.h"
 #include "shell/TitlePanes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStatusBar>
 
 namespace {
 
@@ -104,6 +106,16 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     parts.editTitle = [this](CMediaPart* title) { m_titles->Edit(title); };
     m_window = std::make_unique<CMainFrame>(std::move(parts));
     m_collection->SetChangeListener([this] { m_window->CollectionChanged(); });
+    // The preview's sound has nowhere to go: said once, in the status bar.
+    SetNoSoundNotice([window = m_window.get()] {
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                window->statusBar()->showMessage(
+                    QStringLiteral("No sound server can be reached: the preview plays without sound"));
+            },
+            Qt::QueuedConnection);
+    });
     surface.Editor().SetTitleEditorOpener(m_window.get());
     surface.Editor().SetEffectListEditor(new CModifyVideoEffectDialog(m_window.get()));
     if (m_ownPrompt)
@@ -112,6 +124,7 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
 
 CShellApplication::~CShellApplication()
 {
+    SetNoSoundNotice({});
     QCoreApplication::instance()->removeEventFilter(m_lastInput.get());
     // Before the panes go (in the window's order of children): nothing may
     // still import or play, and no pane may call one already gone.

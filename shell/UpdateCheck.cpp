@@ -1,6 +1,7 @@
 #include "shell/UpdateCheck.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/Utf16.h"
 #include "shell/IniFile.h"
 #include "shell/ShellPrompt.h"
@@ -69,17 +70,14 @@ public:
         std::future<bool> future = answer->get_future();
         QObject* context = m_owner ? static_cast<QObject*>(m_owner) : QCoreApplication::instance();
         QWidget* owner = m_owner;
-        QMetaObject::invokeMethod(
-            context,
-            [owner, answer] {
-                QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
-                QMessageBox box(QMessageBox::Question, ToQString(std::u16string(ShellText::kCaption)),
-                                ToQString(std::u16string(UpdateFiles::kQuestion)), QMessageBox::Yes | QMessageBox::No,
-                                parent);
-                box.setWindowFlag(Qt::WindowStaysOnTopHint);
-                answer->set_value(box.exec() == QMessageBox::Yes);
-            },
-            Qt::QueuedConnection);
+        ThreadHandoff::Post(context, [owner, answer] {
+            QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
+            QMessageBox box(QMessageBox::Question, ToQString(std::u16string(ShellText::kCaption)),
+                            ToQString(std::u16string(UpdateFiles::kQuestion)), QMessageBox::Yes | QMessageBox::No,
+                            parent);
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            answer->set_value(box.exec() == QMessageBox::Yes);
+        });
         while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
             if (m_closing->load())
                 return false;
@@ -319,9 +317,14 @@ bool CUpdateChecker::Start()
     QWidget* owner = m_owner;
     auto closing = m_closing;
     m_thread = QThread::create([this, settings, now, override, owner, closing] {
-        DesktopOnInterfaceThread real(owner, closing);
-        const UpdateOutcome outcome = RunUpdateCheck(settings, now, override ? *override : real, closing.get());
-        emit Finished(static_cast<int>(outcome));
+        {
+            DesktopOnInterfaceThread real(owner, closing);
+            const UpdateOutcome outcome =
+                RunUpdateCheck(settings, now, override ? *override : real, closing.get());
+            emit Finished(static_cast<int>(outcome));
+        }
+        // Wait() ends this thread's work and destroys what it read.
+        ThreadHandoff::Release(this);
     });
     m_thread->start();
     return true;
@@ -337,6 +340,7 @@ void CUpdateChecker::Wait()
     if (!m_thread)
         return;
     m_thread->wait();
+    ThreadHandoff::Acquire(this);
     delete m_thread;
     m_thread = nullptr;
 }

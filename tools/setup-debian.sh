@@ -10,6 +10,11 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  pulseaudio pulseaudio-utils
+  # the package's own checks (make package, make test-package)
+  lintian desktop-file-utils appstream
+  # Only for bench_vs_melt, which measures production against melt.
+  melt
 )
 
 missing=()

@@ -27,10 +27,12 @@ public:
         TitleAttributes attributes;
     };
     std::vector<Call> calls;
+    bool places = true;  // false: as if no clip were under the play cursor
 
-    void AddTitleAtCursor(int placement, const TitleAttributes& attributes) override
+    bool AddTitleAtCursor(int placement, const TitleAttributes& attributes) override
     {
         calls.push_back({"Add", placement, nullptr, attributes});
+        return places;
     }
     void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) override
     {

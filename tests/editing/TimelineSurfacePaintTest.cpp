@@ -112,6 +112,13 @@ TEST_F(TimelineSurfacePaint, RulerTicksAndLabels)
     EXPECT_EQ(At(image, 160, 2), 0x000000u);
     EXPECT_EQ(At(image, 161, 2), 0x959595u);
     EXPECT_EQ(CTimeLineEditor::RulerLabel(0), u"00:00");
+    // Scrolled by 13 pixels, a tick stays over the items of its second:
+    // second 10 (timeline x 80) at window x 67, second 2 at window x 3.
+    Editor().SetScrollOffset(13);
+    const QImage scrolled = Editor().Render();
+    EXPECT_EQ(At(scrolled, 67, 1), 0x000000u);
+    EXPECT_EQ(At(scrolled, 3, 1), 0x000000u);
+    EXPECT_EQ(At(scrolled, 72, 1), 0x959595u);
     EXPECT_EQ(CTimeLineEditor::RulerLabel(10), u"00:00:10");
     EXPECT_EQ(CTimeLineEditor::RulerLabel(3725), u"01:02:05");
 }
@@ -175,7 +182,7 @@ TEST_F(TimelineSurfacePaint, TooltipBoxBelowAnItemAndAboveAnOverlayTitle)
     title.durationMs = 2880;
     Surface().AddTitleAtCursor(TitlePlacement::OnClip, title);
     Move(On(TrackType::TitleOverlay, 310));
-    EXPECT_EQ((*Editor().TooltipLines())[0], u"Over");
+    EXPECT_EQ(Editor().TooltipLines().front(), u"Over");
     image = Editor().Render();
     const RECT overlay = Editor().TrackRect(TrackType::TitleOverlay);
     EXPECT_EQ(At(image, 320, overlay.top - 5 - 4), 0x00FDBDu);

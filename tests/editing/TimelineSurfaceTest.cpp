@@ -129,7 +129,7 @@ TEST_F(TimelineSurface, ALongVideoDroppedAtTheEndLengthensTheTimeline)
     EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 1000}, {1000, 3400}}));
     EXPECT_EQ(Editor().LengthSeconds(), 365);
     EXPECT_EQ(window.ScrollLimit(), 365 * 8 - 675);
-    EXPECT_EQ(window.ScrollBar()->maximum(), 365 * 8 - 675 + 200);
+    EXPECT_EQ(window.ScrollBar()->maximum(), 365 * 8 - 675);
     ExpectUndoRedo(before, Json());
 }
 
@@ -161,6 +161,7 @@ TEST_F(TimelineSurface, FreeMoveOnMusicStopsAtItsNeighbours)
     EXPECT_EQ(Extents(TrackType::Music).back(), (std::pair<int, int>{480, 560}));
     // The first item stops at the left edge of the view.
     Surface().ClearTimeline();
+    Editor().SetLengthSeconds(240);  // long enough to scroll
     DropFile(MediaKind::Audio, On(TrackType::Music, 200), 10000, "alone");
     window.ScrollBy(100);
     Drag(On(TrackType::Music, 140), {On(TrackType::Music, 145), On(TrackType::Music, 0)});
@@ -261,17 +262,21 @@ TEST_F(TimelineSurface, AGestureEndedOutsideOrInterruptedLeavesNoHalfState)
     EXPECT_EQ(Json(), before);
 }
 
-TEST_F(TimelineSurface, RulerClickSeeksAPlayingTimeline)
+// The ruler seeks in milliseconds, whatever the length of the copy that
+// plays, and also while the timeline is stopped (the preview shows the
+// picture there).
+TEST_F(TimelineSurface, RulerClickSeeksTheTimelineToTheClickedTime)
 {
     DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "clip");
     Click({40, 5});
     EXPECT_EQ(Editor().PlayCursor(), 40);
-    EXPECT_TRUE(preview.timelineSeeks.empty());
+    EXPECT_EQ(preview.timelineSeeksMs, (std::vector<std::int64_t>{40 * 1000 / Editor().PixelsPerSecond()}));
     preview.playing = true;
     Click({20, 7});
     EXPECT_EQ(Editor().PlayCursor(), 20);
-    ASSERT_EQ(preview.timelineSeeks.size(), 1u);
-    EXPECT_FLOAT_EQ(preview.timelineSeeks[0], 0.25f);
+    ASSERT_EQ(preview.timelineSeeksMs.size(), 2u);
+    EXPECT_EQ(preview.timelineSeeksMs[1], 20 * 1000 / Editor().PixelsPerSecond());
+    EXPECT_TRUE(preview.timelineSeeks.empty()) << "no fraction of the editor's length";
     EXPECT_EQ(area.Mode(), PlayerMode::Timeline);
 }
 
@@ -283,6 +288,9 @@ TEST_F(TimelineSurface, ClickSelectsAndMovesTheCursorToTheItem)
     EXPECT_TRUE(Track(TrackType::Music).Item(0)->Selected());
     EXPECT_FALSE(Track(TrackType::Video).Item(0)->Selected());
     EXPECT_EQ(Editor().PlayCursor(), 300);
+    ASSERT_FALSE(preview.timelineSeeksMs.empty());
+    EXPECT_EQ(preview.timelineSeeksMs.back(), 300 * 1000 / Editor().PixelsPerSecond())
+        << "stopped, the preview shows the picture at the item's start";
     const int y = On(TrackType::Music, 0).y();
     EXPECT_EQ(Editor().LeftButtonDown({375, y}), SurfaceCursor::SizeWestEast);
     Editor().CancelGesture();
@@ -487,25 +495,22 @@ TEST_F(TimelineSurface, HoverTooltipOfAnAudioItem)
     DropFile(MediaKind::Audio, On(TrackType::Music, 100), 10000, "song");
     ASSERT_EQ(Extents(TrackType::Music), (Extent{{100, 180}}));
     Move(On(TrackType::Music, 140));
-    auto lines = Editor().TooltipLines();
-    ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ((*lines)[0], u"song");
-    EXPECT_EQ((*lines)[1], u"Duration:0:0:10.000");
+    EXPECT_EQ(Editor().TooltipLines(), (std::vector<std::u16string>{u"song", u"Duration:0:00:10.000"}));
     // It stays while the pointer stays, and goes after 11 seconds.
     clockSeconds += 10;
     Move(On(TrackType::Music, 150));
-    EXPECT_TRUE(Editor().TooltipLines().has_value());
+    EXPECT_FALSE(Editor().TooltipLines().empty());
     clockSeconds += 1;
     Move(On(TrackType::Music, 151));
-    EXPECT_FALSE(Editor().TooltipLines().has_value());
+    EXPECT_TRUE(Editor().TooltipLines().empty());
     // Off the items it goes at once.
     DropFile(MediaKind::Picture, On(TrackType::Video, 0), 0, "still");
     Move(On(TrackType::Video, 10));
-    EXPECT_EQ((*Editor().TooltipLines())[1], u"Duration:0:0:20.000");
+    EXPECT_EQ(Editor().TooltipLines().back(), u"Duration:0:00:20.000");
     Move(On(TrackType::Video, 400));
-    EXPECT_FALSE(Editor().TooltipLines().has_value());
+    EXPECT_TRUE(Editor().TooltipLines().empty());
 
-    EXPECT_EQ(CTimeLineEditor::DurationText(3723045), u"1:2:3.0045");
+    EXPECT_EQ(CTimeLineEditor::DurationText(3723045), u"1:02:03.045");
 }
 
 TEST_F(TimelineSurface, FilesFromTheFileManagerChangeNothing)

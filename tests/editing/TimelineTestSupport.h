@@ -7,6 +7,7 @@
 #include "model/MediaKind.h"
 #include "model/ProjectInfoJson.h"
 #include "tests/support/FakePreview.h"
+#include "tests/support/TimelineWhole.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -98,11 +99,27 @@ protected:
             Surface().SetSoundPath("/tempmedia/" + name + ".wav");
         Surface().DragOver(at.x(), at.y(), kind);
         Surface().DropMedia("/media/" + name + ext, "/thumbs/" + name + ".jpg", kind, ms);
+        ExpectWhole("after dropping " + name);
     }
+
+    // A transition from its browser dragged to surface x over the Video row.
+    void DropTransitionAt(int x, const std::string& name, int index)
+    {
+        Surface().DragOver(x, On(TrackType::Video, x).y(), DragKind::Transition);
+        Surface().DropTransition(name, index);
+        ExpectWhole("after dropping the transition " + name);
+    }
+
+    // The timeline's self-check, after every step of a test.
+    void ExpectWhole(const std::string& step) { EXPECT_TRUE(Whole(Timeline())) << step; }
 
     void Press(QPoint p) { QTest::mousePress(&Surface(), Qt::LeftButton, {}, p); }
     void Move(QPoint p) { QTest::mouseMove(&Surface(), p); }
-    void Release(QPoint p) { QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, p); }
+    void Release(QPoint p)
+    {
+        QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, p);
+        ExpectWhole("after a button release");
+    }
     // Press, move through the points, release at the last.
     void Drag(QPoint from, const std::vector<QPoint>& through)
     {
@@ -121,6 +138,7 @@ protected:
         menuAnswer = answer;
         QTest::mousePress(&Surface(), Qt::RightButton, {}, p);
         QTest::mouseRelease(&Surface(), Qt::RightButton, {}, p);
+        ExpectWhole("after a context menu command");
     }
 
     // Undo gives back `before`, Redo gives back `after`.
@@ -128,8 +146,10 @@ protected:
     {
         Surface().UndoStep();
         EXPECT_EQ(Json(), before);
+        ExpectWhole("after Undo");
         Surface().RedoStep();
         EXPECT_EQ(Json(), after);
+        ExpectWhole("after Redo");
     }
 
     std::vector<std::pair<int, int>> Extents(std::int32_t type)

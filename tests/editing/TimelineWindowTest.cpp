@@ -100,7 +100,7 @@ TEST_F(TimelineWindow, StartScrollRange)
 {
     EXPECT_EQ(window.ScrollLimit(), 1245);
     EXPECT_EQ(window.ScrollBar()->minimum(), 0);
-    EXPECT_EQ(window.ScrollBar()->maximum(), 1445);
+    EXPECT_EQ(window.ScrollBar()->maximum(), 1245);
     EXPECT_EQ(window.ScrollBar()->pageStep(), 200);
     EXPECT_EQ(window.ScrollBar()->value(), 0);
     EXPECT_EQ(Editor().ScrollOffset(), 0);
@@ -181,7 +181,7 @@ TEST_F(TimelineWindow, AWindowWiderThanTheTimelineDoesNotScroll)
 {
     window.resize(125 + 2000, kWindowHeight);
     EXPECT_EQ(window.ScrollLimit(), 0);
-    EXPECT_EQ(window.ScrollBar()->maximum(), 200);
+    EXPECT_EQ(window.ScrollBar()->maximum(), 0);
     ClickArrow(true);
     window.ScrollAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(window.ScrollBar()->value(), 0);
@@ -195,7 +195,7 @@ TEST_F(TimelineWindow, IncreaseLengthTwiceAtZoomTwo)
     ClickButton(TimeLineControl::IncreaseLength);
     EXPECT_EQ(Editor().LengthSeconds(), 720);
     EXPECT_EQ(window.ScrollLimit(), 16 * 720 - 675);
-    EXPECT_EQ(window.ScrollBar()->maximum(), 16 * 720 - 675 + 200);
+    EXPECT_EQ(window.ScrollBar()->maximum(), 16 * 720 - 675);
 }
 
 TEST_F(TimelineWindow, PlayCursorFromThePreviewScrollsOnlyPastTheFirstWidth)
@@ -284,6 +284,15 @@ TEST_F(TimelineWindow, KeysPlayPauseRewindAndDelete)
     EXPECT_EQ(preview.timelinePauses, 1);
     QTest::keyClick(&Surface(), Qt::Key_Home);
     EXPECT_EQ(Editor().PlayCursor(), 0);
+    ASSERT_FALSE(preview.timelineSeeksMs.empty());
+    EXPECT_EQ(preview.timelineSeeksMs.back(), 0) << "stopped, the preview shows the start";
+    QTest::keyClick(&Surface(), Qt::Key_End);
+    EXPECT_EQ(preview.timelineSeeksMs.back(), Editor().PlaybackLengthMs());
+    EXPECT_EQ(Editor().PlayCursor(), Editor().PlaybackLengthMs() * Editor().PixelsPerSecond() / 1000);
+    QTest::keyClick(&Surface(), Qt::Key_Left);
+    QTest::keyClick(&Surface(), Qt::Key_Right);
+    QTest::keyClick(&Surface(), Qt::Key_Right);
+    EXPECT_EQ(preview.frameSteps, (std::vector<int>{-1, 1, 1}));
 
     Click(On(TrackType::Video, 50));
     const std::string before = Json();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,7 +271,7 @@ TEST_F(TitleEditorTest, EmptyTextsAddAndPreviewNothing)
         QString first;
         QString second;
     } cases[] = {
-        {1, "Titles,One Line", "", "only the second"},
+        {1, "Titles,One Line", "", ""},
         {2, "Titles,Two Lines", "", ""},
         {5, "Credits", "", ""},
     };
@@ -648,3 +649,114 @@ TEST_F(HeadAskTest, PageTextAndUnboundIds)
 }
 
 }  // namespace
+
+// Titles never vanish silently: what cannot be placed, kept or shown is said
+// in the editor, which stays open.
+TEST_F(TitleEditorTest, BeforeOrAfterAClipWithNoClipUnderTheCursorSaysSoAndStaysOpen)
+{
+    for (int placement : {TitlePlacement::BeforeClip, TitlePlacement::AfterClip}) {
+        SCOPED_TRACE(placement);
+        target.calls.clear();
+        target.places = false;
+        editor.show();
+        editor.OpenTitleEditor(placement);
+        Type(editor.FirstLine(), QStringLiteral("Chapter"));
+        QSignalSpy finished(&editor, &CCreateHeadTail::finished);
+        Click(editor.DoneButton());
+        EXPECT_TRUE(Shown(&editor));
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_TRUE(editor.Notice().contains(QStringLiteral("no clip under the play cursor"))) << editor.Notice().toStdString();
+        EXPECT_TRUE(Shown(editor.NoticeLabel()));
+        Inspect("no-clip-notice");
+
+        // The user clicks a clip and presses Done again.
+        target.places = true;
+        Click(editor.DoneButton());
+        EXPECT_TRUE(editor.isHidden());
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(target.calls.size(), 2u);
+    }
+}
+
+TEST_F(TitleEditorTest, ASecondLineSwitchesToTheTwoLineFormOrSaysItWillNotShow)
+{
+    // The default animation has a two-line form: the kind follows the text.
+    editor.OpenTitleEditor(1);
+    Type(editor.FirstLine(), QStringLiteral("Summer"));
+    Type(editor.SecondLine(), QStringLiteral("2026"));
+    EXPECT_EQ(editor.KindBox()->currentText(), CCreateHeadTail::kTwoLines);
+    Click(editor.DoneButton());
+    ASSERT_EQ(target.calls.size(), 1u);
+    EXPECT_EQ(target.calls[0].attributes.kind, 2);
+    EXPECT_EQ(target.calls[0].attributes.firstText, u"Basic Title");
+    EXPECT_EQ(target.calls[0].attributes.secondText, u"Summer][2026");
+
+    // One without a two-line form keeps its kind and says so.
+    editor.show();
+    editor.OpenTitleEditor(1);
+    Click(editor.AnimationButton());
+    ClickAnimation("Typewriter");
+    Click(editor.TextButton());
+    Type(editor.FirstLine(), QStringLiteral("Summer"));
+    Type(editor.SecondLine(), QStringLiteral("2026"));
+    EXPECT_EQ(editor.KindBox()->currentText(), CCreateHeadTail::kOneLine);
+    EXPECT_TRUE(editor.Notice().contains(QStringLiteral("the second line will not show"))) << editor.Notice().toStdString();
+    editor.SecondLine()->clear();
+    EXPECT_FALSE(editor.Notice().contains(QStringLiteral("second line"))) << editor.Notice().toStdString();
+}
+
+TEST_F(TitleEditorTest, TheCharacterLimitIsShownWhileTypingAndNothingIsCut)
+{
+    editor.OpenTitleEditor(1);
+    SelectKind(CCreateHeadTail::kTwoLines);
+    Click(editor.TextButton());
+    Type(editor.FirstLine(), QString(60, QLatin1Char('a')));
+    Type(editor.SecondLine(), QString(65, QLatin1Char('b')));
+    // 60 + "][" + 65 = 127: all of it is kept.
+    EXPECT_TRUE(editor.Notice().contains(QStringLiteral("127 of 127"))) << editor.Notice().toStdString();
+    Type(editor.SecondLine(), QStringLiteral("cc"));
+    EXPECT_TRUE(editor.Notice().contains(QStringLiteral("shorten it by 2"))) << editor.Notice().toStdString();
+    QSignalSpy finished(&editor, &CCreateHeadTail::finished);
+    Click(editor.DoneButton());
+    EXPECT_TRUE(target.calls.empty());
+    EXPECT_TRUE(Shown(&editor));
+    EXPECT_EQ(finished.count(), 0);
+
+    QTest::keyClick(editor.SecondLine(), Qt::Key_Backspace);
+    QTest::keyClick(editor.SecondLine(), Qt::Key_Backspace);
+    Click(editor.DoneButton());
+    ASSERT_EQ(target.calls.size(), 1u);
+    EXPECT_EQ(target.calls[0].attributes.secondText.size(), 127u);
+}
+
+TEST_F(TitleEditorTest, ThePreviewFollowsTheChosenAnimation)
+{
+    editor.OpenTitleEditor(1);
+    Type(editor.FirstLine(), QStringLiteral("Hello"));
+    Click(editor.PreviewButton());
+    ASSERT_EQ(preview.titles.size(), 1u);
+    Click(editor.AnimationButton());
+    const std::size_t shown = preview.titles.size();
+    ClickAnimation("Typewriter");
+    ASSERT_EQ(preview.titles.size(), shown + 1);
+    EXPECT_EQ(preview.titles.back().firstText, u"Typewriter");
+    EXPECT_EQ(preview.titles.back().animation, 2);
+}
+
+TEST_F(TitleEditorTest, EveryTextEditHasALabel)
+{
+    auto labelOf = [&](QWidget* edit) {
+        for (QLabel* label : editor.findChildren<QLabel*>())
+            if (label->buddy() == edit)
+                return label->text().toStdString();
+        return std::string();
+    };
+    EXPECT_EQ(labelOf(editor.FirstLine()), "First line");
+    EXPECT_EQ(labelOf(editor.SecondLine()), "Second line");
+    EXPECT_EQ(labelOf(editor.Credits()->Edit(0)), "Heading");
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(labelOf(editor.Credits()->Edit(1 + 2 * row)), "Credit " + std::to_string(row + 1));
+        EXPECT_EQ(editor.Credits()->Edit(1 + 2 * row)->placeholderText(), QStringLiteral("Role"));
+        EXPECT_EQ(editor.Credits()->Edit(2 + 2 * row)->placeholderText(), QStringLiteral("Name"));
+    }
+}

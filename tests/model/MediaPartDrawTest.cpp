@@ -48,7 +48,6 @@ protected:
         picture1->SetSelected(1);
         picture1->AddEffect("Old film", 3);
         longPicture = Add(TrackType::VideoPip, MediaKind::Picture, 20, 200, "", longThumb);
-        transition = Add(TrackType::Transition, MediaKind::Transition, 120, 40, "", "");
         sound = Add(TrackType::Audio1, MediaKind::Audio, 20, 300, "/s/holiday.wav", "");
         narrowSound = Add(TrackType::Audio2, MediaKind::Audio, 30, 30, "/s/narrow.wav", "");
         TitleAttributes a;
@@ -57,6 +56,9 @@ protected:
         a.secondText = u"one][two][three][";
         title = static_cast<CSubTitleMediaPart*>(timeline.AddTitle(TitlePlacement::OnClip, a, 20));
         videoTitle = static_cast<CSubTitleMediaPart*>(timeline.AddTitle(TitlePlacement::MovieEnd, a, 0));
+        // Put last and by hand: an edit would take away a transition that
+        // joins no clips.
+        transition = Add(TrackType::Transition, MediaKind::Transition, 120, 40, "", "");
     }
 
     void TearDown() override

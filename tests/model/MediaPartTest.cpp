@@ -30,11 +30,13 @@ TEST(MediaPart, StartsEmptyAndUnlinked)
     EXPECT_TRUE(part->Effects().IsEmpty());
 }
 
-TEST(MediaPart, RescaleUsesIntegerDivision)
+// Each edge is divided on its own: [12,32) at zoom 8 is [1,4) at zoom 1, so
+// a clip that began at 32 still begins where this one ends.
+TEST(MediaPart, RescaleUsesIntegerDivisionOfEachEdge)
 {
     struct Case { int from, to, left, width, wantLeft, wantWidth; } cases[] = {
-        {8, 1, 12, 20, 1, 2}, {1, 8, 1, 2, 8, 16}, {1, 4, 50, 160, 200, 640},
-        {4, 2, 201, 641, 100, 320}, {2, 2, 7, 9, 7, 9},
+        {8, 1, 12, 20, 1, 3}, {1, 8, 1, 2, 8, 16}, {1, 4, 50, 160, 200, 640},
+        {4, 2, 201, 641, 100, 321}, {2, 2, 7, 9, 7, 9}, {8, 1, 7, 6, 0, 1},
     };
     for (const auto& c : cases) {
         auto part = MakePart({c.left, 15, c.left + c.width, 105}, c.from);

@@ -298,7 +298,7 @@ TEST_F(ProjectFileTest, ASoundHalfWithoutItsVideoIsPlacedAsAudio)
     EXPECT_EQ(loaded.Track(TrackType::Music).Item(0)->MediaPath(), "/tempmedia/main.wav");
 }
 
-TEST_F(ProjectFileTest, FiveLoadedItemsGiveFiveUndoSteps)
+TEST_F(ProjectFileTest, AnOpenedProjectOfFiveItemsLeavesNothingToUndo)
 {
     LaidOutTimeline t;
     t.Picture(TrackType::Video, 0, "a");
@@ -308,27 +308,26 @@ TEST_F(ProjectFileTest, FiveLoadedItemsGiveFiveUndoSteps)
     t.Title(TitlePlacement::OnClip, 5, 2000, u"e", u"");
     ASSERT_EQ(Save(t, Path("five.oxvan")), 1);
 
-    LaidOutTimeline loaded;
-    ASSERT_EQ(loaded.history.UndoCount(), 0);
-    ASSERT_EQ(Load(loaded, Path("five.oxvan")), 1);
-    EXPECT_EQ(loaded.history.UndoCount(), 5);
-    auto total = [&] {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i)
-            n += loaded.timeline.TrackAtPosition(i).ItemCount();
-        return n;
-    };
-    // Placing order is storage order: Video, Video(Picture-in-picture),
-    // Music/Audio, Title Overlay; each undo takes the latest away.
-    const std::vector<std::int32_t> removedFrom = {TrackType::TitleOverlay, TrackType::Music, TrackType::VideoPip,
-                                                   TrackType::Video, TrackType::Video};
-    for (std::size_t step = 0; step < removedFrom.size(); ++step) {
-        const std::size_t before = loaded.Track(removedFrom[step]).ItemCount();
-        ASSERT_TRUE(loaded.history.UndoStep());
-        EXPECT_EQ(total(), 4 - step);
-        EXPECT_EQ(loaded.Track(removedFrom[step]).ItemCount(), before - 1);
+    // As the editing surface opens a project: read on the side (no history
+    // attached, so no step is taken), then swapped in.
+    LaidOutTimeline opened;
+    opened.Picture(TrackType::Video, 0, "old");
+    CTimeLineZone side;
+    LayOutTracks(side, kClientWidth, kClientHeight);
+    ASSERT_EQ(CSubjectFileManager().LoadProject(Path("five.oxvan"), side), 1);
+    opened.history.ReplaceTimeline(side);
+    EXPECT_EQ(opened.history.UndoCount(), 0);
+    EXPECT_EQ(opened.history.RedoCount(), 0);
+    EXPECT_EQ(opened.history.PoolSize(), 0u);
+    std::size_t items = 0;
+    for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i) {
+        items += opened.timeline.TrackAtPosition(i).ItemCount();
+        EXPECT_EQ(side.TrackAtPosition(i).ItemCount(), 0u);
     }
-    EXPECT_FALSE(loaded.history.UndoStep());
+    EXPECT_EQ(items, 5u);
+    EXPECT_EQ(opened.Track(TrackType::Video).Item(0)->MediaPath(), "/media/a.jpg");
+    EXPECT_FALSE(opened.history.UndoStep());
+    EXPECT_EQ(opened.Track(TrackType::Video).ItemCount(), 2u);
 }
 
 TEST_F(ProjectFileTest, EveryKindRoundTripsToTheSameInfo)

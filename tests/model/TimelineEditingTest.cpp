@@ -1,6 +1,7 @@
 #include "model/SubTitleMediaPart.h"
 #include "model/VideoPassMediaPart.h"
 #include "tests/model/TimelineFixture.h"
+#include "tests/support/TimelineWhole.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,9 @@ protected:
         b = timeline.AddMedia("/v/b.mp4|/s/b.wav", "/t/b.jpg", MediaKind::Video, On(TrackType::Video, 100),
                               MsFor(100));
         c = timeline.AddMedia("/p/c.jpg", "/t/c.jpg", MediaKind::Picture, On(TrackType::Video, 200), MsFor(60));
-        transition = timeline.AddTransition(100);
-        a->SetNextClip(b);
-        a->SetTransitionOut(transition);
-        b->SetPrevClip(a);
-        b->SetTransitionIn(transition);
+        transition = timeline.AddLinkedTransition(100, 3, "Fade");
+        ASSERT_NE(transition, nullptr);
+        ASSERT_TRUE(Whole(timeline));
     }
 
     CMediaPart* a = nullptr;
@@ -40,6 +39,12 @@ TEST_F(Editing, TrimMovesWhatFollowsAndTheLinkedHalfTakesTheWidth)
     EXPECT_EQ(Extents(TrackType::Audio1), (Extent{{0, 130}, {130, 230}}));
     // The transition at B's start follows B.
     EXPECT_EQ(Extents(TrackType::Transition), (Extent{{130, 138}}));
+    EXPECT_TRUE(Whole(timeline));
+    // Trimming the sound half trims the clip through its video.
+    ASSERT_EQ(timeline.ResizeItem({0, 226, 110, 285}), 1);
+    EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 110}, {110, 210}, {210, 270}}));
+    EXPECT_EQ(Extents(TrackType::Transition), (Extent{{110, 118}}));
+    EXPECT_TRUE(Whole(timeline));
 }
 
 TEST_F(Editing, TrimShorterPullsFollowersBack)
@@ -76,9 +81,11 @@ TEST_F(Editing, MoveLeftToAnEarlierStartMakesRoomAndDetachesTransitions)
     EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 60}, {60, 160}, {160, 260}}));
     EXPECT_EQ(TrackOf(TrackType::Video).Parts(), (std::vector<CMediaPart*>{c, a, b}));
     EXPECT_EQ(Extents(TrackType::Audio1), (Extent{{60, 160}, {160, 260}}));
-    // C touched no transition: the one between A and B stays.
-    EXPECT_EQ(TrackOf(TrackType::Transition).ItemCount(), 1u);
+    // A and B still meet: their transition moves with them onto their
+    // junction.
+    EXPECT_EQ(Extents(TrackType::Transition), (Extent{{160, 168}}));
     EXPECT_EQ(b->TransitionIn(), transition);
+    EXPECT_TRUE(Whole(timeline));
 }
 
 TEST_F(Editing, MoveRightToALaterEndClosesUpAndDetachesTransitions)
@@ -196,11 +203,25 @@ TEST_F(Editing, ZoomRescalesEveryTrackAndTruncates)
     odd->SetRect({12, 346, 32, 405}, 0, 8);
     timeline.RescaleAll();
     EXPECT_EQ(odd->Rect().left, 1);
-    EXPECT_EQ(odd->Rect().Width(), 2);
+    EXPECT_EQ(odd->Rect().Width(), 3);
     timeline.SetZoomScale(8);
     timeline.RescaleAll();
     EXPECT_EQ(odd->Rect().left, 8);
-    EXPECT_EQ(odd->Rect().Width(), 16);
+    EXPECT_EQ(odd->Rect().Width(), 24);
+}
+
+TEST_F(Editing, ZoomingOutKeepsClipsThatMeetTogetherWithTheirTransition)
+{
+    timeline.SetZoomScale(8);
+    timeline.RescaleAll();
+    // A trimmed at zoom 8 to end at 803: B and the transition follow it.
+    ASSERT_EQ(timeline.ResizeItem({0, 15, 803, 105}), 1);
+    ASSERT_EQ(Extents(TrackType::Transition), (Extent{{803, 867}}));
+    timeline.SetZoomScale(1);
+    timeline.RescaleAll();
+    EXPECT_EQ(Extents(TrackType::Video), (Extent{{0, 100}, {100, 200}, {200, 260}}));
+    EXPECT_EQ(Extents(TrackType::Transition), (Extent{{100, 108}}));
+    EXPECT_TRUE(Whole(timeline));
 }
 
 TEST_F(Editing, HiddenTracksAreNotRescaledByTheZoom)
@@ -260,7 +281,7 @@ TEST_F(Editing, WithoutAHistoryDeletedPartsCanBeRestoredFromTheTimelinesPool)
     const std::vector<CMediaPart*> before = TrackOf(TrackType::Audio1).Parts();
     std::vector<PartGeometry> geometries;
     for (CMediaPart* p : before)
-        geometries.push_back({p->Rect(), std::nullopt, {}, {}});
+        geometries.push_back(PartGeometry::PlaceOf(*p));
     timeline.DeleteItem(a, &TrackOf(TrackType::Video));
     ASSERT_EQ(TrackOf(TrackType::Audio1).ItemCount(), 1u);
     TrackOf(TrackType::Audio1).Restore(before, geometries, 1);
@@ -307,11 +328,13 @@ TEST_F(Editing, RestorePutsPartsBackFromThePoolAndPoolsThoseLeaving)
     const std::vector<CMediaPart*> videoBefore = TrackOf(TrackType::Video).Parts();
     std::vector<PartGeometry> geometries;
     for (CMediaPart* p : videoBefore)
-        geometries.push_back({p->Rect(), std::nullopt, {}, {}});
+        geometries.push_back(PartGeometry::PlaceOf(*p));
     timeline.DeleteItem(b, &TrackOf(TrackType::Video));
 
-    // Back to the state before the deletion, with B at zoom 2 geometry.
-    geometries[1].rect = {200, 15, 400, 105};
+    // Back to the state before the deletion at zoom 2, B kept as 12.5 s to
+    // 25 s: the rectangle is rebuilt at that zoom on the track's row.
+    geometries[1].startMs = 12500;
+    geometries[1].lengthMs = 12500;
     TrackOf(TrackType::Video).Restore(videoBefore, geometries, 2);
     EXPECT_EQ(TrackOf(TrackType::Video).Parts(), videoBefore);
     EXPECT_EQ(b->Rect(), (RECT{200, 15, 400, 105}));
@@ -329,7 +352,7 @@ TEST_F(Editing, RestorePutsPartsBackFromThePoolAndPoolsThoseLeaving)
 TEST_F(Editing, RestoreSkipsPartsItCannotFind)
 {
     CMediaPart* stranger = reinterpret_cast<CMediaPart*>(0x10);  // never followed
-    TrackOf(TrackType::Music).Restore({stranger}, {{{0, 346, 10, 405}, std::nullopt, {}, {}}}, 1);
+    TrackOf(TrackType::Music).Restore({stranger}, {{0, 1250, std::nullopt, {}, {}}}, 1);
     EXPECT_EQ(TrackOf(TrackType::Music).ItemCount(), 0u);
 }
 
@@ -340,7 +363,8 @@ TEST_F(Editing, RestoreGivesATitleItsSettingsBack)
     t.secondText = u"before";
     auto* title = static_cast<CSubTitleMediaPart*>(timeline.AddTitle(TitlePlacement::OnClip, t, 30));
     ASSERT_NE(title, nullptr);
-    PartGeometry g{title->Rect(), title->GetTitleAttributes(), {}, {}};
+    PartGeometry g = PartGeometry::PlaceOf(*title);
+    g.title = title->GetTitleAttributes();
     t.secondText = u"after";
     title->SetTitle(TitlePlacement::OnClip, t);
     TrackOf(TrackType::TitleOverlay).Restore({title}, {g}, 1);

@@ -51,6 +51,7 @@ public:
         pool.Add(std::move(part));
     }
     std::unique_ptr<CMediaPart> TakeFromPool(const CMediaPart* part) override { return pool.Take(part); }
+    bool PoolHolds(const CMediaPart* part) const override { return pool.Contains(part); }
 
     int snapshots = 0;
     std::vector<const CMediaPart*> received;

@@ -6,9 +6,12 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -82,6 +85,66 @@ TEST(CxImage, GammaFollowsThePowerFormulaPerChannel)
         image.SetPixelColor(0, 0, RGB(c.value, c.value, c.value));
         image.GammaRGB(3.5f, 1.5f, 1.0f);
         EXPECT_EQ(image.GetPixelColor(0, 0), RGB(c.red35, c.green15, c.value)) << c.value;
+    }
+}
+
+// The colour operations and the mirrors work on blocks of bytes or of
+// pixels with a remainder: at every width each pixel must follow its formula,
+// and the padding bytes stay with their rows.
+TEST(CxImage, ColourOperationsAndMirrorsHoldAtEveryWidth)
+{
+    auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+    auto gamma = [&](int v, double g) {
+        return clamp(static_cast<int>(std::pow(static_cast<double>(v), 1 / g) / (std::pow(255.0, 1 / g) / 255.0)));
+    };
+    for (const int w : {1, 2, 3, 4, 5, 7, 15, 16, 17, 21, 33, 47, 64, 70}) {
+        const int h = 3;
+        const CxImage original = RandomPicture(w, h, static_cast<unsigned>(w));
+        auto each = [&](const CxImage& got, auto want, const char* what) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(got.GetPixelColor(x, y), want(x, y)) << what << " width " << w << " at " << x << "," << y;
+        };
+        auto channels = [&](int x, int y, auto r, auto g, auto b) {
+            const COLORREF c = original.GetPixelColor(x, y);
+            return RGB(r(GetRValue(c)), g(GetGValue(c)), b(GetBValue(c)));
+        };
+        for (const int brightness : {40, -70}) {
+            CxImage lit = original;
+            lit.Light(brightness, 0);
+            const auto add = [&](int v) { return clamp(v + brightness); };
+            each(lit, [&](int x, int y) { return channels(x, y, add, add, add); }, "light");
+        }
+        CxImage shifted = original;
+        shifted.ShiftRGB(30, -20, 300);
+        each(shifted, [&](int x, int y) {
+            return channels(x, y, [&](int v) { return clamp(v + 30); }, [&](int v) { return clamp(v - 20); },
+                            [&](int v) { return clamp(v + 255); });
+        }, "shift");
+        for (const auto& [gr, gg, gb] : {std::tuple{3.5, 1.5, 1.0}, std::tuple{2.2, 0.8, 1.7}}) {
+            CxImage toned = original;
+            toned.GammaRGB(static_cast<float>(gr), static_cast<float>(gg), static_cast<float>(gb));
+            each(toned, [&](int x, int y) {
+                return channels(x, y, [&](int v) { return gamma(v, static_cast<float>(gr)); },
+                                [&](int v) { return gamma(v, static_cast<float>(gg)); },
+                                [&](int v) { return gamma(v, static_cast<float>(gb)); });
+            }, "gamma");
+        }
+        CxImage padded = original;
+        for (int row = 0; row < h; ++row)
+            for (int i = w * 3; i < padded.GetEffWidth(); ++i)
+                padded.GetBits(row)[i] = static_cast<std::uint8_t>(row + 1);
+        CxImage mirrored = padded;
+        mirrored.Mirror(false, true);
+        each(mirrored, [&](int x, int y) { return original.GetPixelColor(w - 1 - x, y); }, "mirror");
+        CxImage half = padded;
+        half.Rotate180();
+        each(half, [&](int x, int y) { return original.GetPixelColor(w - 1 - x, h - 1 - y); }, "half turn");
+        for (int row = 0; row < h; ++row)
+            for (int i = w * 3; i < padded.GetEffWidth(); ++i) {
+                EXPECT_EQ(mirrored.GetBits(row)[i], row + 1) << "mirror keeps the padding, width " << w;
+                EXPECT_EQ(half.GetBits(row)[i], h - row) << "the half turn moves it with its row, width " << w;
+            }
     }
 }
 

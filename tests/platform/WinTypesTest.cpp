@@ -69,4 +69,14 @@ TEST(ProgramFolder, TestsWriteOnlyIntoTheirOwnFolder)
     EXPECT_EQ(ProgramFolder::DataFile("phrase.wav"), ProgramFolder::Path() + "/phrase.wav");
 }
 
+// An installed copy run by root would otherwise fill the package's folder
+// with thumbnails and logs that removing the package leaves behind.
+TEST(ProgramFolder, AnInstalledProgramFolderIsNeverWritten)
+{
+    for (const char* folder : {"/usr/lib/oxv+", "/usr/local/lib/oxv+/", "/home/ann/.local/lib/oxv+"})
+        EXPECT_TRUE(ProgramFolder::IsInstalledFolder(folder)) << folder;
+    for (const char* folder : {"/src/oxv/build/bin", "/opt/oxv+", "/usr/lib", "/usr/lib/oxv+/data"})
+        EXPECT_FALSE(ProgramFolder::IsInstalledFolder(folder)) << folder;
+}
+
 }  // namespace

@@ -225,11 +225,48 @@ TEST_F(ItemPreview, SeekingIsAllowedForPlayableFilesAndOutsideItemPreviews)
     for (const auto& item : items) {
         Show("/t.png|/m/file", item.a, item.b);
         EXPECT_EQ(dialog->SeekingAllowed(), item.allowed) << item.a << " " << item.b;
+        EXPECT_EQ(dialog->PlayerBar().Slider()->isEnabled(), item.allowed)
+            << "the bar follows the kind shown, whoever asked for it";
     }
     area.Set(PlayerMode::Timeline);
     EXPECT_TRUE(dialog->SeekingAllowed());
     area.Set(PlayerMode::Title);
     EXPECT_TRUE(dialog->SeekingAllowed());
+}
+
+// Every preview begins by stopping the timeline completely: no player of it
+// goes on under the item, and the timeline's Play afterwards starts cleanly.
+TEST_F(ItemPreview, AnItemPreviewDuringTimelinePlayStopsTheWholeTimeline)
+{
+    TimelineBuilder b;
+    b.Video(0, 10000, "/m/main.mp4");
+    b.Pip(MediaKind::Video, 0, 10000, "/m/inset.mp4");
+    b.Music(0, 10000, "/m/song.mp3");
+    FakeTimelineHost host{b.timeline};
+    dialog->SetTimelineHost(&host);
+    area.Set(PlayerMode::Timeline);
+    dialog->Play();
+    ASSERT_TRUE(players[PlayerName::Video3].IsPlaying());
+    ASSERT_TRUE(players[PlayerName::Music1].IsPlaying());
+
+    Show("/t.png|/films/a.avi", MediaKind::Video, PreviewSource::Collection);
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
+    EXPECT_FALSE(dialog->Timers().IsRunning(kTimelineTimerId));
+    for (const std::string& name : {PlayerName::Video3, PlayerName::Music1, PlayerName::Music3})
+        EXPECT_FALSE(players[name].IsPlaying()) << name;
+
+    // The timeline's Play then plays the timeline again, from its start.
+    area.Set(PlayerMode::Timeline);
+    dialog->Play();
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Playing);
+    EXPECT_EQ(V1().openedPath, "/m/main.mp4");
+    EXPECT_TRUE(players[PlayerName::Video3].IsPlaying());
+
+    // A title preview stops it as well.
+    dialog->PreviewTitle(TitleAttributes{});
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
+    EXPECT_FALSE(V1().IsPlaying());
+    EXPECT_FALSE(players[PlayerName::Video3].IsPlaying());
 }
 
 }  // namespace

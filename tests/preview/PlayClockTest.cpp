@@ -108,23 +108,47 @@ TEST_F(PlayClock, AFiveSecondVideoIsFollowedByTheNextItemInTheSameTick)
     EXPECT_EQ(dialog->PlayerBar().Slider()->value(), 100);
 }
 
-TEST_F(PlayClock, APictureInPictureVideoStartsAtPlayAndMovesTheClock)
+TEST_F(PlayClock, APictureInPictureVideoStartsAtItsOwnTimeAndMovesTheClock)
 {
     b.Video(0, 20000, "/m/main.mp4");
     b.Pip(MediaKind::Video, 10000, 15000, "/m/inset.mp4");
     Play();
+    EXPECT_EQ(V3().openedPath, "") << "the inset waits for its start, as in the movie";
+    V1().positionMs = 9960;
+    Tick();
+    EXPECT_EQ(V3().openedPath, "");
+    V1().positionMs = 10000;
+    Tick();
+    Tick();  // the tick after the clock reached its start
     EXPECT_EQ(V3().openedPath, "/m/inset.mp4");
     EXPECT_EQ(V3().openedOffset, 0);
     EXPECT_TRUE(V3().IsPlaying());
-    EXPECT_EQ(dialog->PlayPosition(), 10000) << "the gap before the inset is not waited for";
     EXPECT_EQ(V3().displayRect, dialog->PipRect());
 
     V3().positionMs = 1000;
-    V1().positionMs = 1000;
+    V1().positionMs = 11000;
     Tick();
     EXPECT_EQ(dialog->PlayPosition(), 11000);
     EXPECT_EQ(V1().exclusionRect, dialog->PipRect()) << "the main video leaves the inset's area alone";
     EXPECT_EQ(dialog->PipRect(), (RECT{160, 140, 480, 380}));
+}
+
+TEST_F(PlayClock, EveryItemStartsAtItsOwnTimeAfterAGap)
+{
+    b.Picture(1000, 2000, "/m/p.jpg");
+    b.Video(3000, 5000, "/m/v.mp4");
+    Play();
+    EXPECT_TRUE(dialog->StillPath().empty()) << "nothing before the first item";
+    EXPECT_EQ(dialog->PicturePlayer().GetState(), CVideoEffectImagePlay::Stopped);
+    TickUntil(1000);
+    Tick();
+    EXPECT_EQ(dialog->StillPath(), "/m/p.jpg");
+    TickUntil(2960);
+    EXPECT_EQ(V1().openedPath, "") << "the video waits for its start";
+    TickUntil(3000);
+    Tick();
+    EXPECT_EQ(V1().openedPath, "/m/v.mp4");
+    EXPECT_EQ(V1().openedOffset, 3000);
 }
 
 TEST_F(PlayClock, APictureInsetGoesToThePlayerThatShowsTheVideoTrack)
@@ -329,7 +353,8 @@ TEST_F(PlayClock, SeekingToHalfOfSixtySeconds)
     EXPECT_EQ(dialog->TrackCursor(0), 1);
     EXPECT_EQ(V1().calls, (std::vector<std::string>{"Stop", "Open /m/b.mp4 20000", "Play", "SeekMs 10000"}));
     EXPECT_EQ(players["music1"].calls.back(), "SeekMs 30000") << "the same music item is sought";
-    EXPECT_EQ(players["music3"].calls.size(), music3Calls) << "the hidden music goes on";
+    EXPECT_EQ(players["music3"].calls.size(), music3Calls + 1) << "the hidden music is sought as well";
+    EXPECT_EQ(players["music3"].calls.back(), "SeekMs 30000");
 
     // The same clip is current: only sought.
     V1().calls.clear();
@@ -379,17 +404,57 @@ TEST_F(PlayClock, SeekingFindsGapsOnTheMusicAndTitleTracks)
     EXPECT_EQ(dialog->TrackCursor(4), -1);
 }
 
-TEST_F(PlayClock, SeekingOnlyActsWhilePlaying)
+TEST_F(PlayClock, SeekingWhilePausedOrStoppedMovesThePlayCursorAndPlayGoesOnFromThere)
 {
-    b.Video(0, 10000);
+    b.Video(0, 10000, "/m/a.mp4");
+    b.Picture(10000, 20000, "/m/p.jpg");
     Play();
     dialog->Pause();
     EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Paused);
-    dialog->SeekTo(0.5f);
-    EXPECT_EQ(dialog->PlayPosition(), 0);
+    V1().calls.clear();
+    dialog->SeekTo(0.25f);
+    EXPECT_EQ(dialog->PlayPosition(), 5000);
+    EXPECT_EQ(host.cursor.back(), 5000);
+    EXPECT_FALSE(V1().IsPlaying()) << "a seek while paused shows the frame, it does not play";
+    EXPECT_EQ(V1().positionMs, 5000);
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Paused);
+
     dialog->Stop();
-    dialog->SeekTimeline(0.5f);
-    EXPECT_EQ(dialog->PlayPosition(), 0);
+    EXPECT_EQ(host.cursor.back(), 0);
+    const int copies = host.copies;
+    dialog->SeekTimelineMs(15000);
+    EXPECT_EQ(host.copies, copies + 1) << "a seek while stopped takes a fresh copy";
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Paused);
+    EXPECT_EQ(dialog->PlayPosition(), 15000);
+    EXPECT_EQ(dialog->StillPath(), "/m/p.jpg");
+    EXPECT_EQ(dialog->PicturePlayer().Elapsed(), 5000);
+    EXPECT_FALSE(dialog->Timers().IsRunning(kPictureTimerId));
+
+    dialog->Play();
+    dialog->DeliverPostedMessages();
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Playing);
+    EXPECT_GE(dialog->PlayPosition(), 15000) << "Play starts at the play cursor";
+    EXPECT_TRUE(dialog->Timers().IsRunning(kPictureTimerId)) << "the picture plays on from there";
+    EXPECT_EQ(host.copies, copies + 1);
+
+    // After Stop, Play starts at 0 again.
+    dialog->Stop();
+    Play();
+    EXPECT_EQ(V1().openedPath, "/m/a.mp4");
+    EXPECT_LE(dialog->PlayPosition(), 80);
+}
+
+TEST_F(PlayClock, FrameStepsMoveThePausedCursorByOneFrame)
+{
+    b.Video(0, 10000, "/m/a.mp4");
+    Make();
+    dialog->SeekTimelineMs(2000);
+    dialog->StepTimelineFrame(+1);
+    EXPECT_EQ(dialog->PlayPosition(), 2040) << "25 fps when the video says nothing";
+    dialog->StepTimelineFrame(-1);
+    dialog->StepTimelineFrame(-1);
+    EXPECT_EQ(dialog->PlayPosition(), 1960);
+    EXPECT_EQ(V1().positionMs, 1960);
 }
 
 TEST_F(PlayClock, PauseDuringAPictureFreezesItUntilTheNextItem)

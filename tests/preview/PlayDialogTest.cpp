@@ -5,6 +5,7 @@
 #include "preview/PlayDialog.h"
 #include "preview/PlayingWnd.h"
 #include "tests/preview/PlayDialogFakes.h"
+#include "tests/preview/PlayerTestMedia.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -19,20 +20,24 @@ using namespace previewtest;
 
 namespace {
 
-TEST(FitVideoRect, KeepsACaptionStripAndAFourByThreeArea)
+TEST(FitVideoRect, KeepsACaptionStripAndTheMoviesShapeCentredWithBars)
 {
     const struct {
         RECT window;
+        int aspectWidth, aspectHeight;
         RECT expected;
     } cases[] = {
-        {{0, 0, 640, 500}, {0, 20, 640, 500}},   // exactly 4:3 below the strip
-        {{0, 0, 800, 500}, {80, 20, 720, 500}},  // too wide: centred
-        {{0, 0, 300, 100}, {97, 20, 203, 100}},  // w = trunc(4 x 80 / 3.0) = 106
-        {{0, 0, 400, 500}, {0, 20, 400, 500}},   // too tall: full width, from y = 20
-        {{0, 0, 400, 310}, {7, 20, 393, 310}},   // a little too wide
+        {{0, 0, 640, 500}, 4, 3, {0, 20, 640, 500}},     // exactly 4:3 below the strip
+        {{0, 0, 800, 500}, 4, 3, {80, 20, 720, 500}},    // too wide: bars left and right
+        {{0, 0, 300, 100}, 4, 3, {96, 20, 203, 100}},
+        {{0, 0, 400, 500}, 4, 3, {0, 110, 400, 410}},    // too tall: bars above and below, never stretched
+        {{0, 0, 400, 310}, 4, 3, {6, 20, 393, 310}},     // a little too wide
+        {{0, 0, 640, 500}, 16, 9, {0, 80, 640, 440}},    // the wizard chose 16:9
+        {{0, 0, 400, 420}, 4, 3, {0, 70, 400, 370}},     // the main window's pane
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FitVideoRect(c.window), c.expected) << c.window.right << "x" << c.window.bottom;
+        EXPECT_EQ(FitVideoRect(c.window, c.aspectWidth, c.aspectHeight), c.expected)
+            << c.window.right << "x" << c.window.bottom << " " << c.aspectWidth << ":" << c.aspectHeight;
     EXPECT_EQ(PipRectOf({0, 20, 640, 500}), (RECT{160, 140, 480, 380}));
     EXPECT_EQ(PipRectOf({80, 20, 721, 501}), (RECT{240, 140, 561, 381}));
 }
@@ -162,13 +167,13 @@ TEST_F(PlayDialogTest, GraphEventsStopThePlayerThatEnded)
 
 TEST_F(PlayDialogTest, ProbesAndFlip)
 {
-    EXPECT_EQ(dialog->ProbeOpen("/m/clip.mp4"), 1);
-    EXPECT_EQ(V1().openedPath, "/m/clip.mp4");
-    EXPECT_EQ(V1().openedOffset, 0);
-    V1().durationMs = 61010;
-    EXPECT_EQ(dialog->ProbeDurationMs(), 61010);
-    V1().unopenable["/m/bad.mp4"] = 1;
-    EXPECT_EQ(dialog->ProbeOpen("/m/bad.mp4"), 0);
+    // The probes read files with a decoder of their own: no player is touched.
+    EXPECT_EQ(dialog->ProbeOpen(playertest::Media().numbered()), 1);
+    EXPECT_EQ(dialog->ProbeDurationMs(), 6000);
+    EXPECT_EQ(dialog->ProbeOpen(playertest::Media().randomBytes()), 0);
+    EXPECT_EQ(dialog->ProbeDurationMs(), 0);
+    for (const char* name : {"video1", "video3", "music1", "music3"})
+        EXPECT_TRUE(players[name].calls.empty()) << name;
 
     dialog->ToggleFlip();
     EXPECT_FALSE(V1().flip) << "only a playing video flips";

@@ -314,8 +314,24 @@ TEST_F(PlayerTransitionTest, FromATitleStartsFromItsBackgroundColour)
     before.reset();
     title.reset();  // the player copied what it needs
     ASSERT_EQ(player.DecodeTo(40), 1);
-    QImage window = PassStep(WindowPicture(), DecodedFrame(Media().numbered(), 1), "", 0, RGB(200, 40, 90), true);
+    // The frame 40 ms into the transition is its step 1, the first shown or not.
+    QImage window = PassStep(WindowPicture(), DecodedFrame(Media().numbered(), 1), "", 1, RGB(200, 40, 90), true);
     EXPECT_EQ(surface.Snapshot(), window);
+}
+
+// Shown one frame in two (as the 80 ms ticks of the stepped mode show them),
+// the transition still runs its whole second: each frame is drawn at its own
+// place in it, as the movie draws it.
+TEST_F(PlayerTransitionTest, FramesNotShownDoNotSlowTheTransitionDown)
+{
+    OpenNumbered(1000);
+    player.SetTransitions(timeline.Track(TrackType::Transition));
+    QImage window = WindowPicture();
+    for (int n = 0; n <= 25; n += 2) {
+        ASSERT_EQ(player.DecodeTo(n * 40), 1);
+        window = PassStep(window, DecodedFrame(Media().numbered(), n), Media().blue(), std::min(n, 24));
+        EXPECT_EQ(surface.Snapshot(), window) << "frame " << n;
+    }
 }
 
 TEST_F(PlayerTransitionTest, AnUnlinkedTransitionLeavesTheFramesAlone)

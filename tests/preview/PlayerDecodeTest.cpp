@@ -43,9 +43,58 @@ TEST_F(PlayerDecodeTest, SeekShowsTheFrameWhoseTimeCoversTheTarget)
     ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     for (const SeekCase& c : kSeekCases) {
         player.SeekMs(c.ms);
+        player.WaitForSeeks();
         EXPECT_EQ(Shown(), c.frame) << "SeekMs(" << c.ms << ")";
         EXPECT_NEAR(player.PositionSeconds(), c.ms / 1000.0, 1e-9) << "SeekMs(" << c.ms << ")";
     }
+}
+
+// Seeks are requests: the position reads as the target at once, a burst of
+// requests (a slider drag) ends on the last target's frame, and no frame is
+// shown but those of seeks carried out.
+TEST_F(PlayerDecodeTest, SeekRequestsCoalesceIntoTheLastTarget)
+{
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
+    for (int i = 1; i <= 30; ++i) {
+        player.SeekMs(5960 - 40 * i);
+        EXPECT_NEAR(player.PositionSeconds(), (5960 - 40 * i) / 1000.0, 1e-9) << "before the thread took it";
+    }
+    player.SeekMs(4123);
+    ASSERT_TRUE(player.WaitForSeeks());
+    EXPECT_EQ(Shown(), 103);
+    EXPECT_NEAR(player.PositionSeconds(), 4.123, 1e-9);
+    EXPECT_EQ(player.SeeksRequested(), 31);
+    EXPECT_GE(player.SeeksDone(), 1);
+    EXPECT_LE(player.GetStatistics().framesShown, player.SeeksDone()) << "only sought frames are shown";
+
+    // While playing too: the frame shown after the request is the target's or later.
+    player.Play();
+    player.SeekMs(1000);
+    ASSERT_TRUE(player.WaitForSeeks());
+    const int shown = Shown();
+    player.Pause();
+    EXPECT_GE(shown, 25);
+    EXPECT_LT(shown, 100);
+}
+
+// A frame of another shape than the area it is shown in keeps its
+// proportions: a 4:3 frame in a tall area gets black bars above and below.
+TEST(PlayerFitTest, AFrameOfAnotherShapeIsFittedWithBars)
+{
+    CDshowPlayer player("video1", AudioSinkChoice::WallClock);
+    CFrameSurface surface(64, 96);
+    {
+        CSurfaceLock lock(surface);
+        lock.Image().fill(Qt::white);
+    }
+    player.Attach(nullptr, &surface, RECT{0, 0, 64, 96});
+    ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
+    player.SeekMs(1000);
+    ASSERT_TRUE(player.WaitForSeeks());
+    const QImage shot = surface.Snapshot();
+    EXPECT_EQ(FrameNumberAt(shot, 0, 24), 25) << "the frame 1:1, centred";
+    for (const int y : {0, 23, 72, 95})
+        EXPECT_EQ(shot.pixel(40, y) & 0xFFFFFFu, 0u) << "bar at row " << y;
 }
 
 TEST_F(PlayerDecodeTest, SeekIsFrameAccurateInAnAviWithoutSound)
@@ -53,6 +102,7 @@ TEST_F(PlayerDecodeTest, SeekIsFrameAccurateInAnAviWithoutSound)
     ASSERT_EQ(player.Open(Media().numberedAvi(), 0), 1);
     for (const SeekCase c : {SeekCase{0, 0}, SeekCase{1234, 30}, SeekCase{520, 13}, SeekCase{1960, 49}}) {
         player.SeekMs(c.ms);
+        player.WaitForSeeks();
         EXPECT_EQ(Shown(), c.frame) << "SeekMs(" << c.ms << ")";
     }
 }
@@ -65,6 +115,7 @@ TEST_F(PlayerDecodeTest, EveryPixelFormatIsConverted)
         ASSERT_EQ(player.Open(path, 0), 1) << format;
         for (const SeekCase c : {SeekCase{1234, 30}, SeekCase{0, 0}, SeekCase{1960, 49}}) {
             player.SeekMs(c.ms);
+            player.WaitForSeeks();
             EXPECT_EQ(Shown(), c.frame) << format << " at " << c.ms;
         }
         EXPECT_EQ(player.StepForward(), 1);
@@ -76,7 +127,9 @@ TEST_F(PlayerDecodeTest, NegativeSeekIsIgnored)
 {
     ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(2000);
+    player.WaitForSeeks();
     player.SeekMs(-1);
+    player.WaitForSeeks();
     EXPECT_EQ(Shown(), 50);
     EXPECT_NEAR(player.PositionSeconds(), 2.0, 1e-9);
 }
@@ -86,8 +139,10 @@ TEST_F(PlayerDecodeTest, SeekFractionGoesToTheKeyFrameBefore)
     ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     ASSERT_NEAR(player.DurationSeconds(), 6.0, 0.05);
     player.SeekFraction(0.5f);  // 3000 ms: frame 75, itself a key frame
+    player.WaitForSeeks();
     EXPECT_EQ(Shown(), 75);
     player.SeekFraction(0.6f);  // 3600 ms: back to the key frame at 3000 ms
+    player.WaitForSeeks();
     EXPECT_EQ(Shown(), 75);
     EXPECT_NEAR(player.PositionSeconds(), 3.0, 1e-9);
 }
@@ -96,6 +151,7 @@ TEST_F(PlayerDecodeTest, StepsGoOneFrameForwardAndBack)
 {
     ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(1000);
+    player.WaitForSeeks();
     ASSERT_EQ(Shown(), 25);
     EXPECT_EQ(player.StepForward(), 1);
     EXPECT_EQ(player.State(), PlayerState::Paused);
@@ -103,10 +159,13 @@ TEST_F(PlayerDecodeTest, StepsGoOneFrameForwardAndBack)
     EXPECT_EQ(player.StepForward(), 1);
     EXPECT_EQ(Shown(), 27);
     EXPECT_EQ(player.StepBack(), 1);
+    player.WaitForSeeks();
     EXPECT_EQ(Shown(), 26);
     // Across the key frame: back from 25 decodes the previous group.
     EXPECT_EQ(player.StepBack(), 1);
+    player.WaitForSeeks();
     EXPECT_EQ(player.StepBack(), 1);
+    player.WaitForSeeks();
     EXPECT_EQ(Shown(), 24);
 }
 
@@ -114,9 +173,11 @@ TEST_F(PlayerDecodeTest, StepBackBelowOneFramePeriodDoesNotSeek)
 {
     ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(30);
+    player.WaitForSeeks();
     ASSERT_EQ(Shown(), 0);
     const auto shownBefore = player.GetStatistics().framesShown;
     EXPECT_EQ(player.StepBack(), 1);
+    player.WaitForSeeks();
     EXPECT_EQ(player.GetStatistics().framesShown, shownBefore);
     EXPECT_NEAR(player.PositionSeconds(), 0.030, 1e-9);
     EXPECT_EQ(player.State(), PlayerState::Paused);
@@ -138,6 +199,7 @@ TEST_F(PlayerDecodeTest, SteppedModeCanBeTakenUpAndLeftOnAnOpenPlayer)
 {
     ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(1000);
+    player.WaitForSeeks();
     ASSERT_EQ(player.Play(), 1);
     player.SetSteppedMode(true);
     const double position = player.PositionSeconds();
@@ -199,7 +261,9 @@ TEST_F(PlayerDecodeTest, UnplayableFilesOpenNothing)
         EXPECT_EQ(player.StepForward(), 0);
         EXPECT_EQ(player.StepBack(), 0);
         player.SeekMs(500);
+        player.WaitForSeeks();
         player.SeekFraction(0.5f);
+        player.WaitForSeeks();
         EXPECT_EQ(player.DurationSeconds(), 0.0);
         EXPECT_EQ(player.PositionSeconds(), 0.0);
         std::int64_t position = -7, duration = -7;
@@ -231,8 +295,10 @@ TEST_F(PlayerDecodeTest, TruncatedFilePlaysWhatItHas)
     CDshowPlayer running("video1", AudioSinkChoice::WallClock);
     ASSERT_EQ(running.Open(Media().truncatedIndexed(), 0), 1);
     running.SeekMs(3500);
+    running.WaitForSeeks();
     running.StepForward();
     running.StepBack();
+    running.WaitForSeeks();
     EXPECT_EQ(running.Close(), 1);
 }
 
@@ -264,6 +330,7 @@ TEST_F(PlayerDecodeTest, VideoInAFolderNamedLikeASoundFileIsPlayedAsVideo)
     ASSERT_EQ(player.Open(Media().videoInMp3Folder(), 0), 1);
     EXPECT_FALSE(player.AudioOnly());
     player.SeekMs(400);
+    player.WaitForSeeks();
     EXPECT_EQ(Shown(), 10);
 }
 
@@ -273,6 +340,7 @@ TEST_F(PlayerDecodeTest, SoundFileDrawsNothing)
     ASSERT_EQ(player.Open(Media().toneNoMark(), 0), 1);
     EXPECT_TRUE(player.AudioOnly());
     player.SeekMs(500);
+    player.WaitForSeeks();
     EXPECT_EQ(player.StepForward(), 1);
     EXPECT_EQ(surface.Snapshot(), before);
     EXPECT_NEAR(player.DurationSeconds(), 2.0, 0.05);

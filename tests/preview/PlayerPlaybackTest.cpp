@@ -113,6 +113,7 @@ TEST(PlayerPlayback, SoundFilePostsTheEndOfItsSound)
     player.Attach(&receiver, nullptr, RECT{});
     ASSERT_EQ(player.Open(Media().tone(), 0), 1);
     player.SeekMs(1500);
+    player.WaitForSeeks();
     ASSERT_EQ(player.Play(), 1);
     QElapsedTimer timer;
     timer.start();
@@ -132,6 +133,7 @@ TEST(PlayerPlayback, TruncatedFileEndsWhereItsDataEnds)
     player.Attach(&receiver, &surface, RECT{0, 0, 64, 48});
     ASSERT_EQ(player.Open(Media().truncatedIndexed(), 0), 1);
     player.SeekMs(200);
+    player.WaitForSeeks();
     ASSERT_EQ(player.Play(), 1);
     ASSERT_TRUE(Await([&] { return !receiver.names.empty(); }));
     EXPECT_GT(player.GetStatistics().framesShown, 2);
@@ -144,6 +146,7 @@ TEST(PlayerPlayback, PositionAdvancesWhilePlayingAndHoldsWhilePaused)
     CDshowPlayer player("video1", AudioSinkChoice::WallClock);
     ASSERT_EQ(player.Open(Media().numbered(), 0), 1);
     player.SeekMs(2000);
+    player.WaitForSeeks();
     ASSERT_EQ(player.Play(), 1);
     QThread::msleep(300);
     const double playing = player.PositionSeconds();

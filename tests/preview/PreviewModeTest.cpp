@@ -226,6 +226,9 @@ TEST(PreviewMode, WrongArgumentsAndUnreadableProjectsFailWithTheReason)
         {{"--preview", "p.oxvan", "--at", "ten", "--out", "x"}, "whole milliseconds"},
         {{"--preview", "p.oxvan", "--at", "-5", "--out", "x"}, "whole milliseconds"},
         {{"--preview", "p.oxvan", "--at"}, "needs a value"},
+        {{"--preview", "p.oxvan", "--at", "0", "--out", "x", "--size", "640*480"}, "WIDTHxHEIGHT"},
+        {{"--preview", "p.oxvan", "--at", "0", "--out", "x", "--size", "8x8"}, "WIDTHxHEIGHT"},
+        {{"--preview", "p.oxvan", "--at", "0", "--out", "x", "--size"}, "needs a value"},
         {{"--preview", QString::fromStdString(folder + "/none.oxvan"), "--at", "0", "--out",
           QString::fromStdString(folder + "/x")},
          "does not exist"},
@@ -257,6 +260,33 @@ TEST(PreviewMode, WritesTheVideoAreaAtEachTime)
     EXPECT_TRUE(Near(At(picture, 540, 240), qRgb(240, 240, 0), 8));
     EXPECT_TRUE(Near(At(video, 320, 100), qRgb(255, 0, 0), 24)) << std::hex << At(video, 320, 100);
     EXPECT_TRUE(Near(At(video, 320, 380), qRgb(0, 0, 255), 24)) << std::hex << At(video, 320, 380);
+}
+
+// --size gives pictures of that size; a 4:3 movie in a 16:9 picture stands
+// in its middle with black bars beside it.
+TEST(PreviewMode, WritesPicturesOfTheSizeGiven)
+{
+    ProjectBuilder project;
+    project.Add(TrackType::Video, MediaKind::Picture, TestMedia().picture, 0, 1000);
+    const std::string path = project.Save("sized");
+    const std::string prefix = testenv::MakeTempSubdir("sized-out") + "/frame";
+    for (const auto& [size, expected] : {std::pair{"1280x720", QSize(1280, 720)}, std::pair{"320x240", QSize(320, 240)}}) {
+        SCOPED_TRACE(size);
+        const RunResult run = RunOxv({"--preview", QString::fromStdString(path), "--at", "500", "--out",
+                                      QString::fromStdString(prefix), "--size", QString::fromLatin1(size)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage picture(QString::fromStdString(prefix + "-500.png"));
+        ASSERT_EQ(picture.size(), expected);
+        const int w = expected.width(), h = expected.height();
+        // The 4:3 movie's area: the whole height, centred.
+        const int areaWidth = h * 4 / 3, left = (w - areaWidth) / 2;
+        EXPECT_TRUE(Near(At(picture, left + areaWidth / 4, h / 2), qRgb(0, 200, 0), 8));
+        EXPECT_TRUE(Near(At(picture, left + areaWidth * 3 / 4, h / 2), qRgb(240, 240, 0), 8));
+        if (left > 4) {
+            EXPECT_TRUE(Near(At(picture, left / 2, h / 2), qRgb(0, 0, 0), 8));
+            EXPECT_TRUE(Near(At(picture, w - left / 2, h / 2), qRgb(0, 0, 0), 8));
+        }
+    }
 }
 
 // The same project through the preview and through production: a video with

@@ -10,7 +10,7 @@ TEST(ContainerTypes, EveryCodeGivesItsFormatAndOptions)
 {
     struct Case { const char* code; const char* format; const char* extra; } cases[] = {
         {"wmv", "asf", ""},       {"avi", "avi", ""},   {"dat", "vcd", "-r 25"},
-        {"vob", "dvd", ""},       {"mov", "mov", ""},   {"rm", "rm", ""},
+        {"vob", "dvd", ""},       {"mov", "mov", ""},   {"rm", "rm", "-vcodec rv20"},
         {"3gp", "3gp", "-vcodec mpeg4 -acodec aac"},    {"flv", "flv", ""},
         {"psp", "psp", ""},       {"ipodmp4", "ipod", ""},
         {"mkv", "matroska", ""},  {"mp4", "mp4", ""},

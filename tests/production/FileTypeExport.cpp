@@ -17,7 +17,8 @@ std::vector<std::string_view> FileTypeCodes()
     return codes;
 }
 
-FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& sizeText, int fps)
+FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& sizeText, int fps,
+                                   const std::string& aspectText)
 {
     std::string size = sizeText;
     size[size.find('*')] = 'x';
@@ -29,7 +30,7 @@ FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& s
     CMediaMaker maker;
     maker.LoadTracks(tracks);
     FileTypeOutcome outcome;
-    if (maker.StartProduction(folder + "/movie.mp4", code, fps, sizeText, "4:3") != 1)
+    if (maker.StartProduction(folder + "/movie.mp4", code, fps, sizeText, aspectText) != 1)
         return outcome;
     maker.WaitForProduction();
     const ProductionResult result = maker.GetProductionResult();

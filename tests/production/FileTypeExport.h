@@ -21,6 +21,7 @@ struct FileTypeOutcome {
 // The codes of every file type the wizard offers, in its order.
 std::vector<std::string_view> FileTypeCodes();
 
-FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& sizeText, int fps);
+FileTypeOutcome ExportSmallProject(const std::string& code, const std::string& sizeText, int fps,
+                                   const std::string& aspectText = "4:3");
 
 }  // namespace prodtest

@@ -145,8 +145,10 @@ TEST(TransitionFrameHandler, PictureAAfterATitleIsSavedInTheProductionsOwnFolder
     const TrackItems items{transition.get()};
     CMediaFileProcess process;
     const auto frame = GradientFrame();
-    // s = 25: frame 24 is picture A; it is stored as an upright BMP.
-    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame), frame);
+    // The transition covers grid frames 25 to 49; picture A is grid frame
+    // 24, the title's last, which the modifier numbers 25. It is stored as
+    // an upright BMP and the frame itself is left as it is.
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 25, 25, frame), frame);
     const std::string path = process.RememberedTransitionPicture();
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(fs::path(path).parent_path().string(), process.WorkFolder());
@@ -168,7 +170,7 @@ TEST(TransitionFrameHandler, PictureAOfAClipStaysInTheProductionsFolderAndIsDraw
     CMediaFileProcess process;
     process.BeginProduction(testenv::MakeTempSubdir("transition-work"));
     const auto frame = GradientFrame();
-    RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 24, 25, frame);
+    RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 25, 25, frame);
     EXPECT_EQ(fs::path(process.RememberedTransitionPicture()).parent_path().string(), process.WorkFolder());
     // Nothing goes to the shared folder of the program, where two
     // productions at once would overwrite each other's pictures.
@@ -176,7 +178,8 @@ TEST(TransitionFrameHandler, PictureAOfAClipStaysInTheProductionsFolderAndIsDraw
     // While the transition runs the frame changes; after it, it does not.
     std::vector<uint8_t> black(frame.size(), 0);
     EXPECT_NE(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 30, 25, black), black);
-    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 50, 25, black), black);
+    EXPECT_NE(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 50, 25, black), black);
+    EXPECT_EQ(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 51, 25, black), black);
 }
 
 TEST(TransitionFrameHandler, ATransitionWithoutAClipBeforeDrawsNothing)
@@ -188,27 +191,45 @@ TEST(TransitionFrameHandler, ATransitionWithoutAClipBeforeDrawsNothing)
 
 TEST(InsetPictureFrameHandler, PastesAHalfSizePictureInTheMiddle)
 {
-    const std::string folder = testenv::MakeTempSubdir("inset-handler");
-    const std::string red = folder + "/red.png";
-    QImage picture(10, 10, QImage::Format_RGB888);
-    picture.fill(QColor(255, 0, 0));
-    ASSERT_TRUE(picture.save(QString::fromStdString(red)));
-    auto inset = MakeClip(MediaKind::Picture, red, 1000, 2000);
-    const TrackItems items{inset.get()};
-    EXPECT_TRUE(CMediaFileProcess::HasInsetPicturesToDraw(items));
-    CMediaFileProcess process;
-    const std::vector<uint8_t> black(size_t(kW) * kH * 3, 0);
-    EXPECT_EQ(RunHandler(&CMediaFileProcess::InsetPictureFrameHandler, process, items, 24, 25, black), black);
-    const auto out = RunHandler(&CMediaFileProcess::InsetPictureFrameHandler, process, items, 25, 25, black);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const bool inside = x >= 8 && x < 24 && y >= 4 && y < 12;
-            const uint8_t* p = &out[(size_t(y) * kW + x) * 3];
-            EXPECT_EQ(p[2], inside ? 255 : 0) << x << "," << y;
-            EXPECT_EQ(p[0], 0) << x << "," << y;
-        }
-    // The picture is turned over in memory: nothing is written beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // The inset rectangle of a 32 x 16 frame is 16 x 8 at (8, 4). A picture
+    // of its shape fills it; a square one is fitted into it with black bars
+    // on its sides, over a green frame.
+    struct Case {
+        const char* name;
+        int width, height;
+        QRect red;
+    } cases[] = {
+        {"inset's shape", 20, 10, QRect(8, 4, 16, 8)},
+        {"square", 10, 10, QRect(12, 4, 8, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = testenv::MakeTempSubdir("inset-handler");
+        const std::string red = folder + "/red.png";
+        QImage picture(c.width, c.height, QImage::Format_RGB888);
+        picture.fill(QColor(255, 0, 0));
+        ASSERT_TRUE(picture.save(QString::fromStdString(red)));
+        auto inset = MakeClip(MediaKind::Picture, red, 1000, 2000);
+        const TrackItems items{inset.get()};
+        EXPECT_TRUE(CMediaFileProcess::HasInsetPicturesToDraw(items));
+        CMediaFileProcess process;
+        std::vector<uint8_t> green(size_t(kW) * kH * 3, 0);
+        for (size_t i = 1; i < green.size(); i += 3)
+            green[i] = 200;
+        EXPECT_EQ(RunHandler(&CMediaFileProcess::InsetPictureFrameHandler, process, items, 24, 25, green), green);
+        const auto out = RunHandler(&CMediaFileProcess::InsetPictureFrameHandler, process, items, 25, 25, green);
+        const QRect insetRect(8, 4, 16, 8);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint8_t* p = &out[(size_t(y) * kW + x) * 3];
+                const bool isRed = c.red.contains(x, y), inInset = insetRect.contains(x, y);
+                EXPECT_EQ(p[2], isRed ? 255 : 0) << x << "," << y;
+                EXPECT_EQ(p[1], inInset ? 0 : 200) << x << "," << y;
+                EXPECT_EQ(p[0], 0) << x << "," << y;
+            }
+        // The picture is turned over in memory: nothing is written beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(InsetPictureFrameHandler, AnInsetVideoIsNotAPictureToDraw)

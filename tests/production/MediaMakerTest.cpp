@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -45,6 +46,7 @@ public:
         std::vector<const CMediaPart*> itemsSeen;  // every item handed to a step
         std::vector<int64_t> startsSeen;           // their starts, read on the worker
         std::vector<std::string> sourceProblems;   // what the checks before the frames find
+        std::function<void()> afterFinalContainer;  // runs on the worker when the tool has ended
     };
 
     explicit FakeSteps(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
@@ -117,7 +119,10 @@ public:
     int FinalContainer(const std::string& stage, const std::string& finalFile, const std::string& code) override
     {
         Touch(finalFile, "movie");
-        return Call("FinalContainer " + stage + " " + finalFile + " " + code);
+        const int result = Call("FinalContainer " + stage + " " + finalFile + " " + code);
+        if (m_shared->afterFinalContainer)
+            m_shared->afterFinalContainer();
+        return result;
     }
     void Cancel() override
     {
@@ -479,6 +484,19 @@ TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
     EXPECT_EQ(m_maker->GetProductionProgress(), 20);  // where it was
     EXPECT_EQ(Calls().back(), "ApplyFramePasses effects:1");  // nothing after the cancelled step
     EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(MediaMakerTest, ACancelThatComesWhenTheMovieIsFinishedReportsTheMovie)
+{
+    // The user cancels as the last tool ends: the movie is complete and is
+    // moved into place, so the production is done, not cancelled.
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->afterFinalContainer = [this] { m_maker->CancelProduction(); };
+    const ProductionResult result = Produce();
+    EXPECT_EQ(result.state, ProductionState::Done) << result.message;
+    EXPECT_EQ(result.moviePath, m_target);
+    EXPECT_EQ(m_maker->GetProductionProgress(), 100);
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"name.mp4"}));
 }
 
 TEST_F(MediaMakerTest, DestroyingTheDriverEndsARunningProduction)

@@ -3,9 +3,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStringList>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,32 +19,59 @@ namespace movieprobe {
 
 namespace {
 
-QStringList ToArgs(const std::vector<std::string>& args)
+// Runs the program with the arguments (no shell), its standard output, and its
+// errors too when `mergeErrors`, into `out`. Started here rather than through
+// QProcess: the toolkit's way of starting a child is not built with
+// ThreadSanitizer and leaves it blind to this thread's locks afterwards, so
+// every later test in the process would report races that are not there.
+int Spawn(const std::string& program, const std::vector<std::string>& args, std::string* out, bool mergeErrors)
 {
-    QStringList list;
-    for (const auto& a : args)
-        list << QString::fromStdString(a);
-    return list;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (mergeErrors)
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(fds[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (out)
+        *out = std::move(bytes);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args, std::string* out)
 {
-    QProcess process;
-    process.setProgram(QString::fromStdString(program));
-    process.setArguments(ToArgs(args));
-    process.start();
-    if (!process.waitForStarted(10000))
-        return -1;
-    process.closeWriteChannel();
-    QByteArray bytes;
-    while (!process.waitForFinished(100))
-        bytes += process.readAllStandardOutput();
-    bytes += process.readAllStandardOutput();
-    if (out)
-        out->assign(bytes.constData(), size_t(bytes.size()));
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return Spawn(program, args, out, false);
 }
 
 bool MovieInfo::Has(const std::string& codecType) const
@@ -122,18 +153,11 @@ std::vector<double> SoundLevels(const std::string& path, double windowSeconds)
 
 bool DecodesCleanly(const std::string& path, std::string* errors)
 {
-    QProcess process;
-    process.setProgram("ffmpeg");
-    process.setArguments(ToArgs({"-v", "error", "-i", path, "-f", "null", "-"}));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start();
-    if (!process.waitForStarted(10000))
-        return false;
-    process.waitForFinished(-1);
-    const QByteArray output = process.readAll();
+    std::string output;
+    const int status = Spawn("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, &output, true);
     if (errors)
-        *errors = output.toStdString();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && output.trimmed().isEmpty();
+        *errors = output;
+    return status == 0 && QByteArray::fromStdString(output).trimmed().isEmpty();
 }
 
 double MeanDifference(const QImage& a, const QImage& b, const QRect& area)

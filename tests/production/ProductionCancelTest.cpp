@@ -40,12 +40,12 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     CMediaMaker maker;
     maker.LoadTracks(tracks);
     ASSERT_EQ(maker.StartProduction(folder + "/long.mp4", "avi", 25, "640*480", "4:3"), 1);
-    // Wait for the conversion's tool (next to the other ffmpeg): its movie
-    // appears in the production's own folder.
+    // Wait for the encoder (next to the other ffmpeg): its movie appears in
+    // the production's own folder.
     auto converting = [&folder] {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (fs::exists(entry.path() / "piece1.mp4", ec))
+            if (fs::exists(entry.path() / "movie.avi", ec) || fs::exists(entry.path() / "piece1.mp4", ec))
                 return true;
         return false;
     };

@@ -313,8 +313,9 @@ TEST_F(FullProduction, TheClipEffectTurnsTheFirstVideoGray)
 TEST_F(FullProduction, TheTransitionIsDrawnAsTheRendererDrawsIt)
 {
     ASSERT_EQ(s_->result.state, ProductionState::Done) << s_->result.message;
-    // Transition 2000..3000 ms: frames 50 to 74; picture A is frame 49.
-    const QImage pictureA = movieprobe::FrameAt(s_->movie, TimeOfFrame(49));
+    // Transition 2000..3000 ms: grid frames 50 to 74 (TimeOfFrame(51) to
+    // TimeOfFrame(75)); picture A is the clip's last frame, grid frame 49.
+    const QImage pictureA = movieprobe::FrameAt(s_->movie, TimeOfFrame(50));
     ASSERT_FALSE(pictureA.isNull());
     const std::string aPath = testenv::MakeTempSubdir("full-transition") + "/a.bmp";
     ASSERT_TRUE(pictureA.save(QString::fromStdString(aPath)));
@@ -324,7 +325,7 @@ TEST_F(FullProduction, TheTransitionIsDrawnAsTheRendererDrawsIt)
         // B is the picture clip's frame; the inset (from 2200 ms) is drawn
         // after the transition, so the comparison leaves its area out.
         std::vector<uint8_t> expected = ToTopDownBgr(blue);
-        FrameRenderers::DrawTransition(expected.data(), kWidth, kHeight, aPath, 59, int(n - 50), kFps);
+        FrameRenderers::DrawTransition(expected.data(), kWidth, kHeight, aPath, 59, int(n - 1 - 50), kFps);
         const QImage actual = movieprobe::FrameAt(s_->movie, TimeOfFrame(n));
         const QImage expectedImage = FromTopDownBgr(expected, kWidth, kHeight);
         for (const QRect& band : {QRect(0, 0, kWidth, 30), QRect(0, 90, kWidth, 30)})

@@ -54,9 +54,11 @@ private:
     std::string m_oldProgram, m_oldWritable;
 };
 
-ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, const std::string& code = "mp4")
+ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, const std::string& code = "mp4",
+                         ProductionRoute route = ProductionRoute::OnePass)
 {
     CMediaMaker maker;
+    maker.SetRoute(route);
     maker.LoadTracks(tracks);
     EXPECT_EQ(maker.StartProduction(target, code, kFps, kSize, "4:3"), 1);
     maker.WaitForProduction();
@@ -137,9 +139,31 @@ TEST(ProductionSafety, AToolThatFailsFailsTheProductionWithItsStageAndReason)
     tracks.music = {tune.get()};
     const std::string out = root + "/out";
     fs::create_directories(out);
-    const ProductionResult result = Produce(tracks, out + "/movie.mp4");
+    const ProductionResult result = Produce(tracks, out + "/movie.mp4", "mp4", ProductionRoute::Stages);
     EXPECT_EQ(result.state, ProductionState::Failed);
     EXPECT_NE(result.message.find("stage 7 (music)"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("status 3"), std::string::npos) << result.message;
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST(ProductionSafety, AnEncoderThatFailsFailsTheOnePassProductionWithItsReason)
+{
+    // The one encoder run ends with status 3 after taking the frames: no
+    // movie, and the reason, not a success.
+    const std::string root = testenv::MakeTempSubdir("failing-encoder");
+    const std::string programFolder = root + "/program";
+    ProgramFolderAt program(programFolder);
+    fs::remove(programFolder + "/ffmpeg");
+    std::ofstream(programFolder + "/ffmpeg") << "#!/bin/sh\ncat > /dev/null\nexit 3\n";
+    fs::permissions(programFolder + "/ffmpeg", fs::perms::owner_all);
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 2000);
+    ProductionTracks tracks;
+    tracks.video = {picture.get()};
+    const std::string out = root + "/out";
+    fs::create_directories(out);
+    const ProductionResult result = Produce(tracks, out + "/movie.mp4");
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_NE(result.message.find("stage 8 (final container)"), std::string::npos) << result.message;
     EXPECT_NE(result.message.find("status 3"), std::string::npos) << result.message;
     EXPECT_TRUE(fs::is_empty(out));
 }
@@ -170,7 +194,10 @@ private:
 struct FullDiskCase {
     const char* name;
     int kind;
-    bool inProcess;
+    ProductionRoute route;
+    rlim_t limit;
+    const char* stage;
+    const char* reason;
 };
 
 class ProductionOnAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
@@ -190,19 +217,27 @@ TEST_P(ProductionOnAFullDisk, FailsWithTheReasonAndLeavesNoMovie)
     tracks.video = {clip.get()};
     ProductionResult result;
     {
-        FileSizeLimit limit(12000);
-        result = Produce(tracks, out + "/movie.mp4");
+        FileSizeLimit limit(GetParam().limit);
+        result = Produce(tracks, out + "/movie.mp4", "mp4", GetParam().route);
     }
     EXPECT_EQ(result.state, ProductionState::Failed);
-    EXPECT_NE(result.message.find("stage 1 (main video)"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find(GetParam().inProcess ? "could not" : "signal"), std::string::npos)
-        << result.message;
+    EXPECT_NE(result.message.find(GetParam().stage), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
     EXPECT_TRUE(fs::is_empty(out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ProductionOnAFullDisk,
-                         ::testing::Values(FullDiskCase{"encoder", MediaKind::Picture, true},
-                                           FullDiskCase{"tool", MediaKind::Video, false}),
+                         ::testing::Values(FullDiskCase{"encoder", MediaKind::Picture, ProductionRoute::Stages,
+                                                        12000, "stage 1 (main video)", "could not"},
+                                           FullDiskCase{"tool", MediaKind::Video, ProductionRoute::Stages, 12000,
+                                                        "stage 1 (main video)", "signal"},
+                                           // One pass writes only the movie, small for a still: a smaller disk.
+                                           FullDiskCase{"onePassPicture", MediaKind::Picture,
+                                                        ProductionRoute::OnePass, 3000, "stage 8 (final container)",
+                                                        "File too large"},
+                                           // The log fills up first: the movie itself shows it.
+                                           FullDiskCase{"onePassVideo", MediaKind::Video, ProductionRoute::OnePass,
+                                                        3000, "stage 8 (final container)", "the written movie"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

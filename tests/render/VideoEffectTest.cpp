@@ -147,6 +147,47 @@ TEST(VideoEffect, QuarterTurnsAreStretchedBackToTheFrame)
     EXPECT_TRUE(turned == expected);
 }
 
+// The eases and the quarter turns look every pixel up at once; they must
+// give what their two steps give (resample then crop, resample then paste,
+// turn then resample), at sizes whose rows and columns do not divide evenly.
+TEST(VideoEffect, EasesAndTurnsEqualTheirTwoStepsAtAnySize)
+{
+    for (const auto& [w, h] : {std::pair{37, 23}, std::pair{23, 37}, std::pair{64, 48}, std::pair{5, 41}, std::pair{101, 7},
+                              std::pair{30, 30}}) {
+        const CxImage pattern = testpictures::PictureB(w, h);
+        for (const int step : {1, 2, 3}) {
+            const int d = static_cast<int>(step * 1.1 * 5.0);
+            CxImage out = pattern, outWant = pattern;
+            ApplyVideoEffect(out, 5, step, 12);
+            outWant.Resample(w + 2 * d, h + 2 * d, 1);
+            outWant.Crop(d, d, w + d, h + d);
+            EXPECT_TRUE(out == outWant) << "ease out " << w << "x" << h << " step " << step;
+
+            CxImage in = pattern, inWant = pattern;
+            ApplyVideoEffect(in, 6, step, 12);
+            if (2 * d < w && 2 * d < h) {
+                CxImage inner = pattern;
+                inWant.Clear(0);
+                inner.Resample(w - 2 * d, h - 2 * d, 1);
+                inWant.MixFrom(inner, d, d);
+            } else {
+                inWant.Clear(0);
+            }
+            EXPECT_TRUE(in == inWant) << "ease in " << w << "x" << h << " step " << step;
+        }
+        for (const int effect : {22, 24}) {
+            CxImage turned = pattern, want = pattern;
+            ApplyVideoEffect(turned, effect, 0, 0);
+            if (effect == 22)
+                want.RotateRight();
+            else
+                want.RotateLeft();
+            want.Resample(w, h, 1);
+            EXPECT_TRUE(turned == want) << "effect " << effect << " " << w << "x" << h;
+        }
+    }
+}
+
 TEST(VideoEffect, StaticPictureOperations)
 {
     struct Case { int effect; COLORREF in, want; } cases[] = {

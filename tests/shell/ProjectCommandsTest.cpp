@@ -1,3 +1,4 @@
+#include "platform/Utf16.h"
 #include "shell/ProjectCommands.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -88,7 +89,8 @@ TEST_F(ProjectCommandsTest, OpenClearsOnlyOnceAFileWasChosen)
     prompt.openAnswers.push_back({Path("trip.oxvan")});
     EXPECT_TRUE(commands.OpenProject());
     EXPECT_EQ(surface.content, "trip");
-    EXPECT_EQ(surface.calls, (std::vector<std::string>{"clear", "load " + Path("trip.oxvan")}));
+    // The surface swaps the new project in itself: nothing clears it first.
+    EXPECT_EQ(surface.calls, (std::vector<std::string>{"load " + Path("trip.oxvan")}));
     EXPECT_TRUE(commands.ProjectOpen());
     EXPECT_EQ(commands.Caption(), u"trip.oxvan-Ostrel Vezud Ozuvo");
     ASSERT_EQ(commands.Recent().Count(), 1);
@@ -110,6 +112,43 @@ TEST_F(ProjectCommandsTest, AFileThatDoesNotLoadIsNeverSavedOver)
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "garbage");
+}
+
+TEST_F(ProjectCommandsTest, AFailedOpenNamesTheFileAndTheReasonAndKeepsTheProject)
+{
+    WriteProject(Path("kept.oxvan"), "kept");
+    prompt.openAnswers.push_back({Path("kept.oxvan")});
+    ASSERT_TRUE(commands.OpenProject());
+    surface.Edit(" edited");
+    std::filesystem::create_directory(Path("folder.oxvan"));
+    std::ofstream(Path("broken.oxvan")) << "garbage\n";
+    struct Case {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {Path("folder.oxvan"), "it is a folder, not a project file"},
+        {Path("broken.oxvan"), "not a project"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompt.messages.clear();
+        prompt.answers.push_back(Answer::No);
+        prompt.openAnswers.push_back({c.file});
+        EXPECT_FALSE(commands.OpenProject());
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].first, ShellText::kCaption);
+        EXPECT_EQ(prompt.messages[0].second,
+                  ToUtf16("The project \"" + c.file + "\" could not be opened: " + c.reason));
+        // The project on screen, its name and its unsaved work stay.
+        EXPECT_EQ(surface.content, "kept edited");
+        EXPECT_TRUE(commands.HasUnsavedWork());
+        EXPECT_TRUE(commands.ProjectOpen());
+        EXPECT_EQ(commands.ProjectPath(), Path("kept.oxvan"));
+    }
+    EXPECT_EQ(CProjectCommands::OpenFailureText("/p/x.oxvan", "cannot open /p/x.oxvan: Permission denied"),
+              u"The project \"/p/x.oxvan\" could not be opened: cannot open the file: Permission denied");
+    EXPECT_EQ(CProjectCommands::OpenFailureText("/p/x.oxvan", "    The project file is corrupted    "),
+              u"The project \"/p/x.oxvan\" could not be opened: The project file is corrupted");
 }
 
 TEST_F(ProjectCommandsTest, SaveAsAppendsTheExtensionOnlyWhenMissing)

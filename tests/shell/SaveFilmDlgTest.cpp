@@ -1,6 +1,8 @@
 #include "model/MediaKind.h"
 #include "model/TimeLineZonePart.h"
+#include "production/FileTypeChoices.h"
 #include "shell/SaveFilmDlg.h"
+#include "shell/SaveFilmSettings.h"
 #include "editing/TimeLiningEditEffectDialog.h"
 #include "preview/PlayerMode.h"
 #include "tests/production/MovieProbe.h"
@@ -16,13 +18,16 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -48,11 +53,21 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
+// Each test remembers the wizard's choices in a file of its own.
+SaveFilmSetup OwnSettings(const std::string& projectPath = {})
+{
+    SaveFilmSetup setup;
+    setup.settingsPath = testenv::MakeTempSubdir("wizard-settings") + "/savemovie.ini";
+    setup.projectPath = projectPath;
+    return setup;
+}
+
 class SaveFilmDlgTest : public ::testing::Test {
 protected:
     SaveFilmDlgTest()
     {
-        wizard = std::make_unique<CSaveFilmDlg>(surface, prompt, [this](const QUrl& url) { opened.push_back(url); });
+        wizard = std::make_unique<CSaveFilmDlg>(
+            surface, prompt, [this](const QUrl& url) { opened.push_back(url); }, setup);
         wizard->show();
         wizard->FolderEdit()->setText(QString::fromStdString(folder));
         wizard->NameEdit()->setText(QStringLiteral("trip"));
@@ -62,6 +77,7 @@ protected:
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     std::string folder = testenv::MakeTempSubdir("wizard");
+    SaveFilmSetup setup = OwnSettings();
     FakeSurface surface;
     ScriptedPrompt prompt;
     std::vector<QUrl> opened;
@@ -91,7 +107,7 @@ TEST(SaveFilmPaths, TargetIsTheIntermediateMp4AndFinalCarriesTheType)
 
 TEST_F(SaveFilmDlgTest, PagesListsAndDefaults)
 {
-    CSaveFilmDlg fresh(surface, prompt, nullptr);
+    CSaveFilmDlg fresh(surface, prompt, nullptr, OwnSettings());
     EXPECT_EQ(fresh.windowTitle(), QStringLiteral("save movie wizard"));
     EXPECT_EQ(fresh.NameEdit()->text(), QStringLiteral("movie_"));
     EXPECT_EQ(fresh.FolderEdit()->text().toStdString(), DefaultMovieFolder());
@@ -101,11 +117,13 @@ TEST_F(SaveFilmDlgTest, PagesListsAndDefaults)
                                         "mov file type", "rm file type", "3gp file type", "flv file type",
                                         "sony psp video codec", "apple ipod file type",
                                         "H264 video coding,mkv file type", "H264 video coding,mp4 file type"}));
-    EXPECT_EQ(Items(fresh.SizeList()), (std::vector<std::string>{"320*240", "640*480", "1024*768"}));
+    EXPECT_EQ(Items(fresh.SizeList()),
+              (std::vector<std::string>{"320*240", "640*480", "1024*768", "1280*720", "1920*1080"}));
     EXPECT_EQ(Items(fresh.AspectList()), (std::vector<std::string>{"4:3", "16:9"}));
     std::vector<std::string> rates;
     for (int fps = 12; fps <= 25; ++fps)
         rates.push_back(std::to_string(fps));
+    rates.push_back("30");
     EXPECT_EQ(Items(fresh.FrameRateList()), rates);
     for (QComboBox* list : {fresh.FileTypeList(), fresh.SizeList(), fresh.AspectList(), fresh.FrameRateList()})
         EXPECT_EQ(list->currentIndex(), 0);
@@ -150,9 +168,12 @@ TEST_F(SaveFilmDlgTest, BrowseReplacesTheFolderWithTheChosenOne)
 TEST_F(SaveFilmDlgTest, SettingsReachProductionAndProgressDrivesTheBars)
 {
     Click(wizard->NextButton());
-    // Free space of the chosen folder.
-    EXPECT_EQ(wizard->FreeSpaceDrive()->text().toStdString(), "Estimated disk space available on drive " + folder + ":");
-    EXPECT_TRUE(wizard->FreeSpace()->text().endsWith(QStringLiteral("MB")));
+    // Free space of the chosen folder's file system, in words.
+    EXPECT_TRUE(wizard->FreeSpaceDrive()->text().isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+(\\.[0-9])? (bytes|KB|MB|GB|TB|PB) free$"))
+                    .match(wizard->FreeSpace()->text())
+                    .hasMatch())
+        << wizard->FreeSpace()->text().toStdString();
     // Back and forth keeps the choices.
     Click(wizard->BackButton());
     EXPECT_EQ(wizard->Page(), 1);
@@ -216,7 +237,7 @@ TEST_F(SaveFilmDlgTest, AFailedProductionShowsTheReasonAndOffersNoMovie)
     EXPECT_TRUE(opened.empty());
 
     // Production that does not start at all ends on the same page.
-    CSaveFilmDlg second(surface, prompt, nullptr);
+    CSaveFilmDlg second(surface, prompt, nullptr, OwnSettings());
     second.FolderEdit()->setText(QString::fromStdString(folder));
     surface.acceptProduction = false;
     second.Next();
@@ -285,6 +306,45 @@ TEST_F(SaveFilmDlgTest, AnExistingMovieIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(surface.calls.size(), 1u);
 }
 
+// One question per file that production will really replace: only the
+// finished movie lands beside the user's files (the intermediate MP4 is made
+// in production's own folder), so an MP4 or iPod movie whose name is also the
+// intermediate's is asked about once, and an MP4 of the same name beside an
+// AVI movie is not asked about at all.
+TEST_F(SaveFilmDlgTest, TheReplaceQuestionIsAskedOncePerReplacedFile)
+{
+    struct Case {
+        const char* description;
+        std::vector<const char*> existing;
+        std::vector<const char*> asked;
+    } cases[] = {
+        {"H264 video coding,mp4 file type", {"trip.mp4"}, {"trip.mp4"}},
+        {"apple ipod file type", {"trip.mp4"}, {"trip.mp4"}},
+        {"avi file type", {"trip.mp4", "trip.avi"}, {"trip.avi"}},
+        {"avi file type", {"trip.mp4"}, {}},
+        {"H264 video coding,mkv file type", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const std::string own = testenv::MakeTempSubdir("wizard-replace");
+        for (const char* name : c.existing)
+            std::ofstream(own + "/" + name) << "an older movie";
+        CSaveFilmDlg asking(surface, prompt, nullptr, OwnSettings());
+        asking.NameEdit()->setText(QStringLiteral("trip"));
+        asking.FolderEdit()->setText(QString::fromStdString(own));
+        asking.Next();
+        asking.FileTypeList()->setCurrentText(QString::fromUtf8(c.description));
+        prompt.questions.clear();
+        for (size_t i = 0; i < c.asked.size(); ++i)
+            prompt.answers.push_back(Answer::Yes);
+        asking.Next();
+        EXPECT_EQ(asking.Page(), 3);
+        ASSERT_EQ(prompt.questions.size(), c.asked.size());
+        for (size_t i = 0; i < c.asked.size(); ++i)
+            EXPECT_NE(prompt.questions[i].second.find(ToUtf16(own + "/" + c.asked[i])), std::u16string::npos);
+    }
+}
+
 TEST_F(SaveFilmDlgTest, CancelStopsThisProductionOnly)
 {
     Click(wizard->NextButton());
@@ -292,16 +352,179 @@ TEST_F(SaveFilmDlgTest, CancelStopsThisProductionOnly)
     EXPECT_EQ(wizard->result(), QDialog::Rejected);
     EXPECT_TRUE(surface.calls.empty());  // nothing ran, nothing to stop
 
-    CSaveFilmDlg running(surface, prompt, nullptr);
+    CSaveFilmDlg running(surface, prompt, nullptr, OwnSettings());
     running.FolderEdit()->setText(QString::fromStdString(folder));
     running.show();
     running.Next();
     running.Next();
     ASSERT_EQ(running.Page(), 3);
     running.Cancel();
-    EXPECT_FALSE(running.TimerActive());
     EXPECT_EQ(surface.calls.back(), "cancel");
+    // Production said it stopped at once: the next tick closes.
+    EXPECT_TRUE(running.isVisible());
+    running.Tick();
+    EXPECT_FALSE(running.TimerActive());
     EXPECT_FALSE(running.isVisible());
+    EXPECT_EQ(running.result(), QDialog::Rejected);
+}
+
+// Cancel asks production to stop and returns at once; the window stays open
+// (and responsive) while production cleans up, and closes on the first 100 ms
+// tick after production reports it stopped. The ticks are driven here one by
+// one, as the wizard's timer would, without waiting.
+TEST_F(SaveFilmDlgTest, CancelClosesOnTheFirstTickAfterProductionStopped)
+{
+    surface.cancelStopsAtOnce = false;
+    Click(wizard->NextButton());
+    Click(wizard->NextButton());
+    ASSERT_EQ(wizard->Page(), 3);
+    surface.progress = 40;
+    Click(wizard->CancelButton());
+    EXPECT_EQ(surface.calls.back(), "cancel");
+    EXPECT_TRUE(wizard->Stopping());
+    EXPECT_TRUE(wizard->TimerActive());
+    EXPECT_FALSE(wizard->CancelButton()->isEnabled());
+    EXPECT_EQ(wizard->Subtitle()->text(), QStringLiteral("stopping..."));
+    // A second cancel (or the window's close button) does not ask again.
+    wizard->reject();
+    EXPECT_EQ(std::count(surface.calls.begin(), surface.calls.end(), "cancel"), 1);
+
+    int ticks = 0;
+    for (; ticks < 5; ++ticks) {
+        wizard->Tick();
+        ASSERT_TRUE(wizard->isVisible()) << "closed while production still ran";
+    }
+    EXPECT_EQ(wizard->Page(), 3);  // never shows an outcome for a cancelled movie
+    surface.outcome.state = ProductionState::Cancelled;
+    wizard->Tick();
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_FALSE(wizard->TimerActive());
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+    EXPECT_EQ(std::count(surface.calls.begin(), surface.calls.end(), "cancel"), 1);
+}
+
+TEST_F(SaveFilmDlgTest, RemembersTheLastChoicesAndProposesTheProjectsName)
+{
+    const SaveFilmSetup shared = OwnSettings("/home/someone/films/summer trip.oxvan");
+    const std::string other = testenv::MakeTempSubdir("wizard-remembered");
+    {
+        CSaveFilmDlg first(surface, prompt, nullptr, shared);
+        // A project's name is proposed; the first entries are chosen the
+        // first time.
+        EXPECT_EQ(first.NameEdit()->text(), QStringLiteral("summer trip"));
+        EXPECT_EQ(first.FileTypeList()->currentIndex(), 0);
+        EXPECT_EQ(first.SizeList()->currentText(), QStringLiteral("320*240"));
+        first.FolderEdit()->setText(QString::fromStdString(other));
+        first.Next();
+        first.FileTypeList()->setCurrentText(QStringLiteral("H264 video coding,mkv file type"));
+        first.AspectList()->setCurrentText(QStringLiteral("16:9"));
+        first.SizeList()->setCurrentText(QStringLiteral("1920*1080"));
+        first.FrameRateList()->setCurrentText(QStringLiteral("30"));
+        first.Next();
+        ASSERT_EQ(first.Page(), 3);
+        EXPECT_EQ(surface.calls.back(), "produce " + other + "/summer trip.mp4 mkv 30 1920*1080 16:9");
+    }
+    CSaveFilmDlg second(surface, prompt, nullptr, shared);
+    EXPECT_EQ(second.FolderEdit()->text().toStdString(), other);
+    EXPECT_EQ(second.FileTypeList()->currentText(), QStringLiteral("H264 video coding,mkv file type"));
+    EXPECT_EQ(second.AspectList()->currentText(), QStringLiteral("16:9"));
+    EXPECT_EQ(second.SizeList()->currentText(), QStringLiteral("1920*1080"));
+    EXPECT_EQ(second.FrameRateList()->currentText(), QStringLiteral("30"));
+
+    // A remembered folder that is gone gives way to the default one; a
+    // project never saved proposes "movie_".
+    fs::remove_all(other);
+    CSaveFilmDlg third(surface, prompt, nullptr, SaveFilmSetup{shared.settingsPath, ""});
+    EXPECT_EQ(third.FolderEdit()->text().toStdString(), DefaultMovieFolder());
+    EXPECT_EQ(third.NameEdit()->text(), QStringLiteral("movie_"));
+    EXPECT_EQ(third.SizeList()->currentText(), QStringLiteral("1920*1080"));
+}
+
+TEST_F(SaveFilmDlgTest, TheSizeListOffersTheChosenAspectsSizesFirst)
+{
+    Click(wizard->NextButton());
+    wizard->SizeList()->setCurrentText(QStringLiteral("640*480"));
+    wizard->AspectList()->setCurrentText(QStringLiteral("16:9"));
+    EXPECT_EQ(Items(wizard->SizeList()),
+              (std::vector<std::string>{"1280*720", "1920*1080", "320*240", "640*480", "1024*768"}));
+    // The size chosen stays chosen; the estimate says which frame it gives.
+    EXPECT_EQ(wizard->SizeList()->currentText(), QStringLiteral("640*480"));
+    EXPECT_TRUE(wizard->Estimate()->text().contains(QStringLiteral("640*360"))) << wizard->Estimate()->text().toStdString();
+    wizard->AspectList()->setCurrentText(QStringLiteral("4:3"));
+    EXPECT_EQ(Items(wizard->SizeList()),
+              (std::vector<std::string>{"320*240", "640*480", "1024*768", "1280*720", "1920*1080"}));
+    EXPECT_FALSE(wizard->Estimate()->text().contains(QStringLiteral("frame")));
+}
+
+TEST_F(SaveFilmDlgTest, TheEstimateFollowsTypeSizeRateAndLength)
+{
+    surface.movieLengthMs = 60000;
+    Click(wizard->NextButton());
+    const auto shown = [this] { return wizard->Estimate()->text().toStdString(); };
+    struct Case {
+        const char* description;
+        const char* aspect;
+        const char* size;
+        const char* fps;
+    } cases[] = {
+        {"H264 video coding,mp4 file type", "4:3", "640*480", "25"},
+        {"H264 video coding,mp4 file type", "16:9", "1920*1080", "25"},
+        {"H264 video coding,mp4 file type", "16:9", "1920*1080", "12"},
+        {"avi file type", "4:3", "640*480", "25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.description) + " " + c.size + " " + c.fps);
+        wizard->FileTypeList()->setCurrentText(QString::fromUtf8(c.description));
+        wizard->AspectList()->setCurrentText(QString::fromUtf8(c.aspect));
+        wizard->SizeList()->setCurrentText(QString::fromUtf8(c.size));
+        wizard->FrameRateList()->setCurrentText(QString::fromUtf8(c.fps));
+        const auto bytes = EstimateMovieBytes(FileTypeCodeOf(c.description).value(), c.size, std::atoi(c.fps), 60000);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(shown(), "about " + BytesInWords(*bytes));
+    }
+    // A longer timeline, a larger estimate; none without a length.
+    const auto minute = EstimateMovieBytes("mp4", "1280*720", 25, 60000);
+    const auto hour = EstimateMovieBytes("mp4", "1280*720", 25, 3600000);
+    ASSERT_TRUE(minute && hour);
+    EXPECT_EQ(*hour, *minute * 60);
+    EXPECT_GT(*EstimateMovieBytes("mp4", "1920*1080", 25, 60000), *minute);
+    EXPECT_FALSE(EstimateMovieBytes("mp4", "1280*720", 25, 0));
+}
+
+TEST(SaveFilmSettings, BytesInWordsAndProposedNames)
+{
+    const std::pair<std::int64_t, const char*> words[] = {
+        {0, "0 bytes"},
+        {1023, "1023 bytes"},
+        {1024, "1.0 KB"},
+        {655360, "640 KB"},
+        {13207024435LL, "12.3 GB"},
+        {5LL << 40, "5.0 TB"},
+    };
+    for (const auto& [bytes, text] : words)
+        EXPECT_EQ(BytesInWords(bytes), text) << bytes;
+    EXPECT_EQ(ProposedMovieName("/home/a/trip.oxvan"), "trip");
+    EXPECT_EQ(ProposedMovieName("/home/a/two.dots.oxvan"), "two.dots");
+    EXPECT_EQ(ProposedMovieName(""), "movie_");
+}
+
+TEST(SaveFilmSettings, ValuesTheWizardDoesNotOfferAreDropped)
+{
+    const std::string path = testenv::MakeTempSubdir("wizard-bad-settings") + "/savemovie.ini";
+    std::ofstream(path) << "[savemovie]\ntype=ogg\nsize=333*111\naspect=21:9\nfps=29.97\nfolder=/tmp\n";
+    const SaveFilmChoices choices = LoadSaveFilmChoices(path);
+    EXPECT_EQ(choices.fileTypeCode, "");
+    EXPECT_EQ(choices.sizeText, "");
+    EXPECT_EQ(choices.aspectText, "");
+    EXPECT_EQ(choices.fps, 0);
+    EXPECT_EQ(choices.folder, "/tmp");
+    EXPECT_TRUE(StoreSaveFilmChoices(path, {"mp4", "1280*720", "16:9", 30, "/srv"}));
+    const SaveFilmChoices stored = LoadSaveFilmChoices(path);
+    EXPECT_EQ(stored.fileTypeCode, "mp4");
+    EXPECT_EQ(stored.sizeText, "1280*720");
+    EXPECT_EQ(stored.aspectText, "16:9");
+    EXPECT_EQ(stored.fps, 30);
+    EXPECT_EQ(stored.folder, "/srv");
 }
 
 // Real production through the editing surface and the installed ffmpeg.
@@ -343,7 +566,7 @@ TEST_F(SaveFilmProductionTest, ProducesAnAviThatDecodes)
     ASSERT_TRUE(picture.save(QString::fromStdString(media + "/sky.jpg")));
     PlaceOnVideo(media + "/sky.jpg", MediaKind::Picture, 0);  // a picture lasts 20 s
 
-    CSaveFilmDlg wizard(surface, prompt, nullptr);
+    CSaveFilmDlg wizard(surface, prompt, nullptr, OwnSettings());
     Start(wizard, QStringLiteral("sky"), 1);  // "avi file type"
     ASSERT_EQ(wizard.Page(), 3);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
@@ -374,7 +597,7 @@ TEST_F(SaveFilmProductionTest, AProjectSavedJustBeforeSurvivesTheMovieOfItsName)
     std::string why;
     ASSERT_TRUE(surface.SaveProjectFile(movies + "/sky.oxvan", &why)) << why;
 
-    CSaveFilmDlg wizard(surface, prompt, nullptr);
+    CSaveFilmDlg wizard(surface, prompt, nullptr, OwnSettings());
     Start(wizard, QStringLiteral("sky"), 1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (wizard.Page() == 3 && std::chrono::steady_clock::now() < deadline)
@@ -389,7 +612,7 @@ TEST_F(SaveFilmProductionTest, CancelOnPageThreeLeavesNoFileAndNoProcess)
     ASSERT_TRUE(movieprobe::MakeLongClip(clip, 120));
     PlaceOnVideo(clip, MediaKind::Video, 120000);
 
-    CSaveFilmDlg wizard(surface, prompt, nullptr);
+    CSaveFilmDlg wizard(surface, prompt, nullptr, OwnSettings());
     Start(wizard, QStringLiteral("long"), 1);
     ASSERT_EQ(wizard.Page(), 3);
     // Wait until production's tool runs.
@@ -399,6 +622,11 @@ TEST_F(SaveFilmProductionTest, CancelOnPageThreeLeavesNoFileAndNoProcess)
         QTest::qWait(20);
     ASSERT_TRUE(testenv::HasChildNamed("ffmpeg") || testenv::HasChildNamed("ffmpe")) << "the tool did not start";
     Click(wizard.CancelButton());
+    // The window closes by itself once production has stopped.
+    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (wizard.isVisible() && std::chrono::steady_clock::now() < closing)
+        QTest::qWait(20);
+    ASSERT_FALSE(wizard.isVisible()) << "the wizard did not close after cancel";
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
     EXPECT_EQ(surface.ProductionOutcome().state, ProductionState::Cancelled);
     EXPECT_FALSE(testenv::HasChildNamed("ffmpeg"));

@@ -209,6 +209,7 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     CSaveFilmDlg* wizard = window.MovieWizard();
     ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->NameEdit()->text(), QStringLiteral("holiday"));  // the project's name
     wizard->NameEdit()->setText(QStringLiteral("summer"));
     wizard->FolderEdit()->setText(QString::fromStdString(movies));
     QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);

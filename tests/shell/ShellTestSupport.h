@@ -72,8 +72,11 @@ public:
     void CancelProduction() override
     {
         calls.push_back("cancel");
-        outcome.state = ProductionState::Cancelled;
+        // A real production stops a while later; tests say when.
+        if (cancelStopsAtOnce)
+            outcome.state = ProductionState::Cancelled;
     }
+    std::int64_t MovieLengthMs() const override { return movieLengthMs; }
 
     // Some work on the timeline that is not saved.
     void Edit(const std::string& what)
@@ -83,6 +86,8 @@ public:
     }
 
     std::vector<std::string> calls;
+    bool cancelStopsAtOnce = true;
+    std::int64_t movieLengthMs = 0;
     std::string content;
     bool modified = false;
     bool videoItems = false;

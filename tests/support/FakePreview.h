@@ -43,6 +43,8 @@ public:
     int timelinePauses = 0;
     int timelineStops = 0;
     std::vector<float> timelineSeeks;
+    std::vector<std::int64_t> timelineSeeksMs;
+    std::vector<int> frameSteps;
 
     // The player bar's commands.
     int plays = 0;
@@ -69,6 +71,8 @@ public:
         playing = false;
     }
     void SeekTimeline(float fraction) override { timelineSeeks.push_back(fraction); }
+    void SeekTimelineMs(std::int64_t ms) override { timelineSeeksMs.push_back(ms); }
+    void StepTimelineFrame(int direction) override { frameSteps.push_back(direction); }
     bool IsTimelinePlaying() const override { return playing; }
 
     void Play() override

@@ -3,6 +3,7 @@
 //
 // Regenerating the shipped pictures (then commit them):
 //     build/bin/oxv-artwork --all .          (from the source folder)
+//     build/bin/oxv-artwork --icons res/desktop/icons
 #include "tools/oxv-artwork/ArtworkModes.h"
 
 #include <QGuiApplication>

@@ -40,7 +40,7 @@ TEST(TemplatesWithFFmpeg, EveryFileTypeMakesAMovie)
         {"dat", "dat", "mpeg1video,video\nmp2,audio\n"},
         {"vob", "vob", "dvd_nav_packet,data\nmpeg2video,video\nmp2,audio\n"},
         {"mov", "mov", "h264,video\naac,audio\n"},
-        {"rm", "rm", "rv10,video\nac3,audio\n"},
+        {"rm", "rm", "rv20,video\nac3,audio\n"},
         {"3gp", "3gp", "mpeg4,video\naac,audio\n"},
         {"flv", "flv", "mp3,audio\nflv1,video\n"},
         {"psp", "mp4", "h264,video\naac,audio\n"},

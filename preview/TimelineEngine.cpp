@@ -1,0 +1,287 @@
+#include "preview/TimelineEngine.h"
+
+#include "model/MediaPart.h"
+#include "model/TimeLineZone.h"
+#include "model/TitleAttributes.h"
+#include "model/VideoPassMediaPart.h"
+#include "preview/PreviewInterfaces.h"
+#include "preview/TimelineTracks.h"
+
+#include <algorithm>
+
+namespace {
+enum TrackIndex { VideoTrack = 0, PipTrack = 1, MusicTrack = 2, Music2Track = 3, TitleTrack = 4 };
+constexpr std::int64_t kDefaultFramePeriodMs = 40;  // 25 fps
+}  // namespace
+
+TitleOpenArgs MakeTitleArgs(CPlayerHost* host, const TitleAttributes& title, const RECT& window, const RECT& videoRect,
+                            std::vector<int> effects, std::int64_t clipStart, int placement)
+{
+    TitleOpenArgs args;
+    args.host = host;
+    args.frameRect = window;
+    args.pictureRect = videoRect;
+    args.effects = std::move(effects);
+    args.lengthMs = title.durationMs;
+    args.clipStart = clipStart;
+    args.kind = title.kind;
+    args.animation = title.animation;
+    args.firstText = title.firstText;
+    args.secondText = title.secondText;
+    args.font = title.font;
+    args.textColour = static_cast<COLORREF>(title.textColour);
+    args.textBackColour = static_cast<COLORREF>(title.textBackColour);
+    args.transparentText = title.transparentText;
+    args.backgroundColour = static_cast<COLORREF>(title.backgroundColour);
+    args.alignment = title.alignment;
+    args.placementMode = placement;
+    args.rebuild = 1;
+    return args;
+}
+
+CTimelineEngine::CTimelineEngine(TimelinePlayers players, ITimelineStage& stage) : m_players(players), m_stage(stage)
+{
+    Load(nullptr);
+}
+
+CTimelineEngine::~CTimelineEngine()
+{
+    // The players read the lists of the copy: they let go of it first.
+    m_players.video1.SetTransitions(nullptr);
+    m_players.video1.SetOverlayTitle(nullptr);
+    m_players.picture.SetTransitions(nullptr);
+    m_players.titleClip.SetTransitions(nullptr);
+    m_players.picture.SetOverlayTitle(nullptr);
+    m_players.titleClip.SetOverlayTitle(nullptr);
+}
+
+int CTimelineEngine::TrackCursor(int track) const
+{
+    return m_tracks[static_cast<std::size_t>(track)]->Cursor();
+}
+
+RECT CTimelineEngine::PipRectInVideo() const
+{
+    const RECT videoRect = m_stage.VideoRect();
+    return m_stage.PipRect().Offset(-videoRect.left, -videoRect.top);
+}
+
+void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
+{
+    // The players read the lists of the copy that plays: a new copy replaces
+    // it only once they are stopped.
+    if (m_state != TimelineState::Stopped)
+        Stop();
+    m_players.video1.SetTransitions(nullptr);
+    m_players.picture.SetTransitions(nullptr);
+    m_players.titleClip.SetTransitions(nullptr);
+    m_players.picture.SetOverlayTitle(nullptr);
+    m_players.titleClip.SetOverlayTitle(nullptr);
+    m_players.video1.SetOverlayTitle(nullptr);
+    m_timeline = std::move(timeline);
+    m_passes.clear();
+    m_videoItems.clear();
+    Items pip, music, music2, titles, transitions;
+    if (m_timeline) {
+        m_videoItems = m_timeline->Track(TrackType::Video)->Parts();
+        pip = m_timeline->Track(TrackType::VideoPip)->Parts();
+        music = m_timeline->Track(TrackType::Music)->Parts();
+        music2 = m_timeline->Track(TrackType::HiddenMusic)->Parts();
+        transitions = m_timeline->Track(TrackType::Transition)->Parts();
+        titles = m_timeline->Track(TrackType::TitleOverlay)->Parts();
+    }
+    m_tracks.clear();
+    m_tracks.push_back(std::make_unique<CVideoTrackPlay>(*this, m_videoItems));
+    m_tracks.push_back(std::make_unique<CPipTrackPlay>(*this, pip));
+    m_tracks.push_back(std::make_unique<CMusicTrackPlay>(*this, music, m_players.music1));
+    m_tracks.push_back(std::make_unique<CMusicTrackPlay>(*this, music2, m_players.music3));
+    m_tracks.push_back(std::make_unique<CTitleTrackPlay>(*this, titles));
+    m_length = ComputeLength();
+    if (!m_timeline)
+        return;
+
+    // The picture and title players take the transitions as plain values: the
+    // transition starts at the junction and reaches the clip that follows,
+    // whose picture the picture player draws toward.
+    for (CMediaPart* item : transitions) {
+        PassOnTimeline pass;
+        pass.startMs = item->StartMs();
+        if (const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item)) {
+            pass.transitionIndex = transition->TransitionIndex();
+            if (const CMediaPart* before = transition->ClipBefore()) {
+                pass.clipBeforeKind = before->Kind();
+                pass.clipBeforePath = transition->ClipAfter() ? transition->ClipAfter()->MediaPath() : "";
+            }
+        }
+        m_passes.push_back(pass);
+    }
+    m_players.video1.SetTransitions(m_timeline->Track(TrackType::Transition));
+    m_players.video1.SetInset("", {});
+    m_players.picture.SetTransitions(&m_passes);
+    m_players.picture.SetInset({}, "");
+    m_players.titleClip.SetTransitions(&m_passes);
+}
+
+std::int64_t CTimelineEngine::ComputeLength() const
+{
+    std::int64_t length = 0;
+    for (int track : {VideoTrack, PipTrack, MusicTrack, TitleTrack}) {
+        const Items& items = m_tracks[static_cast<std::size_t>(track)]->ItemList();
+        if (!items.empty())
+            length = std::max(length, items.back()->EndMs());
+    }
+    return length;
+}
+
+bool CTimelineEngine::Start()
+{
+    if (m_state == TimelineState::Playing)
+        return true;
+    if (m_state == TimelineState::Stopped) {
+        for (auto& track : m_tracks)
+            track->Rewind();
+        m_playPosition = 0;
+        m_length = ComputeLength();
+        m_pipPicturePath.clear();
+        m_stage.StagedStillPath().clear();
+        m_players.video1.Stop();
+    }
+    if (m_cued) {
+        // Left paused by a seek: everything shown there plays on.
+        for (auto& track : m_tracks)
+            track->Resume();
+        m_cued = false;
+    }
+    // Playing before the first tick, so that a timeline the tick finds done
+    // stops at once and stays stopped.
+    m_state = TimelineState::Playing;
+    Tick();
+    return m_state == TimelineState::Playing;
+}
+
+void CTimelineEngine::Pause()
+{
+    for (IMediaPlayer* player : {&m_players.video1, &m_players.video3, &m_players.music1, &m_players.music3})
+        if (player->IsPlaying())
+            player->Pause();
+    for (CVideoEffectImagePlay* player : std::initializer_list<CVideoEffectImagePlay*>{
+             &m_players.picture, &m_players.titleClip, &m_players.overlayTitle})
+        if (player->IsPlaying())
+            player->Pause();
+    m_state = TimelineState::Paused;
+}
+
+void CTimelineEngine::Stop()
+{
+    for (auto& track : m_tracks) {
+        track->Stop();
+        track->Rewind();
+    }
+    // Whatever the tracks left: every player and the picture and title players.
+    for (IMediaPlayer* player : {&m_players.video1, &m_players.video3, &m_players.music1, &m_players.music3})
+        player->Stop();
+    m_players.picture.Stop();
+    m_players.titleClip.Stop();
+    m_players.overlayTitle.Stop();
+    m_pipPicturePath.clear();
+    m_state = TimelineState::Stopped;
+    m_cued = false;
+    m_playPosition = 0;
+    if (m_host)
+        m_host->SetPlayCursorMs(0);
+}
+
+void CTimelineEngine::Tick()
+{
+    const std::int64_t pos = m_playPosition;
+    std::int64_t next = pos;
+    bool anyActive = false;
+    // The order the tracks have always been ticked in: the Title Overlay
+    // track attaches its title after the Video track has opened its clip.
+    for (int track : {VideoTrack, PipTrack, TitleTrack, MusicTrack, Music2Track}) {
+        std::int64_t proposal = 0;
+        if (m_tracks[static_cast<std::size_t>(track)]->Tick(pos, proposal)) {
+            anyActive = true;
+            next = std::max(next, proposal);
+        }
+    }
+    if (!anyActive) {
+        // The cursor and the bar show where play ended.
+        const std::int64_t end = m_playPosition;
+        Stop();
+        m_playPosition = end;
+        return;
+    }
+    m_playPosition = next;
+}
+
+void CTimelineEngine::Seek(std::int64_t targetMs)
+{
+    if (!m_timeline)
+        return;
+    if (m_state == TimelineState::Stopped) {
+        for (auto& track : m_tracks)
+            track->Rewind();
+        m_length = ComputeLength();
+    }
+    const std::int64_t target = std::clamp<std::int64_t>(targetMs, 0, m_length);
+    const bool playing = m_state == TimelineState::Playing;
+    m_playPosition = target;
+    SetExclusionRects();
+    for (int track : {VideoTrack, PipTrack, TitleTrack, MusicTrack, Music2Track})
+        m_tracks[static_cast<std::size_t>(track)]->Seek(target, playing);
+    if (!playing) {
+        // Paused there: the frame of the video under the cursor is asked for
+        // once more now that the inset and the overlay title are in place.
+        static_cast<CVideoTrackPlay&>(*m_tracks[VideoTrack]).RepeatSeek(target);
+        m_state = TimelineState::Paused;
+        m_cued = true;
+        m_stage.RepaintStage();
+    }
+}
+
+std::int64_t CTimelineEngine::FramePeriodAt(std::int64_t ms) const
+{
+    (void)ms;
+    const double period = m_players.video1.FramePeriodSeconds();
+    if (period > 0)
+        return std::max<std::int64_t>(1, static_cast<std::int64_t>(period * 1000.0));
+    return kDefaultFramePeriodMs;
+}
+
+void CTimelineEngine::SetExclusionRects()
+{
+    const RECT exclusion = m_players.video3.IsPlaying() ? m_stage.PipRect() : RECT{};
+    m_players.video1.SetExclusionRect(exclusion);
+    m_players.picture.SetExclusionRect(exclusion);
+    m_players.titleClip.SetExclusionRect(exclusion);
+}
+
+void CTimelineEngine::ClearPipPicture()
+{
+    m_players.picture.SetInset(PipRectInVideo(), "");
+    m_pipPicturePath.clear();
+    m_stage.RepaintStage();
+}
+
+void CTimelineEngine::HandOverPipPicture()
+{
+    // An inset picture shown while the Video track goes on to its next item
+    // stays: the player of the new item takes it over.
+    if (m_pipPicturePath.empty())
+        return;
+    const int state = m_players.video1.State();
+    if (state == PlayerState::Running || state == PlayerState::Opened || state == PlayerState::Paused) {
+        m_players.video1.SetInset(m_pipPicturePath, PipRectInVideo());
+        m_players.video1.EnableInset();
+    } else if (m_players.picture.Picture().IsValid()) {
+        m_players.picture.SetInset(m_stage.PipRect(), m_pipPicturePath);
+    }
+}
+
+void CTimelineEngine::AttachOverlayTitle()
+{
+    m_players.video1.SetOverlayTitle(&m_players.overlayTitle);
+    m_players.titleClip.SetOverlayTitle(&m_players.overlayTitle);
+    m_players.picture.SetOverlayTitle(&m_players.overlayTitle);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The one encoder run of a one-pass production: the FFmpeg tool started with
+// raw frames on its standard input, fed from a writer thread of its own, so
+// that composing the next frames and encoding the last ones go on at once.
+// The tool's words go to the production's log.
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace OnePass {
+
+class EncoderPipe {
+public:
+    EncoderPipe() = default;
+    // Ends a tool still running (a production that stopped half-way).
+    ~EncoderPipe();
+    EncoderPipe(const EncoderPipe&) = delete;
+    EncoderPipe& operator=(const EncoderPipe&) = delete;
+
+    // Starts args[0] with the arguments after it; its output and errors are
+    // appended to `logPath`. False with the reason when it cannot start.
+    bool Start(const std::vector<std::string>& args, const std::string& logPath, std::string* why);
+
+    // A buffer for the next frame: one the tool has taken already, or a new
+    // one, of `bytes` bytes.
+    std::vector<uint8_t> TakeBuffer(std::size_t bytes);
+    // Hands a frame over to be written. Waits while a few frames are queued
+    // already; returns false at once when `stop` is set or the tool has
+    // stopped taking frames.
+    bool Write(std::vector<uint8_t> frame, const std::atomic<int>* stop);
+
+    // Ends the input, waits for the tool and tells how it ended: true when it
+    // took every frame and ended with status 0.
+    bool Finish(std::string* why);
+    // Ends the tool at once (a cancelled production). Any thread.
+    void Kill();
+
+    bool Running() const { return m_pid > 0; }
+
+private:
+    void WriterLoop();
+
+    pid_t m_pid = -1;
+    int m_input = -1;  // the write end of the tool's standard input
+    std::thread m_writer;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<uint8_t>> m_queue;
+    std::vector<std::vector<uint8_t>> m_spare;
+    bool m_closing = false;
+    bool m_broken = false;  // the tool stopped reading
+    std::string m_writeError;
+};
+
+}  // namespace OnePass

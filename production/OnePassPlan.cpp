@@ -1,0 +1,318 @@
+#include "production/OnePassPlan.h"
+
+#include "model/MediaKind.h"
+#include "model/MediaPart.h"
+#include "model/SubTitleMediaPart.h"
+#include "model/VideoPassMediaPart.h"
+#include "production/CommandLineSplitter.h"
+#include "production/ContainerTypes.h"
+#include "production/FrameTiming.h"
+#include "production/MediaFileProcessInternal.h"
+#include "render/EffectClasses.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace OnePass {
+
+using mediafileprocess::FramesOfItem;
+using mediafileprocess::IsClipKind;
+using mediafileprocess::LengthMs;
+
+const VideoSpan* FrameTimeline::SpanAt(int64_t k) const
+{
+    // Spans are in frame order: the last one starting at or before k.
+    auto it = std::upper_bound(spans.begin(), spans.end(), k,
+                               [](int64_t frame, const VideoSpan& s) { return frame < s.firstFrame; });
+    if (it == spans.begin())
+        return nullptr;
+    --it;
+    return k < it->firstFrame + it->frameCount ? &*it : nullptr;
+}
+
+FrameTimeline PlanFrames(const TrackItems& videoItems, int fps)
+{
+    FrameTimeline timeline;
+    int64_t atMs = 0;
+    for (CMediaPart* item : videoItems) {
+        if (!item || !IsClipKind(item->Kind()))
+            continue;
+        const int64_t length = std::max<int64_t>(0, LengthMs(*item));
+        const int64_t first = FrameTiming::FrameAtMs(atMs, FrameTiming::RateOf(fps));
+        const int64_t last = FrameTiming::FrameAtMs(atMs + length, FrameTiming::RateOf(fps));
+        timeline.spans.push_back({item, item->Kind(), first, last - first});
+        atMs += length;
+    }
+    timeline.lengthMs = atMs;
+    timeline.frameCount = FrameTiming::FrameAtMs(atMs, FrameTiming::RateOf(fps));
+    return timeline;
+}
+
+bool PaintedFrames::Painted(int64_t n) const
+{
+    if (!tracks)
+        return false;
+    for (const CMediaPart* item : tracks->video) {
+        if (!item || !IsClipKind(item->Kind()))
+            continue;
+        const auto f = FramesOfItem(*item, fps);
+        if (n < f.first || n > f.last)
+            continue;
+        for (const auto& entry : item->Effects().Entries())
+            if (EffectStepAt(entry.effectIndex, n, f.first, f.last, f.count, fps))
+                return true;
+    }
+    for (const CMediaPart* item : tracks->transitions) {
+        const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
+        if (!transition || !transition->ClipBefore())
+            continue;
+        // Picture A is taken from the frame before the transition (grid
+        // frame n - 1 = first - 1), then the transition's own frames.
+        const auto f = FramesOfItem(*transition, fps);
+        if (n >= f.first && n <= f.last)
+            return true;
+    }
+    for (const CMediaPart* item : tracks->insets) {
+        if (!item || (item->Kind() != MediaKind::Picture && item->Kind() != MediaKind::Video))
+            continue;
+        const auto f = FramesOfItem(*item, fps);
+        // Inset videos are drawn on grid frames (n - 1) inside their range.
+        if (n >= f.first && n <= f.last + 1)
+            return true;
+    }
+    for (const CMediaPart* item : tracks->titleOverlay) {
+        if (!dynamic_cast<const CSubTitleMediaPart*>(item))
+            continue;
+        const auto f = FramesOfItem(*item, fps);
+        if (n > f.first && n <= f.last)
+            return true;
+    }
+    return false;
+}
+
+SoundInfo ProbeSound(const std::string& path)
+{
+    SoundInfo info;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
+        return info;
+    if (avformat_find_stream_info(input, nullptr) >= 0) {
+        const int index = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (index >= 0) {
+            const AVCodecParameters* p = input->streams[index]->codecpar;
+            info.streamIndex = index;
+            info.channels = p->ch_layout.nb_channels;
+            info.sampleRate = p->sample_rate;
+        }
+    }
+    avformat_close_input(&input);
+    return info;
+}
+
+namespace {
+
+std::string Number(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+// Rates every encoder of the offered file types takes.
+bool CommonRate(int rate)
+{
+    return rate == 48000 || rate == 44100 || rate == 32000;
+}
+
+}  // namespace
+
+AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks, int fps,
+                    const std::string& fileTypeCode, SoundProbe probe)
+{
+    AudioPlan plan;
+    const double rate = fps > 0 ? double(fps) : 1.0;
+    plan.lengthSeconds = double(frames.frameCount) / rate;
+    const int64_t totalMs = frames.lengthMs;
+
+    // The laid sounds of the music tracks and Audio2: [start, end) in ms.
+    struct Laid {
+        const CMediaPart* item;
+        int64_t start, end;
+        SoundInfo sound;
+    };
+    std::vector<Laid> laid;
+    for (const TrackItems* list : {&tracks.music, &tracks.hiddenMusic, &tracks.audio2}) {
+        for (const CMediaPart* item : *list) {
+            if (!item || item->MediaPath().empty())
+                continue;
+            const int64_t start = item->StartMs();
+            const int64_t end = std::min(start + LengthMs(*item), totalMs);
+            if (start < 0 || start >= totalMs || end <= start)
+                continue;
+            // A file without sound is not mixed, and lowers nothing.
+            const SoundInfo sound = probe(item->MediaPath());
+            if (sound.streamIndex < 0)
+                continue;
+            laid.push_back({item, start, end, sound});
+        }
+    }
+    // Under laid sound the clip's own sound is at half volume (the mix of two
+    // inputs), elsewhere at full.
+    std::string mainVolume = "1";
+    if (!laid.empty()) {
+        std::string inside;
+        for (const Laid& l : laid)
+        {
+            inside += inside.empty() ? "between(t," : "+between(t,";
+            inside += Number(double(l.start) / 1000);
+            inside += ",";
+            inside += Number(double(l.end) / 1000);
+            inside += ")";
+        }
+        mainVolume = "if(" + inside + ",0.5,1)";
+    }
+
+    for (const VideoSpan& span : frames.spans) {
+        if (span.kind != MediaKind::Video || span.frameCount <= 0)
+            continue;
+        const SoundInfo info = probe(span.item->MediaPath());
+        if (info.streamIndex < 0)
+            continue;  // a clip without sound is silent for its time
+        plan.inputs.push_back({span.item->MediaPath(), info.streamIndex, std::max(1, info.channels),
+                               info.sampleRate, double(span.firstFrame) / rate, double(span.frameCount) / rate,
+                               mainVolume});
+    }
+    for (const Laid& l : laid) {
+        const SoundInfo& info = l.sound;
+        plan.inputs.push_back({l.item->MediaPath(), info.streamIndex, std::max(1, info.channels), info.sampleRate,
+                               double(l.start) / 1000, double(l.end - l.start) / 1000, "0.5"});
+    }
+
+    plan.format.channels = 1;
+    int commonRate = 0;
+    bool ratesDiffer = false;
+    for (const AudioInput& in : plan.inputs) {
+        if (in.channels >= 2)
+            plan.format.channels = 2;
+        if (commonRate == 0)
+            commonRate = in.sampleRate;
+        else if (in.sampleRate != commonRate)
+            ratesDiffer = true;
+    }
+    plan.format.sampleRate = commonRate == 0 ? 44100 : ratesDiffer ? 48000 : commonRate;
+    if (!CommonRate(plan.format.sampleRate))
+        plan.format.sampleRate = 48000;
+    if (fileTypeCode == "flv" && plan.format.sampleRate > 44100)
+        plan.format.sampleRate = 44100;
+    return plan;
+}
+
+std::vector<std::string> AudioFiles(const AudioPlan& audio)
+{
+    std::vector<std::string> files;
+    for (const AudioInput& in : audio.inputs)
+        if (std::find(files.begin(), files.end(), in.path) == files.end())
+            files.push_back(in.path);
+    return files;
+}
+
+std::string AudioFilterGraph(const AudioPlan& audio, int firstInput)
+{
+    const AudioFormat& f = audio.format;
+    const std::string layout = f.channels == 2 ? "stereo" : "mono";
+    const std::string format = std::string("aformat=sample_fmts=fltp:sample_rates=") + std::to_string(f.sampleRate) +
+                               ":channel_layouts=" + layout;
+    const std::string end = std::string(",apad,atrim=end=") + Number(audio.lengthSeconds) + "[aout]";
+    if (audio.inputs.empty())
+        return std::string("anullsrc=r=") + std::to_string(f.sampleRate) + ":cl=" + layout + "," + format +
+               std::string(",atrim=end=") + Number(audio.lengthSeconds) + "[aout]";
+    std::string graph;
+    std::string pads;
+    // A file used several times is read once and its sound split: the
+    // encoder's memory does not grow with every repeat of a file.
+    const std::vector<std::string> files = AudioFiles(audio);
+    std::vector<int> uses(files.size(), 0);
+    std::vector<int> fileOf(audio.inputs.size(), 0);
+    for (size_t i = 0; i < audio.inputs.size(); ++i) {
+        fileOf[i] = int(std::find(files.begin(), files.end(), audio.inputs[i].path) - files.begin());
+        ++uses[size_t(fileOf[i])];
+    }
+    for (size_t file = 0; file < files.size(); ++file) {
+        if (uses[file] < 2)
+            continue;
+        size_t first = 0;
+        while (fileOf[first] != int(file))
+            ++first;
+        graph += std::string("[") + std::to_string(firstInput + int(file)) + ":" +
+                 std::to_string(audio.inputs[first].streamIndex) + "]asplit=" + std::to_string(uses[file]);
+        for (int u = 0; u < uses[file]; ++u)
+            graph += std::string("[f") + std::to_string(file) + "u" + std::to_string(u) + "]";
+        graph += ";";
+    }
+    std::vector<int> used(files.size(), 0);
+    for (size_t i = 0; i < audio.inputs.size(); ++i) {
+        const AudioInput& in = audio.inputs[i];
+        const std::string label = std::string("a") + std::to_string(i);
+        const size_t file = size_t(fileOf[i]);
+        if (uses[file] < 2)
+            graph += std::string("[") + std::to_string(firstInput + int(file)) + ":" +
+                     std::to_string(in.streamIndex) + "]";
+        else
+            graph += std::string("[f") + std::to_string(file) + "u" + std::to_string(used[file]++) + "]";
+        graph += std::string("atrim=end=") + Number(in.durationSeconds) + ",asetpts=PTS-STARTPTS,aresample=" +
+                 std::to_string(f.sampleRate) + ",";
+        // A mono sound in a stereo movie is heard on both sides at its own
+        // level (the converter's own upmix would lower it by 3 dB).
+        if (f.channels == 2 && in.channels == 1)
+            graph += "pan=stereo|c0=c0|c1=c0,";
+        graph += format;
+        const long long delay = std::llround(in.atSeconds * f.sampleRate);
+        if (delay > 0) {
+            // Silence made as it is needed, then the sound: a delay filter
+            // would hold everything up to the sound's start in memory.
+            const std::string sound = std::string("s") + std::to_string(i);
+            const std::string lead = std::string("l") + std::to_string(i);
+            graph += std::string("[") + sound + "];anullsrc=r=" + std::to_string(f.sampleRate) + ":cl=" + layout +
+                     ",atrim=end_sample=" + std::to_string(delay) + "," + format + "[" + lead + "];[" + lead + "][" +
+                     sound + "]concat=n=2:v=0:a=1";
+        }
+        if (in.volume != "1")
+            graph += ",volume=eval=frame:volume='" + in.volume + "'";
+        graph += "[" + label + "];";
+        pads += "[" + label + "]";
+    }
+    if (audio.inputs.size() == 1)
+        return graph + pads + "anull" + end;
+    return graph + pads + std::string("amix=inputs=") + std::to_string(audio.inputs.size()) + ":normalize=0:duration=longest" +
+           end;
+}
+
+std::vector<std::string> EncoderArguments(const std::string& tool, const EncoderSettings& s, const AudioPlan& audio)
+{
+    const ContainerType* type = FindContainerType(s.fileTypeCode);
+    if (!type)
+        return {};
+    std::vector<std::string> args{tool,      "-hide_banner", "-nostdin", "-y",
+                                  "-f",      "rawvideo",     "-pix_fmt", "yuv420p",
+                                  "-s",      std::to_string(s.width) + std::string("x") + std::to_string(s.height),
+                                  "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
+    for (const std::string& file : AudioFiles(audio))
+        args.insert(args.end(), {"-i", file});
+    args.insert(args.end(), {"-filter_complex", AudioFilterGraph(audio, 1), "-map", "0:v", "-map", "[aout]"});
+    if (s.videoThreads > 0)
+        args.insert(args.end(), {"-threads", std::to_string(s.videoThreads)});
+    // The file type's container with its own codecs, as the final container
+    // command chooses them.
+    args.insert(args.end(), {"-f", type->outputFormat});
+    for (const std::string& option : SplitCommandLine(type->extraOptions))
+        args.push_back(option);
+    args.push_back(s.output);
+    return args;
+}
+
+}  // namespace OnePass
