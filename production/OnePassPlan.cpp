@@ -297,6 +297,9 @@ std::vector<std::string> EncoderArguments(const std::string& tool, const Encoder
     for (const std::string& file : AudioFiles(audio))
         args.insert(args.end(), {"-i", file});
     args.insert(args.end(), {"-filter_complex", AudioFilterGraph(audio, 1), "-map", "0:v", "-map", "[aout]"});
+    // Raw frames carry no pixel shape: the frame's own shape is written as
+    // the display aspect, where the container keeps one (square pixels).
+    args.insert(args.end(), {"-aspect", std::to_string(s.width) + ":" + std::to_string(s.height)});
     if (s.videoThreads > 0)
         args.insert(args.end(), {"-threads", std::to_string(s.videoThreads)});
     // The file type's container with its own codecs, as the final container

@@ -211,6 +211,7 @@ TEST(OnePassEncoder, ArgumentsTakeRawFramesAndKeepTheFileTypesContainerAndOption
     EXPECT_EQ(args.back(), "/w/movie.3gp");
     EXPECT_TRUE(has({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "320x240", "-framerate", "12", "-i", "pipe:0"}));
     EXPECT_TRUE(has({"-map", "0:v", "-map", "[aout]"}));
+    EXPECT_TRUE(has({"-aspect", "320:240"}));
     EXPECT_TRUE(has({"-f", "3gp", "-vcodec", "mpeg4", "-acodec", "aac", "/w/movie.3gp"}));
     EXPECT_TRUE(has({"-filter_complex", "anullsrc=r=44100:cl=mono,aformat=sample_fmts=fltp:sample_rates=44100:"
                                         "channel_layouts=mono,atrim=end=3.000000[aout]"}));
