@@ -95,7 +95,9 @@ bool CReelcastFrameReader::Open(const char* fileName, int width, int height)
         return false;
     impl->width = width;
     impl->height = height;
-    impl->picture.assign(static_cast<std::size_t>(width) * height * 3, 0);
+    // Slack after the last row: the scaler's vector code writes whole blocks,
+    // past the end of a row whose bytes are not a multiple of the block.
+    impl->picture.assign(static_cast<std::size_t>(width) * height * 3 + 64, 0);
     if (!impl->LoadNext())
         return false;
     impl->hasNext = true;

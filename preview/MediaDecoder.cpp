@@ -10,6 +10,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,11 @@ struct CMediaDecoder::Impl {
     bool pictureFresh = false;
     double skipBefore = -1;  // `frame` holds the picture Next gave last
     SwsContext* scaler = nullptr;  // sws_getCachedContext reuses it
+    // The scaler's top-down picture. Its vector code writes whole blocks, past
+    // the end of a row whose bytes are not a multiple of the block (a 360 pixel
+    // wide phone video), so the rows are padded and so is the end.
+    std::vector<std::uint8_t> scaled;
+    int scaledStride = 0;
     ResamplerPtr resampler;
     AVChannelLayout resamplerInLayout{};
     int resamplerInFormat = -1;
@@ -262,10 +269,21 @@ bool CMediaDecoder::ConvertPicture(AVFrame* frame)
                                     d.width, d.height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler)
         return false;  // a format the scaler cannot read
-    // The picture lies bottom-up: write its top row first with a negative stride.
-    std::uint8_t* top[4] = {m_picture.GetBits(m_picture.GetHeight() - 1), nullptr, nullptr, nullptr};
-    int stride[4] = {-m_picture.GetEffWidth(), 0, 0, 0};
-    return sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, top, stride) == d.height;
+    // Scaled top-down into padded rows, then laid bottom-up in the picture. A
+    // negative stride into the picture itself let the scaler's overlong writes
+    // run past the buffer's end and over rows already written.
+    constexpr int kPad = 64;
+    const int rowBytes = d.width * 3;
+    d.scaledStride = (rowBytes + kPad - 1) / kPad * kPad;
+    d.scaled.resize(static_cast<std::size_t>(d.scaledStride) * d.height + kPad);
+    std::uint8_t* rows[4] = {d.scaled.data(), nullptr, nullptr, nullptr};
+    int stride[4] = {d.scaledStride, 0, 0, 0};
+    if (sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, rows, stride) != d.height)
+        return false;
+    for (int y = 0; y < d.height; ++y)
+        std::memcpy(m_picture.RowFromTop(y), d.scaled.data() + static_cast<std::size_t>(y) * d.scaledStride,
+                    static_cast<std::size_t>(rowBytes));
+    return true;
 }
 
 const CxImage* CMediaDecoder::Picture()

@@ -119,7 +119,8 @@ public:
           m_steps(steps),
           m_layout{request.width, request.height},
           m_converter(m_layout),
-          m_bgr(std::size_t(request.width) * request.height * 3)
+          // Slack after the last row, for the scaler's whole-block writes.
+          m_bgr(std::size_t(request.width) * request.height * 3 + 64)
     {
     }
 
