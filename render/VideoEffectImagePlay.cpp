@@ -1,5 +1,7 @@
 #include "render/VideoEffectImagePlay.h"
 
+#include "render/FrameFit.h"
+
 #include "render/VideoPass.h"
 
 #include <QFileInfo>
@@ -180,8 +182,17 @@ void CVideoEffectImagePlay::DrawFrame()
     CxImage copy = m_picture;
     ApplyDueEffects(copy);
     ApplyExclusion(memory.DC());
-    if (copy.IsValid())
-        copy.Draw(memory.DC(), m_pictureRect);
+    if (copy.IsValid()) {
+        // Fitted, never stretched: a picture of another shape gets black bars,
+        // as the movie draws it.
+        const FitRect fit = FitSource(copy.GetWidth(), copy.GetHeight(), 1, 1, m_pictureRect.Width(),
+                                      m_pictureRect.Height());
+        const RECT target{m_pictureRect.left + fit.x, m_pictureRect.top + fit.y,
+                          m_pictureRect.left + fit.x + fit.width, m_pictureRect.top + fit.y + fit.height};
+        if (!(target == m_pictureRect))
+            memory.DC().FillSolidRect(m_pictureRect, RGB(0, 0, 0));
+        copy.Draw(memory.DC(), target);
+    }
     if (!m_insetPath.empty() && m_insetRect.Width() > 0 && m_insetRect.Width() < m_frameRect.Width() &&
         QFileInfo::exists(QString::fromStdString(m_insetPath)))
         memory.DC().DrawPictureFile(m_insetPath, m_insetRect);

@@ -117,12 +117,13 @@ TEST(VideoEffectImagePlay, ExtensionDecidesWhetherAPictureLoads)
     EXPECT_EQ(PictureFormatFromExtension("dir.png/x"), CXIMAGE_FORMAT_UNKNOWN);
 }
 
-TEST(VideoEffectImagePlay, StaticEffectsApplyOnceAtLoadAndPictureIsStretched)
+TEST(VideoEffectImagePlay, StaticEffectsApplyOnceAtLoadAndPictureFillsARectangleOfItsShape)
 {
     FakeHost host;
     CVideoEffectImagePlay player;
     const RECT picture{40, 20, 280, 220};
-    player.Open(&host, SolidPicture("static.png", RGB(10, 20, 30)), kFrame, picture, {16, 16, 4, 8}, 2000, 0);
+    player.Open(&host, SolidPicture("static.png", RGB(10, 20, 30), 36, 30), kFrame, picture, {16, 16, 4, 8}, 2000,
+                0);
     EXPECT_EQ(player.StaticEffects(), (std::vector<int>{16, 16}));
     EXPECT_EQ(player.Picture().GetPixelColor(0, 0), RGB(110, 120, 130));
     player.Tick();
@@ -131,6 +132,39 @@ TEST(VideoEffectImagePlay, StaticEffectsApplyOnceAtLoadAndPictureIsStretched)
     EXPECT_EQ(host.At(279, 219), RGB(110, 120, 130));
     EXPECT_EQ(host.At(39, 20), kWindow);
     EXPECT_EQ(host.At(280, 219), kWindow);
+}
+
+TEST(VideoEffectImagePlay, APictureOfAnotherShapeIsFittedWithBlackBars)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        RECT lit;  // where the picture lands inside the 240 x 180 rectangle at (40, 20)
+    };
+    const Case cases[] = {
+        {"wide photo: bars above and below", 64, 18, {40, 76, 280, 144}},
+        {"portrait: bars on the sides", 18, 32, {109, 20, 210, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        CVideoEffectImagePlay player;
+        const RECT picture{40, 20, 280, 200};
+        player.Open(&host, SolidPicture("fit.png", RGB(200, 100, 50), c.width, c.height), kFrame, picture, {}, 2000,
+                    0);
+        player.Tick();
+        EXPECT_EQ(host.At(c.lit.left, c.lit.top), RGB(200, 100, 50));
+        EXPECT_EQ(host.At(c.lit.right - 1, c.lit.bottom - 1), RGB(200, 100, 50));
+        // The bars are black, inside the picture's rectangle only.
+        if (c.lit.top > picture.top) {
+            EXPECT_EQ(host.At(c.lit.left, c.lit.top - 1), RGB(0, 0, 0));
+            EXPECT_EQ(host.At(c.lit.left, c.lit.bottom), RGB(0, 0, 0));
+        } else {
+            EXPECT_EQ(host.At(c.lit.left - 1, c.lit.top), RGB(0, 0, 0));
+            EXPECT_EQ(host.At(c.lit.right, c.lit.top), RGB(0, 0, 0));
+        }
+        EXPECT_EQ(host.At(39, 20), kWindow);
+    }
 }
 
 TEST(VideoEffectImagePlay, StatesAndSteps)
