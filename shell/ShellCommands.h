@@ -46,7 +46,7 @@ inline constexpr std::array<MenuCommand, 17> kMenuCommands{{
     {0, CommandId::ImportImage, "Import image...", ""},
     {0, CommandId::ImportAudio, "Import audio/music...", "", true},
     {0, CommandId::SaveMovie, "Save Movie File(&M) CTRL+M", "Ctrl+M", true},
-    {0, CommandId::Quit, "Quit(&X)", ""},
+    {0, CommandId::Quit, "Quit(&X)", "Ctrl+Q"},
     {1, CommandId::Undo, "Undo(&U)  CTRL+Z", "Ctrl+Z"},
     {1, CommandId::Redo, "Redo(&R)  CTRL+Y", "Ctrl+Y"},
     {2, CommandId::TitlesAndCredits, "Titles and Credits(T)", ""},

@@ -202,6 +202,11 @@ TEST_F(MainFrameTest, UndoAndRedoFollowTheCountsAndTheKeysAreBound)
     EXPECT_EQ(prompt.filters.size(), 3u);
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].second, u"there are not resources to save movie in timeline area");
+
+    // Ctrl+Q quits as the desktop's other programs do.
+    ASSERT_TRUE(window->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MainFrameTest, TaskPaneLinksShowAndHideTheUpperLeftPanes)
