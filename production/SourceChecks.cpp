@@ -186,24 +186,17 @@ std::vector<std::string> CheckProductionSources(const SourceCheckTracks& tracks)
 {
     std::vector<std::string> problems;
     Prober prober;
-    if (tracks.video)
-        for (const CMediaPart* item : *tracks.video) {
-            if (!item)
-                continue;
-            if (item->Kind() == MediaKind::Video)
-                CheckVideo(*item, "video", prober, problems);
-            else if (item->Kind() == MediaKind::Picture)
-                CheckPicture(*item, prober, problems);
-        }
-    if (tracks.insets)
-        for (const CMediaPart* item : *tracks.insets) {
-            if (!item)
-                continue;
-            if (item->Kind() == MediaKind::Video)
-                CheckVideo(*item, "video", prober, problems);
-            else if (item->Kind() == MediaKind::Picture)
-                CheckPicture(*item, prober, problems);
-        }
+    // The Video track and the insets take the same sources: clips and pictures.
+    for (const TrackItems* track : {tracks.video, tracks.insets})
+        if (track)
+            for (const CMediaPart* item : *track) {
+                if (!item)
+                    continue;
+                if (item->Kind() == MediaKind::Video)
+                    CheckVideo(*item, "video", prober, problems);
+                else if (item->Kind() == MediaKind::Picture)
+                    CheckPicture(*item, prober, problems);
+            }
     if (tracks.video && tracks.insets)
         CheckInsetVideosDrawn(*tracks.video, *tracks.insets, problems);
     if (tracks.music)
