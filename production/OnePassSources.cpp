@@ -133,6 +133,14 @@ int FrameConverter::ScalerFlags()
     return SWS_BICUBIC | SWS_ACCURATE_RND;
 }
 
+int FrameConverter::ToBgrScalerFlags()
+{
+    // Towards B, G, R the scaler's table-driven path ignores exact rounding
+    // and sits up to two levels off in green and blue; with full chroma
+    // interpolation it takes the exact one.
+    return ScalerFlags() | SWS_FULL_CHR_H_INT;
+}
+
 FitRect FrameConverter::Fit(const AVFrame* picture, int sarNum, int sarDen) const
 {
     FitRect r = FitSource(picture->width, picture->height, sarNum, sarDen, m_layout.width, m_layout.height);
@@ -190,7 +198,7 @@ bool FrameConverter::ToBgr(const AVFrame* picture, int sarNum, int sarDen, uint8
         std::memset(bgr, 0, std::size_t(w) * h * 3);
     m_toBgr.reset(sws_getCachedContext(m_toBgr.release(), picture->width, picture->height,
                                        AVPixelFormat(picture->format), r.width, r.height, AV_PIX_FMT_BGR24,
-                                       ScalerFlags(), nullptr, nullptr, nullptr));
+                                       ToBgrScalerFlags(), nullptr, nullptr, nullptr));
     if (!m_toBgr)
         return false;
     uint8_t* planes[4] = {bgr + (std::size_t(r.y) * w + r.x) * 3, nullptr, nullptr, nullptr};
