@@ -9,11 +9,14 @@
 // as MLT XML (the fade as a dissolve of the clip's next second over the
 // picture, the title as a text filter); oxv+ as its own tracks.
 //
-//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--route onepass,stages] [--keep] [seconds...]
+//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--route onepass,stages] [--pieces MS] [--keep]
+//                                      [seconds...]
 //
 // --route names the ways oxv+ produces (one pass, or the stages one after
 // another); several, separated by commas, run in the same turns: before and
-// after in one run.
+// after in one run. --pieces MS cuts each timeline into items of MS
+// milliseconds (each with a music item under it) and runs oxv+ alone: its
+// memory against the number of items.
 //
 // Both outputs are checked (length, streams, one picture) before a figure is
 // believed. melt comes from tools/setup-debian.sh (package "melt").
@@ -162,7 +165,11 @@ std::unique_ptr<CMediaPart> Clip(int kind, const std::string& path, int64_t star
 
 // The child that produces with oxv+: prints its own peak memory and that of
 // the tools it ran, in kB.
-int ProduceWithOxv(const std::string& dir, int units, const std::string& route, int threads, const std::string& out)
+// With `pieceMs`, the same length is cut into many short items instead: clip,
+// picture and bars in turn on the Video track, each clip with its sound, and
+// a music item under each piece (memory against the number of items).
+int ProduceWithOxv(const std::string& dir, int units, const std::string& route, int threads, const std::string& out,
+                   int pieceMs)
 {
     Media m;
     m.clip = dir + "/clip.mp4";
@@ -175,7 +182,15 @@ int ProduceWithOxv(const std::string& dir, int units, const std::string& route, 
         return parts.back().get();
     };
     ProductionTracks tracks;
-    for (int u = 0; u < units; ++u) {
+    const int64_t totalMs = int64_t(units) * kUnitSeconds * 1000;
+    for (int64_t at = 0, i = 0; pieceMs > 0 && at < totalMs; at += pieceMs, ++i) {
+        const int64_t end = std::min(totalMs, at + pieceMs);
+        const int kind = i % 3 == 1 ? MediaKind::Picture : MediaKind::Video;
+        const std::string& path = i % 3 == 0 ? m.clip : i % 3 == 1 ? m.picture : m.bars;
+        tracks.video.push_back(keep(Clip(kind, path, at, end)));
+        tracks.music.push_back(keep(Clip(MediaKind::Audio, m.music, at, end)));
+    }
+    for (int u = 0; pieceMs <= 0 && u < units; ++u) {
         const int64_t at = int64_t(u) * kUnitSeconds * 1000;
         CMediaPart* clip = keep(Clip(MediaKind::Video, m.clip, at, at + 10000));
         CMediaPart* picture = keep(Clip(MediaKind::Picture, m.picture, at + 10000, at + 15000));
@@ -279,7 +294,7 @@ std::string MeltXml(const Media& m, int units)
 // --- checks ------------------------------------------------------------------
 
 // Length, streams and one picture of an output: "" when it is right.
-std::string CheckOutput(const std::string& path, double seconds)
+std::string CheckOutput(const std::string& path, double seconds, bool lookAtPicture)
 {
     const std::string streams = Capture({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,channels",
                                          "-of", "csv=p=0", path});
@@ -290,6 +305,8 @@ std::string CheckOutput(const std::string& path, double seconds)
     const double d = std::atof(duration.c_str());
     if (std::fabs(d - seconds) > 0.1)
         return "length " + duration;
+    if (!lookAtPicture)
+        return {};
     // 12.5 s lies in the picture: its colour.
     const std::string rgb = Capture({"ffmpeg", "-v", "error", "-ss", "12.5", "-i", path, "-frames:v", "1", "-vf",
                                      "scale=1:1:flags=area", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
@@ -318,13 +335,15 @@ int main(int argc, char** argv)
         QGuiApplication app(argc, argv);
         const std::string dir = argv[2];
         ProgramFolder::OverrideForTesting(ProgramFolder::Path(), dir + "/writable");
-        return ProduceWithOxv(dir, std::atoi(argv[3]), argv[4], std::atoi(argv[5]), argv[6]);
+        return ProduceWithOxv(dir, std::atoi(argv[3]), argv[4], std::atoi(argv[5]), argv[6],
+                              argc >= 8 ? std::atoi(argv[7]) : 0);
     }
     QGuiApplication app(argc, argv);
     int runs = 3;
     int threads = 2;
     std::string route = "onepass";
     bool keep = false;
+    int pieceMs = 0;
     std::vector<int> lengths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -334,6 +353,8 @@ int main(int argc, char** argv)
             threads = std::atoi(argv[++i]);
         else if (a == "--route" && i + 1 < argc)
             route = argv[++i];
+        else if (a == "--pieces" && i + 1 < argc)
+            pieceMs = std::max(0, std::atoi(argv[++i]));
         else if (a == "--keep")
             keep = true;
         else
@@ -386,6 +407,8 @@ int main(int argc, char** argv)
             for (size_t turn = 0; turn < sides.size(); ++turn) {
                 Side& side = sides[(turn + size_t(run)) % sides.size()];
                 const bool melt = side.name == "melt";
+                if (melt && pieceMs > 0)
+                    continue;  // oxv+ alone: its memory against the number of items
                 const std::string out = dir + "/" + side.name + ".mp4";
                 const std::vector<std::string> args =
                     melt ? std::vector<std::string>{"melt", "-silent", xml, "-consumer", "avformat:" + out,
@@ -393,9 +416,10 @@ int main(int argc, char** argv)
                                                     "ab=128k", "frequency=44100", "channels=2",
                                                     "threads=" + std::to_string(threads), "real_time=-2"}
                          : std::vector<std::string>{self, "--produce", dir, std::to_string(units), side.name,
-                                                    std::to_string(threads), out};
+                                                    std::to_string(threads), out, std::to_string(pieceMs)};
                 const RunResult r = Measure(args, dir + "/" + side.name + ".log");
-                const std::string problem = r.ok ? CheckOutput(out, units * kUnitSeconds) : "did not finish";
+                const std::string problem =
+                    r.ok ? CheckOutput(out, units * kUnitSeconds, pieceMs <= 0) : "did not finish";
                 std::remove(out.c_str());
                 if (!problem.empty()) {
                     // A wrong movie is reported; its times count only when it
