@@ -19,7 +19,9 @@
 // memory against the number of items.
 //
 // Both outputs are checked (length, streams, one picture) before a figure is
-// believed. melt comes from tools/setup-debian.sh (package "melt").
+// believed. The first run's movies are also measured against their sources:
+// luma and chroma PSNR where nothing is drawn, and the video's bit rate.
+// melt comes from tools/setup-debian.sh (package "melt").
 #include "model/ImageMediaPart.h"
 #include "model/MediaKind.h"
 #include "model/SubTitleMediaPart.h"
@@ -320,6 +322,71 @@ std::string CheckOutput(const std::string& path, double seconds, bool lookAtPict
     return {};
 }
 
+// Luma and chroma PSNR of a stretch of a movie against its source, from
+// the tool's psnr filter (mean squared error per plane over the frames).
+struct PlanePsnr {
+    bool ok = false;
+    double y = 0, u = 0, v = 0;
+};
+
+PlanePsnr PsnrOf(const std::string& movie, double from, double to, const std::vector<std::string>& source,
+                 double sourceFrom)
+{
+    auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", value);
+        return std::string(text);
+    };
+    std::vector<std::string> args{"ffmpeg", "-v", "error", "-i", movie};
+    args.insert(args.end(), source.begin(), source.end());
+    // The source in the movie's format by the exact conversion (a JPEG is
+    // full-range: it is brought to studio range as both programs do).
+    args.insert(args.end(),
+                {"-filter_complex",
+                 "[0:v]trim=start=" + number(from) + ":end=" + number(to) + ",setpts=PTS-STARTPTS[a];[1:v]trim=start=" +
+                     number(sourceFrom) + ":end=" + number(sourceFrom + to - from) +
+                     ",setpts=PTS-STARTPTS,scale=flags=bicubic+accurate_rnd:out_range=tv,format=yuv420p[b];"
+                     "[a][b]psnr=stats_file=-",
+                 "-f", "null", "-"});
+    std::istringstream lines(Capture(args));
+    double mse[3] = {0, 0, 0};
+    int frames = 0;
+    for (std::string line; std::getline(lines, line);) {
+        double y = 0, u = 0, v = 0;
+        const size_t at = line.find("mse_y:");
+        if (at == std::string::npos || std::sscanf(line.c_str() + at, "mse_y:%lf mse_u:%lf mse_v:%lf", &y, &u, &v) != 3)
+            continue;
+        mse[0] += y, mse[1] += u, mse[2] += v;
+        ++frames;
+    }
+    PlanePsnr p;
+    if (frames == 0)
+        return p;
+    auto db = [frames](double sum) {
+        const double m = sum / frames;
+        return m <= 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / m);
+    };
+    p.ok = true;
+    p.y = db(mse[0]), p.u = db(mse[1]), p.v = db(mse[2]);
+    return p;
+}
+
+// The stretches of the first unit nothing is drawn on, each against its
+// source, and the video's bit rate: "clip y/u/v picture y/u/v bars y/u/v kb/s".
+std::string QualityOf(const std::string& movie, const Media& m)
+{
+    const PlanePsnr clip = PsnrOf(movie, 6, 10, {"-i", m.clip}, 6);
+    const PlanePsnr picture =
+        PsnrOf(movie, 11, 15, {"-loop", "1", "-framerate", std::to_string(kFps), "-t", "5", "-i", m.picture}, 0);
+    const PlanePsnr bars = PsnrOf(movie, 15, 20, {"-i", m.bars}, 0);
+    const std::string rate = Capture({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                      "stream=bit_rate", "-of", "csv=p=0", movie});
+    char text[200];
+    std::snprintf(text, sizeof text, "%5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %6.0f", clip.y, clip.u,
+                  clip.v, picture.y, picture.u, picture.v, bars.y, bars.u, bars.v, std::atof(rate.c_str()) / 1000);
+    return clip.ok && picture.ok && bars.ok ? text : "could not be measured";
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -395,6 +462,7 @@ int main(int argc, char** argv)
             std::string name;  // "melt" or a route
             std::vector<double> wall, cpu;
             long peak = 0, own = 0, tools = 0;
+            std::string quality;  // of its first run's movie
             bool wrong = false;  // a check of its movie failed
         };
         std::vector<Side> sides(1 + routes.size());
@@ -420,6 +488,8 @@ int main(int argc, char** argv)
                 const RunResult r = Measure(args, dir + "/" + side.name + ".log");
                 const std::string problem =
                     r.ok ? CheckOutput(out, units * kUnitSeconds, pieceMs <= 0) : "did not finish";
+                if (problem.empty() && run == 0 && pieceMs <= 0)
+                    side.quality = QualityOf(out, media);
                 std::remove(out.c_str());
                 if (!problem.empty()) {
                     // A wrong movie is reported; its times count only when it
@@ -451,6 +521,12 @@ int main(int argc, char** argv)
                         o.name.c_str(), ow, mw, oc, mc, mw > 0 ? ow / mw : 0, mc > 0 ? oc / mc : 0,
                         o.own / 1024.0, o.tools / 1024.0, m.peak / 1024.0,
                         o.wrong || m.wrong ? "  (a movie failed its check, see above)" : "");
+        }
+        if (pieceMs <= 0) {
+            std::printf("%8s %-8s PSNR against the sources, first unit (dB, y/u/v): clip 6-10 s, picture 11-15 s, "
+                        "bars 15-20 s; video kb/s\n", "", "");
+            for (const Side& side : sides)
+                std::printf("%8s %-8s %s\n", "", side.name.c_str(), side.quality.c_str());
         }
         std::fflush(stdout);
     }
