@@ -209,7 +209,9 @@ std::vector<std::string> EncoderArguments(const std::string& tool, const Encoder
     const ContainerType* type = FindContainerType(s.fileTypeCode);
     if (!type)
         return {};
-    std::vector<std::string> args{tool,      "-hide_banner", "-nostdin", "-y",
+    // The tool's reader of the frames queues 8 of them by default, a whole
+    // frame each: 2 are enough behind the program's own queue and the pipe.
+    std::vector<std::string> args{tool,      "-hide_banner", "-nostdin", "-y", "-thread_queue_size", "2",
                                   "-f",      "rawvideo",     "-pix_fmt", "yuv420p",
                                   "-s",      std::to_string(s.width) + std::string("x") + std::to_string(s.height),
                                   "-framerate", std::to_string(s.fps), "-i", "pipe:0"};

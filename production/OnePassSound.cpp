@@ -66,14 +66,24 @@ bool SoundReader::Open(const AudioInput& input, const AudioFormat& format, std::
         return false;
     }
     m_input.reset(raw);
-    if (const int e = avformat_find_stream_info(raw, nullptr); e < 0) {
-        *why = "could not read the sound " + path + ": " + AvError(e);
-        return false;
+    const auto known = [raw](int index) {
+        if (index < 0 || index >= int(raw->nb_streams))
+            return false;
+        const AVCodecParameters* p = raw->streams[index]->codecpar;
+        return p->codec_type == AVMEDIA_TYPE_AUDIO && p->codec_id != AV_CODEC_ID_NONE && p->sample_rate > 0 &&
+               p->ch_layout.nb_channels > 0;
+    };
+    // Where the file's header names the sound already, nothing is probed:
+    // probing decodes the other streams too (a video's pictures) and leaves
+    // its memory behind.
+    if (!known(input.streamIndex)) {
+        if (const int e = avformat_find_stream_info(raw, nullptr); e < 0) {
+            *why = "could not read the sound " + path + ": " + AvError(e);
+            return false;
+        }
     }
-    m_stream = input.streamIndex >= 0 && input.streamIndex < int(raw->nb_streams) &&
-                       raw->streams[input.streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO
-                   ? input.streamIndex
-                   : av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_stream = known(input.streamIndex) ? input.streamIndex
+                                        : av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_stream < 0) {
         *why = "the file " + path + " holds no sound";
         return false;
