@@ -372,19 +372,23 @@ PlanePsnr PsnrOf(const std::string& movie, double from, double to, const std::ve
 }
 
 // The stretches of the first unit nothing is drawn on, each against its
-// source, and the video's bit rate: "clip y/u/v picture y/u/v bars y/u/v kb/s".
+// source, and the video's bit rate. The clip twice: before the title, and
+// after it (there the encoder still carries what each program drew, and the
+// two titles differ).
 std::string QualityOf(const std::string& movie, const Media& m)
 {
+    const PlanePsnr early = PsnrOf(movie, 0, 3, {"-i", m.clip}, 0);
     const PlanePsnr clip = PsnrOf(movie, 6, 10, {"-i", m.clip}, 6);
     const PlanePsnr picture =
         PsnrOf(movie, 11, 15, {"-loop", "1", "-framerate", std::to_string(kFps), "-t", "5", "-i", m.picture}, 0);
     const PlanePsnr bars = PsnrOf(movie, 15, 20, {"-i", m.bars}, 0);
     const std::string rate = Capture({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                                       "stream=bit_rate", "-of", "csv=p=0", movie});
-    char text[200];
-    std::snprintf(text, sizeof text, "%5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %6.0f", clip.y, clip.u,
-                  clip.v, picture.y, picture.u, picture.v, bars.y, bars.u, bars.v, std::atof(rate.c_str()) / 1000);
-    return clip.ok && picture.ok && bars.ok ? text : "could not be measured";
+    char text[240];
+    std::snprintf(text, sizeof text, "%5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %6.0f",
+                  early.y, early.u, early.v, clip.y, clip.u, clip.v, picture.y, picture.u, picture.v, bars.y, bars.u,
+                  bars.v, std::atof(rate.c_str()) / 1000);
+    return early.ok && clip.ok && picture.ok && bars.ok ? text : "could not be measured";
 }
 
 double Median(std::vector<double> v)
@@ -523,8 +527,8 @@ int main(int argc, char** argv)
                         o.wrong || m.wrong ? "  (a movie failed its check, see above)" : "");
         }
         if (pieceMs <= 0) {
-            std::printf("%8s %-8s PSNR against the sources, first unit (dB, y/u/v): clip 6-10 s, picture 11-15 s, "
-                        "bars 15-20 s; video kb/s\n", "", "");
+            std::printf("%8s %-8s PSNR against the sources, first unit (dB, y/u/v): clip 0-3 s, clip 6-10 s, "
+                        "picture 11-15 s, bars 15-20 s; video kb/s\n", "", "");
             for (const Side& side : sides)
                 std::printf("%8s %-8s %s\n", "", side.name.c_str(), side.quality.c_str());
         }
