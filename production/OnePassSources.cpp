@@ -133,12 +133,14 @@ int FrameConverter::ScalerFlags()
     return SWS_BICUBIC | SWS_ACCURATE_RND;
 }
 
-int FrameConverter::ToBgrScalerFlags()
+int FrameConverter::ToBgrScalerFlags(bool resized)
 {
     // Towards B, G, R the scaler's table-driven path ignores exact rounding
     // and sits up to two levels off in green and blue; with full chroma
-    // interpolation it takes the exact one.
-    return ScalerFlags() | SWS_FULL_CHR_H_INT;
+    // interpolation it takes the exact one. At the same size only the chroma
+    // is interpolated, where bilinear is as good and costs a third.
+    const int filter = resized ? SWS_BICUBIC : SWS_BILINEAR;
+    return filter | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
 }
 
 FitRect FrameConverter::Fit(const AVFrame* picture, int sarNum, int sarDen) const
@@ -198,7 +200,7 @@ bool FrameConverter::ToBgr(const AVFrame* picture, int sarNum, int sarDen, uint8
         std::memset(bgr, 0, std::size_t(w) * h * 3);
     m_toBgr.reset(sws_getCachedContext(m_toBgr.release(), picture->width, picture->height,
                                        AVPixelFormat(picture->format), r.width, r.height, AV_PIX_FMT_BGR24,
-                                       ToBgrScalerFlags(), nullptr, nullptr, nullptr));
+                                       ToBgrScalerFlags(r.width != picture->width || r.height != picture->height), nullptr, nullptr, nullptr));
     if (!m_toBgr)
         return false;
     uint8_t* planes[4] = {bgr + (std::size_t(r.y) * w + r.x) * 3, nullptr, nullptr, nullptr};
