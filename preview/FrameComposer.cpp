@@ -4,6 +4,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/FrameSurface.h"
+#include "render/EffectClasses.h"
 #include "render/FrameFit.h"
 #include "render/PlayerHost.h"
 #include "render/VideoPass.h"
@@ -94,25 +95,21 @@ std::vector<EffectWindow> CFrameComposer::BuildWindows(const std::vector<int>& e
     for (const int effect : effects) {
         EffectWindow w;
         w.effect = effect;
-        switch (effect) {
-        case 4:
-        case 8:
+        switch (EffectClassOf(effect)) {
+        case EffectClass::Nothing:
             continue;
-        case 0:
-        case 1:
-        case 5:
-        case 6:
+        case EffectClass::EndFade:
             if (length - 1000 < 0)
                 continue;
             w.length = 1000, w.steps = 12, w.start = length - 1000, w.end = length;
             break;
-        case 2:
-        case 3:
+        case EffectClass::StartFade:
             if (length < 1000)
                 continue;
             w.length = 1000, w.steps = 12, w.start = 0, w.end = 1000;
             break;
-        default:
+        case EffectClass::WholeClip:
+        case EffectClass::EveryFrame:
             w.length = length, w.steps = -1, w.start = 0, w.end = length;
             break;
         }
