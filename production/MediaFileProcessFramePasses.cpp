@@ -20,6 +20,7 @@
 #include "production/VideoFit.h"
 #include "render/EffectClasses.h"
 #include "render/FrameFit.h"
+#include "render/VideoEffect.h"
 
 #include <QImage>
 #include <QPainter>
@@ -335,7 +336,7 @@ int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int
             continue;
         for (const auto& entry : item->Effects().Entries()) {
             if (const auto step = EffectStepAt(entry.effectIndex, n, f.first, f.last, f.count, fps))
-                FrameRenderers::ApplyEffect(picture, entry.effectIndex, step->step, step->steps);
+                ApplyVideoEffect(picture, entry.effectIndex, step->step, step->steps);
         }
     }
     if (any && picture.GetWidth() == width && picture.GetHeight() == height)
