@@ -201,31 +201,61 @@ void ShadeCoverage(const uchar* from, QRgb* to, int count, unsigned red, unsigne
     }
 }
 
+// The last large glyphs coloured, per thread: a scrolling or zooming title
+// draws the same glyphs in the same colour frame after frame, and colouring
+// them again cost more than blending them. Keyed by the mask's image (masks
+// are shared, never changed) and the colour.
+class ColouredGlyphs {
+public:
+    const QImage& Get(const QImage& coverage, QRgb colour)
+    {
+        const qint64 key = coverage.cacheKey();
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].key == key && m_entries[i].colour == colour) {
+                std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return m_entries.front().image;
+            }
+        }
+        QImage image(coverage.width(), coverage.height(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < coverage.height(); ++y)
+            ShadeCoverage(coverage.constScanLine(y), reinterpret_cast<QRgb*>(image.scanLine(y)), coverage.width(),
+                          static_cast<unsigned>(qRed(colour)), static_cast<unsigned>(qGreen(colour)),
+                          static_cast<unsigned>(qBlue(colour)), static_cast<unsigned>(qAlpha(colour)));
+        m_bytes += image.sizeInBytes();
+        while (!m_entries.empty() && (m_bytes > kBudgetBytes || m_entries.size() >= kKept)) {
+            m_bytes -= m_entries.back().image.sizeInBytes();
+            m_entries.pop_back();
+        }
+        m_entries.insert(m_entries.begin(), Entry{key, colour, std::move(image)});
+        return m_entries.front().image;
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    static constexpr qsizetype kBudgetBytes = 16 << 20;
+    struct Entry {
+        qint64 key;
+        QRgb colour;
+        QImage image;
+    };
+    std::vector<Entry> m_entries;
+    qsizetype m_bytes = 0;
+};
+
 // Draws a cached large glyph: only the part inside `visibleDevice` is
-// coloured and blended, through the painter's clip.
+// blended, through the painter's clip.
 void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const QRect& visibleDevice)
 {
     const QRect placed(at + mask.offset, mask.coverage.size());
     const QRect shown = placed.intersected(visibleDevice);
     if (shown.isEmpty())
         return;
-    const QColor colour = painter.pen().color();
-    // Coloured in a buffer kept per thread: a fresh picture per glyph and
-    // frame costs more than colouring it.
-    thread_local QImage buffer;
-    if (buffer.width() < shown.width() || buffer.height() < shown.height())
-        buffer = QImage(std::max(buffer.width(), shown.width()), std::max(buffer.height(), shown.height()),
-                        QImage::Format_ARGB32_Premultiplied);
-    QImage coloured(buffer.bits(), shown.width(), shown.height(), buffer.bytesPerLine(),
-                    QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < shown.height(); ++y) {
-        const uchar* from = mask.coverage.constScanLine(shown.top() - placed.top() + y) + (shown.left() - placed.left());
-        ShadeCoverage(from, reinterpret_cast<QRgb*>(coloured.scanLine(y)), shown.width(), colour.red(), colour.green(),
-                      colour.blue(), colour.alpha());
-    }
+    thread_local ColouredGlyphs coloured;
+    const QImage& glyph = coloured.Get(mask.coverage, painter.pen().color().rgba());
     painter.save();
     painter.resetTransform();
-    painter.drawImage(shown.topLeft(), coloured);
+    painter.drawImage(shown.topLeft(), glyph, shown.translated(-placed.topLeft()));
     painter.restore();
 }
 
