@@ -1,7 +1,7 @@
 #include "production/FrameRenderers.h"
 
 #include "platform/DeviceContext.h"
-#include "production/RawFrame.h"
+#include "platform/RawFrame.h"
 #include "render/AngleTables.h"
 #include "render/SubtitleEffect.h"
 #include "render/VideoPass.h"

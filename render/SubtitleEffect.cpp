@@ -1,5 +1,6 @@
 #include "render/SubtitleEffect.h"
 
+#include "platform/RawFrame.h"
 #include "render/Catalogues.h"
 #include "render/TitleCanvas.h"
 
@@ -66,15 +67,11 @@ void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::
     if (!pixels || width <= 0 || height <= 0)
         return;
     // The frame is a bottom-up B, G, R bitmap: its first row is the picture's
-    // bottom row. Rows are copied one by one because the frame has no padding.
-    const int rowBytes = width * 3;
+    // bottom row.
+    const RawFrame raw = RawFrame::Packed(pixels, width, height, PixelOrder::BGR, RowOrder::BottomUp);
     QImage section(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-        auto* dst = reinterpret_cast<QRgb*>(section.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-    }
+    if (!CopyPicture(raw, section))
+        return;  // no picture of that size could be made
     {
         CDC dc(section);
         if (!keepBackground)
@@ -82,13 +79,5 @@ void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::
         const RECT whole{0, 0, width, height};
         DrawSubtitleEffect(dc, text, whole, whole, kind, animation, frameNo, frameCount, look);
     }
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* dst = pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-        const auto* src = reinterpret_cast<const QRgb*>(section.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x] = static_cast<std::uint8_t>(qBlue(src[x]));
-            dst[3 * x + 1] = static_cast<std::uint8_t>(qGreen(src[x]));
-            dst[3 * x + 2] = static_cast<std::uint8_t>(qRed(src[x]));
-        }
-    }
+    CopyPicture(section, raw);
 }
