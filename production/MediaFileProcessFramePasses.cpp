@@ -11,7 +11,7 @@
 #include "platform/CxImage.h"
 #include "platform/PictureFile.h"
 #include "platform/RawFrame.h"
-#include "production/BmpFile.h"
+#include "platform/BmpFile.h"
 #include "production/FrameRenderers.h"
 #include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
