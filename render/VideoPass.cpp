@@ -1,5 +1,6 @@
 #include "render/VideoPass.h"
 
+#include "platform/Region.h"
 #include "render/AngleTables.h"
 #include "render/Catalogues.h"
 #include "render/VideoPassRegions.h"
@@ -7,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
