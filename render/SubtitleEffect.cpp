@@ -18,7 +18,8 @@ unsigned TitleAlignmentFormat(int alignment)
 
 namespace {
 
-struct TitleCanvasParts {
+// What the caller asked to draw.
+struct TitleRequest {
     const RECT& frameRect;
     const RECT& textRect;
     int kind;
@@ -28,7 +29,7 @@ struct TitleCanvasParts {
     const TitleLook& look;
 };
 
-void DrawTitle(QImage& image, QPainter& painter, const std::u16string& text, const TitleCanvasParts& p)
+void DrawTitle(QImage& image, QPainter& painter, const std::u16string& text, const TitleRequest& p)
 {
     TitleCanvas canvas{image,   painter, p.frameRect, p.textRect, p.look, p.frameNo, std::max(0, p.frameCount),
                        TitleAlignmentFormat(p.look.alignment)};
@@ -88,7 +89,7 @@ void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRe
         animation >= static_cast<int>(TitleAnimationNames(kind).size()) || IsHiddenTitleEffect(kind, animation))
         return;
 
-    TitleCanvasParts parts{frameRect, textRect, kind, animation, frameNo, frameCount, look};
+    TitleRequest parts{frameRect, textRect, kind, animation, frameNo, frameCount, look};
     QImage& target = dc.Image();
     if (CanDrawInPlace(dc, width, height)) {
         // Nothing outside the title's own frame could tell the difference:
