@@ -131,7 +131,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
         auto sink = MakeAudioSink(m_sinkChoice);
         if (!sink->Start(kSampleRate, kChannels)) {
             // A device that refuses the format: the wall clock paces instead.
-            if (m_sinkChoice == AudioSinkChoice::Automatic)
+            if (m_sinkChoice != AudioSinkChoice::WallClock)
                 ReportNoSound();
             sink = std::make_unique<CWallClockAudioSink>();
             sink->Start(kSampleRate, kChannels);

@@ -2,6 +2,7 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -16,15 +17,45 @@ CQtAudioSink::~CQtAudioSink()
     Stop();
 }
 
+bool CQtAudioSink::OnDeviceThread() const
+{
+    return QThread::currentThread() == m_context.thread();
+}
+
 bool CQtAudioSink::Start(int sampleRate, int channels)
 {
-    Stop();
+    {
+        std::lock_guard lock(m_lock);
+        if (m_rate == sampleRate && m_channels == channels) {
+            // The device runs on; the new stream begins after what it holds.
+            m_readAt = 0;
+            m_written = m_pulled = 0;
+            return true;
+        }
+    }
     QAudioFormat format;
     format.setSampleRate(sampleRate);
     format.setChannelCount(channels);
     format.setSampleFormat(QAudioFormat::Int16);
     if (!m_device.isFormatSupported(format))
         return false;
+    if (!OnDeviceThread()) {
+        // A QAudioSink made here would never be fed (no event loop).
+        QMetaObject::invokeMethod(
+            &m_context, [this, sampleRate, channels] { StartDevice(sampleRate, channels); }, Qt::QueuedConnection);
+        return true;
+    }
+    StartDevice(sampleRate, channels);
+    return m_sink && m_sink->error() == QAudio::NoError;
+}
+
+void CQtAudioSink::StartDevice(int sampleRate, int channels)
+{
+    Stop();
+    QAudioFormat format;
+    format.setSampleRate(sampleRate);
+    format.setChannelCount(channels);
+    format.setSampleFormat(QAudioFormat::Int16);
     {
         std::lock_guard lock(m_lock);
         m_channels = channels;
@@ -36,9 +67,22 @@ bool CQtAudioSink::Start(int sampleRate, int channels)
     m_ring->open(QIODevice::ReadOnly);
     m_sink = std::make_unique<QAudioSink>(m_device, format);
     m_sink->start(m_ring.get());
-    std::lock_guard lock(m_lock);
-    m_latencyFrames = m_sink->bufferSize() / (2 * channels);
-    return m_sink->error() == QAudio::NoError;
+    {
+        std::lock_guard lock(m_lock);
+        m_latencyFrames = m_sink->bufferSize() / (2 * channels);
+        m_rate = sampleRate;  // from now on a Start only begins a new stream
+    }
+    ApplyRunning();
+}
+
+void CQtAudioSink::ApplyRunning()
+{
+    if (!m_sink)
+        return;
+    if (m_running.load())
+        m_sink->resume();
+    else
+        m_sink->suspend();
 }
 
 qint64 CQtAudioSink::Ring::readData(char* data, qint64 maxSize)
@@ -99,14 +143,20 @@ std::int64_t CQtAudioSink::QueuedFrames()
 
 void CQtAudioSink::Suspend()
 {
-    if (m_sink)
-        m_sink->suspend();
+    m_running = false;
+    if (OnDeviceThread())
+        ApplyRunning();
+    else  // the newest wish wins, whichever thread asked last
+        QMetaObject::invokeMethod(&m_context, [this] { ApplyRunning(); }, Qt::QueuedConnection);
 }
 
 void CQtAudioSink::Resume()
 {
-    if (m_sink)
-        m_sink->resume();
+    m_running = true;
+    if (OnDeviceThread())
+        ApplyRunning();
+    else
+        QMetaObject::invokeMethod(&m_context, [this] { ApplyRunning(); }, Qt::QueuedConnection);
 }
 
 void CQtAudioSink::Stop()
@@ -118,4 +168,5 @@ void CQtAudioSink::Stop()
     std::lock_guard lock(m_lock);
     m_buffer.clear();
     m_written = m_pulled = 0;
+    m_rate = 0;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The sound device sink: a QAudioSink in pull mode reading a ring buffer the
-// decode thread fills. Start, Suspend, Resume and Stop are called on the
-// thread that made it (the interface thread); Write, Room and the counts may
-// be called from any thread.
+// decode thread fills. The QAudioSink lives on the thread that made this
+// sink (the interface thread, whose event loop feeds it); Stop is called
+// there. Start, Suspend and Resume may also come from the decode thread (a
+// seek restarts the stream): a running device is then kept and only the
+// ring starts anew, and what the device itself must do is handed to its
+// thread. Write, Room and the counts may be called from any thread.
 #include "preview/AudioSink.h"
 
 #include <QAudioDevice>
 #include <QIODevice>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -41,7 +45,15 @@ private:
         CQtAudioSink& m_owner;
     };
 
+    // On the device's thread: makes the QAudioSink, or applies m_running.
+    void StartDevice(int sampleRate, int channels);
+    void ApplyRunning();
+    bool OnDeviceThread() const;
+
     QAudioDevice m_device;
+    QObject m_context;  // queued calls run on the device's thread while it lives
+    std::atomic<bool> m_running{true};
+    int m_rate = 0;  // of the running device, else 0 (m_lock)
     double m_capacitySeconds;
     std::unique_ptr<QAudioSink> m_sink;
     std::unique_ptr<Ring> m_ring;
