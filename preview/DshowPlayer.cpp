@@ -583,9 +583,18 @@ void CDshowPlayer::RunLoop()
         }
         if (!m_frames.empty()) {
             double clock;
+            bool soundBegun = true;
             {
                 std::lock_guard clockLock(m_clockMutex);
                 clock = Clock();
+                soundBegun = !m_sink || m_segments.empty() || m_sink->PlayedFrames() > 0;
+            }
+            if (!soundBegun) {
+                // The sound written is not heard yet (the device is starting,
+                // or still plays what it held before a seek): the picture
+                // waits for it rather than run ahead.
+                Sleep(lock, seen, 0.002);
+                continue;
             }
             const double due = m_frames.front().seconds;
             if (clock + 0.002 < due) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -30,9 +31,8 @@ namespace {
 
 constexpr double kToneAt = 1.0;       // seconds into the clip: silence and black before, tone and white after
 constexpr double kTolerance = 0.040;  // seconds
-// What the device adds on this server: it pulls sound in blocks of 85 ms and
-// holds 145 ms (the player counts a frame played once that much followed it).
-constexpr double kPullBlock = 0.100;
+// What the device may still hold of the sound before a seek (145 ms on this
+// server), heard before the new sound.
 constexpr double kDeviceLatency = 0.200;
 
 // Black until kToneAt, white after; silence until kToneAt, a 1 kHz tone after
@@ -186,21 +186,19 @@ TEST_F(PlayerSound, TheToneIsHeardWhereTheTimelinePutsItAndTheSoundPacesThePictu
     EXPECT_FALSE(first.white);
     EXPECT_NEAR(double(onset - first.recorded) / rate, kToneAt, kTolerance)
         << "tone heard at sample " << onset << ", first frame drawn at sample " << first.recorded;
-    // The sound the device played is the picture's clock: the white frame is
-    // not drawn before its sound is heard (a wall clock would draw it the
-    // device's latency, 145 ms here, early), and trails it by less than one
-    // block the device pulls (85 ms).
+    // The sound heard is the picture's clock: the white frame is drawn as
+    // its sound is heard (a clock of what the device took would draw it up
+    // to the device's buffer, 145 ms here, early; one of the blocks it takes,
+    // 85 ms, late).
     const Shown white = frames[static_cast<std::size_t>(whiteAfter(0))];
-    EXPECT_GE(double(white.recorded - onset) / rate, -kTolerance)
-        << "first white frame drawn at sample " << white.recorded << ", tone heard at sample " << onset;
-    EXPECT_LE(double(white.recorded - onset) / rate, kPullBlock)
+    EXPECT_NEAR(double(white.recorded - onset) / rate, 0.0, kTolerance)
         << "first white frame drawn at sample " << white.recorded << ", tone heard at sample " << onset;
 
     // After the seek to 0.3 s while playing: the picture moves on with the
-    // new sound (the device kept running through the seek), the tone is
-    // heard again after the sought frame, and the white frame with it. The
-    // sought frame shows at once, its sound after what the device still
-    // held of the sound before (at most its latency).
+    // new sound (the device runs on through the seek), the tone is heard
+    // again 0.7 s after the sought frame was drawn, later by at most what
+    // the device still held of the sound before (the sought frame shows at
+    // once), and the picture turns white as it is heard.
     ASSERT_LT(seekMark, frames.size());
     const Shown sought = frames[seekMark];
     EXPECT_FALSE(sought.white);
@@ -214,10 +212,13 @@ TEST_F(PlayerSound, TheToneIsHeardWhereTheTimelinePutsItAndTheSoundPacesThePictu
     EXPECT_LE(afterSought, kToneAt - 0.3 + kDeviceLatency)
         << "tone heard at sample " << again << ", sought frame drawn at sample " << sought.recorded;
     const Shown whiteAgain = frames[static_cast<std::size_t>(whiteAfter(seekMark))];
-    EXPECT_GE(double(whiteAgain.recorded - again) / rate, -kTolerance)
+    EXPECT_NEAR(double(whiteAgain.recorded - again) / rate, 0.0, kTolerance)
         << "white frame drawn at sample " << whiteAgain.recorded << ", tone heard at sample " << again;
-    EXPECT_LE(double(whiteAgain.recorded - again) / rate, kPullBlock)
-        << "white frame drawn at sample " << whiteAgain.recorded << ", tone heard at sample " << again;
+    std::printf("tone after first frame %.1f ms (timeline: %.0f), white frame after tone %.1f ms; after the seek: "
+                "tone after sought frame %.1f ms (timeline: %.0f), white frame after tone %.1f ms\n",
+                1000 * double(onset - first.recorded) / rate, 1000 * kToneAt,
+                1000 * double(white.recorded - onset) / rate, 1000 * afterSought, 1000 * (kToneAt - 0.3),
+                1000 * double(whiteAgain.recorded - again) / rate);
 }
 
 }  // namespace
