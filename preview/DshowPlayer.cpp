@@ -518,8 +518,11 @@ void CDshowPlayer::PostEvent(long code)
 {
     std::lock_guard lock(m_eventMutex);
     m_events.push_back(code);
-    if (m_notify)
-        QCoreApplication::postEvent(m_notify, new CGraphEvent(m_name));
+    if (m_notify) {
+        auto* event = new CGraphEvent(m_name);
+        ThreadHandoff::Release(m_notify);  // the host reads it after IsGraphEvent
+        QCoreApplication::postEvent(m_notify, event);
+    }
 }
 
 bool CDshowPlayer::ReadEvent(long* code, long* param1, long* param2)
