@@ -580,18 +580,24 @@ void CDshowPlayer::RunLoop()
                 Sleep(lock, seen, 0);
             continue;
         }
-        if (roomAhead) {
+        double clock = 0;
+        bool soundBegun = true;
+        if (!m_frames.empty()) {
+            std::lock_guard clockLock(m_clockMutex);
+            clock = Clock();
+            soundBegun = !m_sink || m_segments.empty() || m_sink->PlayedFrames() > 0;
+        }
+        // Decoding ahead waits while the frame for now is due: a slow
+        // decoder would otherwise fill its queue before showing the first
+        // frame. One a period late or more may be replaced by a later one.
+        const double period = m_framePeriod > 0 ? m_framePeriod : 0.04;
+        const bool frontNow = !m_frames.empty() && soundBegun && clock + 0.002 >= m_frames.front().seconds &&
+                              clock < m_frames.front().seconds + period;
+        if (roomAhead && !frontNow) {
             FetchOne(true);
             continue;
         }
         if (!m_frames.empty()) {
-            double clock;
-            bool soundBegun = true;
-            {
-                std::lock_guard clockLock(m_clockMutex);
-                clock = Clock();
-                soundBegun = !m_sink || m_segments.empty() || m_sink->PlayedFrames() > 0;
-            }
             if (!soundBegun) {
                 // The sound written is not heard yet (the device is starting,
                 // or still plays what it held before a seek): the picture

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,29 +46,52 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return pointers;
 }
 
+// The full name of `program` on PATH, or "".
+std::string Which(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0)
+            return folder + "/" + program;
+    return {};
+}
+
 // Starts `args` (looked up on PATH) with standard output to `outFd` and
-// standard error to `errPath` (appended); returns the child or -1.
+// standard error to `errPath` (appended); returns the child or -1. The child
+// is killed when the test process ends in any way (a crash, a signal, a
+// timeout's kill): nothing it started outlives it.
 pid_t Spawn(std::vector<std::string> args, const Environment& changes, int outFd, const std::string& errPath,
             std::string& error)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const std::string program = Which(args[0]);
+    if (program.empty()) {
+        error = args[0] + " is not on PATH";
+        return -1;
+    }
+    // Everything the child needs is made before the fork: after it, only
+    // system calls.
     std::vector<std::string> env = EnvironmentWith(changes);
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
-    pid_t child = -1;
-    const int failed = posix_spawnp(&child, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        error = args[0] + " could not be started: " + std::strerror(failed);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        error = args[0] + " could not be started: " + std::strerror(errno);
         return -1;
+    }
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);  // the test ended already
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int out = outFd >= 0 ? outFd : err;
+        if (in < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(err, STDERR_FILENO) < 0)
+            ::_exit(127);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
     }
     return child;
 }
@@ -104,12 +127,7 @@ std::string ReadText(const std::string& path)
 
 bool OnPath(const std::string& program)
 {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    return false;
+    return !Which(program).empty();
 }
 
 SoundServer::SoundServer(std::string folder) : m_folder(std::move(folder))
