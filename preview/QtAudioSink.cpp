@@ -111,8 +111,11 @@ void CQtAudioSink::SampleDevice()
     const qint64 micros = m_sink->processedUSecs();
     const bool playing = m_sink->state() == QAudio::ActiveState;
     std::lock_guard lock(m_lock);
-    m_devicePlayed = micros * m_rate / 1000000;
-    m_devicePlaying = playing;
+    const std::int64_t played = micros * m_rate / 1000000;
+    // Carried on only while the device's time moves: a device starting up
+    // (or resumed) reports its time before it is heard, not after.
+    m_devicePlaying = playing && played > m_devicePlayed;
+    m_devicePlayed = played;
     m_sampledAt = SteadySeconds();
 }
 
