@@ -41,9 +41,13 @@ SANITIZER_ENV = QT_QPA_PLATFORM=offscreen \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The preview's sound test (label test_preview_sound) is left out here: it
+# measures in real time where the sound is heard and the picture drawn, to
+# 40 ms, and the sanitizers' slowdown drew the first frame up to 75 ms late
+# (one run in three); it runs in the plain leg, alone.
 test-sanitize: setup $(ASAN_BUILD)/build.ninja
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE '^(slow|test_preview_sound)$$'
 
 test: test-plain test-sanitize test-tsan test-package
 
