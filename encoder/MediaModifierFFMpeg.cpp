@@ -423,7 +423,3 @@ int CMediaModifier_FFMpeg::CopyCodec(AVStream* input, AVStream* output)
     return 1;
 }
 
-int CMediaModifier_FFMpeg::CopyStreamParam(AVStream*, AVStream*)
-{
-    return 1;
-}

@@ -1,7 +1,6 @@
 #include "production/FFmpegRunner.h"
 
 #include "platform/ProgramFolder.h"
-#include "production/CommandLineSplitter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -165,12 +164,6 @@ std::string ToolOutcome::Describe() const
     if (exitStatus > 128)
         return "the tool was ended by signal " + std::to_string(exitStatus - 128);
     return "the tool ended with status " + std::to_string(exitStatus);
-}
-
-int RunTool(const std::string& commandLine, const ToolRunOptions& options)
-{
-    const ToolOutcome outcome = RunToolArgs(SplitCommandLine(commandLine), options);
-    return outcome.started && !outcome.cancelled ? 1 : 0;
 }
 
 ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& options)

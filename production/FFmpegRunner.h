@@ -25,7 +25,7 @@ constexpr unsigned kEnded = 0x502;
 using ToolRecipient = std::function<void(unsigned message, const char* chunk, std::size_t bytes)>;
 
 // Lets another thread end a run: the child started by the run is ended and
-// RunTool returns 0. A cancelled token stays cancelled until Reset, so every
+// the run's outcome says it was cancelled. A cancelled token stays cancelled until Reset, so every
 // later run with it returns 0 at once.
 class ToolCancellation {
 public:
@@ -67,7 +67,7 @@ struct ToolCommand {
 };
 
 // The tool paths: the program folder followed by "/ffmpeg", and "/ffmpe" for
-// the audio mix. Not checked; a missing tool shows as RunTool returning 0.
+// the audio mix. Not checked; a missing tool shows as a run that did not start.
 std::string ToolPath();
 std::string MixToolPath();
 
@@ -79,9 +79,3 @@ ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& opt
 // error (empty when none does); the first `skipLines` lines (the command the
 // log starts with) are passed over.
 std::string ToolErrorLine(const std::string& logPath, std::size_t skipLines = 1);
-
-// The command line is split into arguments (CommandLineSplitter.h). 1 when the
-// program was started and has ended, whatever its exit code; 0 when it could
-// not be started (nothing is notified, the log is untouched) or when the run
-// was cancelled.
-int RunTool(const std::string& commandLine, const ToolRunOptions& options = {});

@@ -3,7 +3,6 @@
 #include "hushtone/Hushtone.h"
 #include "model/MediaKind.h"
 #include "production/MediaFileProcessInternal.h"
-#include "production/ProductionMessages.h"
 
 #include <stdlib.h>
 
@@ -187,8 +186,7 @@ std::string CMediaFileProcess::ConverterLogPath() const
 
 int CMediaFileProcess::MakeSilence(uint32_t lengthMs, const std::string& wavPath)
 {
-    const int result = MakeSilentAudio(lengthMs, wavPath.c_str());
-    if (result == -2)
-        ProductionMessages::Show("Your program files are missing, please reinstall the application");
-    return result >= 0 ? 1 : 0;
+    // The silence maker needs no files of its own: a failure is the file's
+    // (a missing folder, a full disk), and the caller decides what it costs.
+    return MakeSilentAudio(lengthMs, wavPath.c_str()) == 0 ? 1 : 0;
 }
