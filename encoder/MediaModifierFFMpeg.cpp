@@ -2,7 +2,7 @@
 
 #include "encoder/ReelcastLog.h"
 
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 
 extern "C" {
 #include <libavutil/dict.h>

@@ -3,13 +3,11 @@
 #include "model/MediaKind.h"
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWrite.h"
 #include "preview/FrameSurface.h"
 #include "render/FrameFit.h"
 #include "render/PlayerHost.h"
 #include "render/VideoPass.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -266,25 +264,7 @@ bool CFrameComposer::WriteBitmapFile(const CxImage& picture, const std::string& 
 
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (written != bytes.size() || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, bytes);
 }
 
 void CFrameComposer::ApplyEffectWindows(double sampleSeconds, CxImage& frame)

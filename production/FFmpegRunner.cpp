@@ -295,6 +295,8 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
     if (pipeOpen)
         DrainPipe(readEnd.Get(), log.Get(), options.recipient);
     log.Close();
+    if (outcome.started && !outcome.cancelled && outcome.exitStatus != 0 && outcome.exitStatus <= 128)
+        outcome.toolSaid = ToolErrorLine(logPath, options.logHeader.empty() ? 0 : 1);
     if (options.recipient)
         options.recipient(ToolMessage::kEnded, nullptr, 0);
     return outcome;

@@ -55,9 +55,16 @@ struct ToolOutcome {
     bool started = false;
     bool cancelled = false;
     int exitStatus = -1;  // the exit code, or 128 + signal when a signal ended it
+    // The line of the log that says why the tool failed, when it exited with
+    // a status other than 0 and said so (ToolErrorLine); a tool ended by a
+    // signal (a full disk's SIGXFSZ, ...) never said why.
+    std::string toolSaid;
     bool Succeeded() const { return started && !cancelled && exitStatus == 0; }
     // "the tool could not be started", "the tool ended with status 1", ...
     std::string Describe() const;
+    // Why a run failed, for a person: the tool's own words, or how it ended
+    // when it said nothing.
+    std::string Reason() const { return toolSaid.empty() ? Describe() : toolSaid; }
 };
 
 // A command: the argument vector that runs, and its text for the log.
@@ -71,7 +78,9 @@ struct ToolCommand {
 std::string ToolPath();
 std::string MixToolPath();
 
-// Runs args[0] with the arguments that follow.
+// Runs args[0] with the arguments that follow: the one way the program runs
+// an outside tool (the import's conversions and every production step). The
+// log, the cancellation and the notifications come from the options.
 ToolOutcome RunToolArgs(const std::vector<std::string>& args, const ToolRunOptions& options = {});
 ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& options = {});
 

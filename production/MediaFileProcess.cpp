@@ -156,11 +156,7 @@ bool CMediaFileProcess::RunChecked(const ToolCommand& command, const std::string
     WorkFolder();  // the log lives there
     const ToolOutcome outcome = RunToolCommand(command, m_toolOptions);
     if (!outcome.Succeeded()) {
-        // The tool's own words first; how it ended when it said nothing.
-        // A tool ended by a signal (a full disk's SIGXFSZ, ...) never said why.
-        const bool spoke = outcome.started && !outcome.cancelled && outcome.exitStatus <= 128;
-        const std::string said = spoke ? ToolErrorLine(m_toolOptions.logPath) : "";
-        Fail(what + ": " + (said.empty() ? outcome.Describe() : said));
+        Fail(what + ": " + outcome.Reason());
         return false;
     }
     if (!mediafileprocess::HasContent(output)) {

@@ -1,7 +1,7 @@
 #include "production/ToolOperations.h"
 
+#include "model/TimeTexts.h"
 #include "production/CommandTemplates.h"
-#include "production/TimeTexts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,7 +71,7 @@ int RunFor(const ToolCommand& command, const std::string& output, const ToolRunO
 {
     const ToolOutcome outcome = RunToolCommand(command, options);
     if (!outcome.Succeeded())
-        return Report(why, outcome.Describe());
+        return Report(why, outcome.Reason());
     if (!HasContent(output))
         return Report(why, "the tool wrote nothing to " + output);
     return 1;

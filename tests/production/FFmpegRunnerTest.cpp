@@ -140,6 +140,24 @@ TEST(FFmpegRunner, AnArgumentVectorRunTellsHowTheToolEnded)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fake talk 5\n" + talkpattern::Text(5));
 }
 
+TEST(FFmpegRunner, AFailedRunGivesTheToolsOwnReason)
+{
+    // The tool's last error line, not the command the log starts with (which
+    // may itself hold such a word); how it ended when it said nothing.
+    ToolOutcome outcome = RunToolCommand(
+        {{"/bin/sh", "-c", "echo 'frame=  1'; echo 'x.avi: No such file or directory'; echo 'Conversion failed!'; exit 1"},
+         "sh -c error"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.Reason(), "x.avi: No such file or directory");
+    outcome = RunToolArgs({"/bin/sh", "-c", "echo 'all went well'; exit 2"});
+    EXPECT_EQ(outcome.Reason(), "the tool ended with status 2");
+    outcome = RunToolArgs({"/bin/sh", "-c", "echo 'Error: none'; kill -9 $$"});
+    EXPECT_EQ(outcome.Reason(), "the tool was ended by signal 9");
+    outcome = RunToolArgs({"/bin/sh", "-c", "echo 'Error: none'"});
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(outcome.toolSaid, "");
+}
+
 TEST(FFmpegRunner, ARunIsCancelledFromAnotherThreadAndOnlyItsChildEnds)
 {
     Notifications seen;

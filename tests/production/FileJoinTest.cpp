@@ -16,6 +16,14 @@ void Write(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::size_t FilesIn(const std::string& dir)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir))
+        ++count;
+    return count;
+}
+
 std::string Read(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -39,7 +47,7 @@ TEST(FileJoin, JoinsThePartsInOrder)
     // Overwrites an existing target, also when it is one of the parts.
     ASSERT_TRUE(JoinFilesInOrder({a, a}, a));
     EXPECT_EQ(Read(a), std::string("AA\0\r\nAA\0\r\n", 10));
-    EXPECT_FALSE(fs::exists(a + ".joining"));
+    EXPECT_EQ(FilesIn(dir), 5u);  // the parts and the two joins: nothing else is left
 }
 
 TEST(FileJoin, AMissingPartWritesNothing)
@@ -49,19 +57,17 @@ TEST(FileJoin, AMissingPartWritesNothing)
     Write(dir + "/out.mpg", "before");
     EXPECT_FALSE(JoinFilesInOrder({dir + "/a.mpg", dir + "/gone.mpg"}, dir + "/out.mpg"));
     EXPECT_EQ(Read(dir + "/out.mpg"), "before");
-    EXPECT_FALSE(fs::exists(dir + "/out.mpg.joining"));
     fs::create_directory(dir + "/folder");
     EXPECT_FALSE(JoinFilesInOrder({dir + "/folder"}, dir + "/out.mpg"));
     EXPECT_EQ(Read(dir + "/out.mpg"), "before");
 }
 
-TEST(FileJoin, AFullDiskWritesNothing)
+TEST(FileJoin, ATargetThatCannotBeWrittenLeavesNothing)
 {
-    const std::string dir = testenv::MakeTempSubdir("join-full");
+    const std::string dir = testenv::MakeTempSubdir("join-unwritable");
     Write(dir + "/a.mpg", std::string(70000, 'a'));
-    fs::create_symlink("/dev/full", dir + "/out.mpg.joining");
-    EXPECT_FALSE(JoinFilesInOrder({dir + "/a.mpg"}, dir + "/out.mpg"));
-    EXPECT_FALSE(fs::exists(dir + "/out.mpg"));
+    EXPECT_FALSE(JoinFilesInOrder({dir + "/a.mpg"}, dir + "/no/such/folder/out.mpg"));
+    EXPECT_EQ(FilesIn(dir), 1u);
 }
 
 }  // namespace
