@@ -4,6 +4,7 @@
 #include "model/MediaPart.h"
 #include "platform/CxImage.h"
 #include "platform/FFmpegResources.h"
+#include "platform/RawFrame.h"
 #include "production/FFmpegRunner.h"
 #include "production/FrameTiming.h"
 #include "production/MediaFileProcess.h"
@@ -11,7 +12,6 @@
 #include "production/OnePassEncoder.h"
 #include "production/OnePassPlan.h"
 #include "production/OnePassSources.h"
-#include "production/RawFrame.h"
 #include "render/FrameFit.h"
 
 #include <filesystem>
