@@ -3,6 +3,7 @@
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "platform/CxImage.h"
+#include "platform/FFmpegResources.h"
 #include "platform/RawFrame.h"
 #include "production/FFmpegRunner.h"
 #include "production/FrameTiming.h"
@@ -12,7 +13,6 @@
 #include "production/OnePassPlan.h"
 #include "production/OnePassSound.h"
 #include "production/OnePassSources.h"
-#include "encoder/FFmpegResources.h"
 #include "render/FrameFit.h"
 
 #include <filesystem>
