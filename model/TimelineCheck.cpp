@@ -41,7 +41,13 @@ std::int32_t PartnerTrack(std::int32_t track)
 
 std::string Extent(const CMediaPart& part)
 {
-    return "[" + std::to_string(part.Rect().left) + "," + std::to_string(part.Rect().right) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&&.
+    std::string text = "[";
+    text += std::to_string(part.Rect().left);
+    text += ',';
+    text += std::to_string(part.Rect().right);
+    text += ')';
+    return text;
 }
 
 }  // namespace
