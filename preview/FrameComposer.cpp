@@ -4,6 +4,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/FrameSurface.h"
+#include "preview/SnapshotWriter.h"
 #include "render/FrameFit.h"
 #include "render/PlayerHost.h"
 #include "render/VideoPass.h"
@@ -51,6 +52,9 @@ void ClipToFrame(CDC& dc, const RECT& frameRect)
 void CFrameComposer::Reset(const std::string& path, std::int64_t timelineOffsetMs, int videoWidth, int videoHeight,
                            int frameMs, bool timelineMode)
 {
+    // The clip before may have left its last frame on the way to the disk:
+    // a transition into this clip reads it.
+    FlushSnapshots();
     std::lock_guard lock(m_lock);
     m_path = path;
     m_timelineOffset = timelineOffsetMs;
@@ -232,6 +236,22 @@ std::int64_t CFrameComposer::ClipLength() const
 {
     std::lock_guard lock(m_lock);
     return m_clipLength;
+}
+
+void CFrameComposer::SetSnapshotWriter(CSnapshotWriter* writer)
+{
+    std::lock_guard lock(m_lock);
+    m_snapshots = writer;
+}
+
+void CFrameComposer::FlushSnapshots() const
+{
+    CSnapshotWriter* writer = nullptr;
+    {
+        std::lock_guard lock(m_lock);
+        writer = m_snapshots;
+    }
+    (writer != nullptr ? *writer : CSnapshotWriter::Shared()).Flush();
 }
 
 std::string CFrameComposer::VideoThumbPath(const std::string& clipPath)
@@ -418,7 +438,7 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
         // frame with the clip's effects but without the inset and the
         // overlay title, which are pasted over whatever the track shows.
         if (m_clipLength > 0 && m_clipLength - 500 < ms && ms <= m_clipLength)
-            WriteBitmapFile(frame, VideoThumbPath(m_path));
+            (m_snapshots != nullptr ? *m_snapshots : CSnapshotWriter::Shared()).Submit(VideoThumbPath(m_path), frame);
         if (passing)
             return;
     }

@@ -23,6 +23,7 @@
 
 class CFrameSurface;
 class CDC;
+class CSnapshotWriter;
 
 // A transition item of the Transition track as the video player needs it:
 // its start, its catalogue row, and picture A: the clip before the junction
@@ -88,6 +89,13 @@ public:
     // over the target, so a reader never sees half a picture.
     static bool WriteBitmapFile(const CxImage& picture, const std::string& path);
 
+    // Where the last-frame snapshots go (not owned; the shared writer unless
+    // set). They are written on the writer's thread, not in OnFrame.
+    void SetSnapshotWriter(CSnapshotWriter* writer);
+    // Waits until the snapshots handed over so far are on disk. Reset does
+    // too, so the clip after sees its transition's picture whole.
+    void FlushSnapshots() const;
+
 private:
     void FinaliseWindows();
     void ApplyEffectWindows(double sampleSeconds, CxImage& frame);
@@ -118,4 +126,5 @@ private:
     CxImage m_inset;
     bool m_insetActive = false;
     bool m_flipVertical = false;
+    CSnapshotWriter* m_snapshots = nullptr;
 };

@@ -352,6 +352,7 @@ TEST_F(PlayerTransitionTest, AVideoBeforeGivesItsLastFrameSnapshot)
     player.SetEffects(CVideoEffectAttribute(), 1000);
     for (std::int64_t ms = 0; ms <= 960; ms += 40)
         ASSERT_EQ(player.DecodeTo(ms), 1);
+    player.Composer().FlushSnapshots();
     const std::string thumb = CFrameComposer::VideoThumbPath(Media().shortClip());
     EXPECT_EQ(thumb, testenv::TempDir() + "/writable/videothumb/short.mp4.bmp");
     CxImage written;
@@ -382,6 +383,7 @@ TEST_F(PlayerTransitionTest, TheLastFrameSnapshotHasTheEffectsButNotTheInset)
     player.EnableInset();
     for (std::int64_t ms = 0; ms <= 960; ms += 40)
         ASSERT_EQ(player.DecodeTo(ms), 1);
+    player.Composer().FlushSnapshots();
     CxImage written;
     ASSERT_TRUE(written.Load(CFrameComposer::VideoThumbPath(Media().shortClip()), CXIMAGE_FORMAT_BMP));
     CxImage expected = DecodedFrame(Media().shortClip(), 24);
