@@ -382,7 +382,7 @@ bool CFrameComposer::DrawTransition(std::int64_t now, CxImage& frame, CFrameSurf
     return true;
 }
 
-void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface)
+void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface, double sampleSeconds)
 {
     if (surface == nullptr || m_displayRect.IsEmpty())
         return;
@@ -392,6 +392,25 @@ void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface)
     CDC dc(lock.Image());
     ApplyExclusion(dc);
     DrawFitted(dc, frame);
+    if (m_timelineMode && m_overlayTitle) {
+        // The inset video on the timeline: the overlay title lies over it,
+        // as in the movie, where the video under it leaves it out. Only the
+        // part inside this player's rectangle is drawn here.
+        CRgn inset;
+        inset.CreateRectRgn(m_displayRect.left, m_displayRect.top, m_displayRect.right, m_displayRect.bottom);
+        dc.SelectClipRgn(&inset);
+        DrawOverlayTitle(dc, m_timelineOffset + static_cast<int>(sampleSeconds * 1000), m_overlayTitle->frameRect,
+                         m_overlayTitle->pictureRect);
+    }
+}
+
+void CFrameComposer::DrawOverlayTitle(CDC& dc, std::int64_t now, const RECT& frameRect, const RECT& pictureRect) const
+{
+    const OverlayTitleCopy& title = *m_overlayTitle;
+    const std::int64_t intoClip = now - title.clipStart;
+    if (intoClip >= 0 && intoClip <= title.lengthMs)
+        DrawSubtitleEffect(dc, title.text, frameRect, pictureRect, title.kind, title.animation,
+                           static_cast<int>(intoClip / kPlayerTickMs), title.lengthMs / kPlayerTickMs, title.look);
 }
 
 void CFrameComposer::DrawFitted(CDC& dc, const CxImage& frame) const
@@ -418,7 +437,7 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
     if (m_flipVertical)
         frame.Flip();
     if (!m_timelineMode || m_frameRect.IsEmpty()) {
-        DrawPlain(frame, surface);
+        DrawPlain(frame, surface, sampleSeconds);
         return;
     }
     const int ms = static_cast<int>(sampleSeconds * 1000);
@@ -453,12 +472,6 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
     ClipToFrame(dc, m_frameRect);
     ApplyExclusion(dc);
     DrawFitted(dc, frame);
-    if (m_overlayTitle) {
-        const OverlayTitleCopy& title = *m_overlayTitle;
-        const std::int64_t intoClip = now - title.clipStart;
-        if (intoClip >= 0 && intoClip <= title.lengthMs)
-            DrawSubtitleEffect(dc, title.text, m_frameRect, m_displayRect, title.kind, title.animation,
-                               static_cast<int>(intoClip / kPlayerTickMs), title.lengthMs / kPlayerTickMs,
-                               title.look);
-    }
+    if (m_overlayTitle)
+        DrawOverlayTitle(dc, now, m_frameRect, m_displayRect);
 }

@@ -44,6 +44,11 @@ struct OverlayTitleCopy {
     TitleLook look;
     std::int64_t clipStart = 0;
     int lengthMs = 0;
+    // Where the title lies: the playing window's area and the video area in
+    // it. A player drawing plainly into a part of the window (the inset
+    // video) draws the part of the title over it from these.
+    RECT frameRect{};
+    RECT pictureRect{};
 };
 
 class CFrameComposer {
@@ -102,7 +107,9 @@ private:
     void PasteInset(CxImage& frame) const;
     void ApplyExclusion(CDC& dc) const;
     bool DrawTransition(std::int64_t now, CxImage& frame, CFrameSurface* surface);
-    void DrawPlain(const CxImage& frame, CFrameSurface* surface);
+    void DrawPlain(const CxImage& frame, CFrameSurface* surface, double sampleSeconds);
+    // The overlay title at timeline time `now`, when it shows then.
+    void DrawOverlayTitle(CDC& dc, std::int64_t now, const RECT& frameRect, const RECT& pictureRect) const;
     // Draws the frame into the display rectangle, fitted to its shape.
     void DrawFitted(class CDC& dc, const CxImage& frame) const;
 

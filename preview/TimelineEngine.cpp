@@ -49,6 +49,7 @@ CTimelineEngine::~CTimelineEngine()
     // The players read the lists of the copy: they let go of it first.
     m_players.video1.SetTransitions(nullptr);
     m_players.video1.SetOverlayTitle(nullptr);
+    m_players.video3.SetOverlayTitle(nullptr);
     m_players.picture.SetTransitions(nullptr);
     m_players.titleClip.SetTransitions(nullptr);
     m_players.picture.SetOverlayTitle(nullptr);
@@ -78,6 +79,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
     m_players.picture.SetOverlayTitle(nullptr);
     m_players.titleClip.SetOverlayTitle(nullptr);
     m_players.video1.SetOverlayTitle(nullptr);
+    m_players.video3.SetOverlayTitle(nullptr);
     m_timeline = std::move(timeline);
     m_passes.clear();
     m_videoItems.clear();
@@ -282,6 +284,7 @@ void CTimelineEngine::HandOverPipPicture()
 void CTimelineEngine::AttachOverlayTitle()
 {
     m_players.video1.SetOverlayTitle(&m_players.overlayTitle);
+    m_players.video3.SetOverlayTitle(&m_players.overlayTitle);
     m_players.titleClip.SetOverlayTitle(&m_players.overlayTitle);
     m_players.picture.SetOverlayTitle(&m_players.overlayTitle);
 }

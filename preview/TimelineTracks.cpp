@@ -288,7 +288,10 @@ std::int64_t CPipTrackPlay::StartItem(CMediaPart& item, std::int64_t pos, bool r
     if (item.Kind() == MediaKind::Video) {
         m_engine.MutablePipPicturePath().clear();
         const std::int64_t offset = std::max<std::int64_t>(0, pos - item.StartMs());
-        p.video3.Open(item.MediaPath(), 0);
+        // Placed at its own start: the overlay title drawn over it is timed on the timeline.
+        p.video3.Open(item.MediaPath(), item.StartMs());
+        if (m_engine.Players().overlayTitle.GetState() != CVideoEffectImagePlay::Stopped)
+            m_engine.AttachOverlayTitle();
         if (run)
             p.video3.Play();
         if (offset > kSeekSlackMs || !run)

@@ -221,6 +221,57 @@ TEST_F(PlayerComposeTest, OverlayTitleIsDrawnWhileItsClipLasts)
     EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 15)));
 }
 
+TEST_F(PlayerComposeTest, TheInsetVideoDrawsTheOverlayTitleOverItself)
+{
+    // The picture-in-picture player draws plainly into the inset rectangle;
+    // the overlay title, laid out on the whole video area, covers it there.
+    const RECT inset{26, 32, 58, 56};
+    player.SetFrameRect({});
+    player.SetDisplayRect(inset);
+    OpenNumbered(2000);
+    auto title = std::make_unique<CSubtitleEffectPlay>();
+    TitleOpenArgs args;
+    args.frameRect = kFrameRect;
+    args.pictureRect = kDisplayRect;
+    args.clipStart = 2000;
+    args.lengthMs = 1000;
+    args.kind = 1;
+    args.secondText = u"HHH";
+    args.font.lfHeight = -30;
+    args.textColour = RGB(255, 255, 0);
+    args.placementMode = kTitleOverClip;
+    title->Open(args);
+    player.SetOverlayTitle(title.get());
+    const TitleLook look = title->Look();
+    title.reset();
+
+    ASSERT_EQ(player.DecodeTo(400), 1);  // 2400: 400 ms into the title
+    QImage plain = WindowPicture();
+    {
+        CDC dc(plain);
+        const CxImage frame = DecodedFrame(Media().numbered(), 10);
+        dc.DrawDib(inset, HeaderOf(frame), frame.GetBits());
+    }
+    QImage expected = plain;
+    {
+        CDC dc(expected);
+        CRgn area;
+        area.CreateRectRgn(inset.left, inset.top, inset.right, inset.bottom);
+        dc.SelectClipRgn(&area);
+        DrawSubtitleEffect(dc, u"HHH", kFrameRect, kDisplayRect, 1, 0, 400 / 80, 1000 / 80, look);
+    }
+    EXPECT_NE(expected, plain) << "the title crosses the inset";
+    EXPECT_EQ(surface.Snapshot(), expected);
+
+    ASSERT_EQ(player.DecodeTo(1200), 1);  // 3200: the title is over
+    {
+        CDC dc(plain);
+        const CxImage frame = DecodedFrame(Media().numbered(), 30);
+        dc.DrawDib(inset, HeaderOf(frame), frame.GetBits());
+    }
+    EXPECT_EQ(surface.Snapshot(), plain);
+}
+
 TEST_F(PlayerComposeTest, ExclusionRectangleIsLeftAlone)
 {
     OpenNumbered();
