@@ -175,8 +175,8 @@ void CFrameComposer::SetInset(const std::string& picturePath)
     const QImage picture = LoadPictureFile(picturePath);
     if (picture.isNull())
         return;
-    CxImage inset = CxImage::FromQImage(
-        picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32));
+    // In its own proportions, black bars filling the rest, as in the movie.
+    CxImage inset = CxImage::FromQImage(FitImageInto(picture, width, height).convertToFormat(QImage::Format_RGB32));
     if (inset.GetWidth() != width || inset.GetHeight() != height)
         return;
     std::lock_guard lock(m_lock);

@@ -65,8 +65,8 @@ public:
     void SetEffects(const std::vector<int>& effects, std::int64_t clipLengthMs);
     void SetTransitions(std::vector<PreviewPass> passes);
     void SetOverlayTitle(std::optional<OverlayTitleCopy> title);
-    // Loads the inset picture scaled to half the frame size (the aspect ratio
-    // is not kept). It shows only after EnableInset.
+    // Loads the inset picture fitted into half the frame size (its own
+    // proportions, black bars). It shows only after EnableInset.
     void SetInset(const std::string& picturePath);
     void EnableInset();
     void DisableInset();

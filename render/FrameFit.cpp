@@ -1,5 +1,7 @@
 #include "render/FrameFit.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 FitRect FitShape(long long displayWidth, long long displayHeight, int boxWidth, int boxHeight)
@@ -56,4 +58,18 @@ bool FitPictureInto(const CxImage& source, int sarNum, int sarDen, int frameWidt
     out.MixFrom(fitted, r.x, r.y);
     frame = std::move(out);
     return true;
+}
+
+QImage FitImageInto(const QImage& image, int width, int height)
+{
+    if (image.isNull() || width <= 0 || height <= 0)
+        return {};
+    const FitRect r = FitSource(image.width(), image.height(), 1, 1, width, height);
+    QImage fitted(width, height, QImage::Format_RGB888);
+    fitted.fill(Qt::black);
+    QPainter painter(&fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(r.x, r.y, r.width, r.height),
+                      image.scaled(r.width, r.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return fitted;
 }

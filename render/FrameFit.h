@@ -8,6 +8,8 @@
 
 #include "platform/CxImage.h"
 
+#include <QImage>
+
 struct FitRect {
     int x = 0;
     int y = 0;
@@ -33,3 +35,9 @@ FitRect FitSource(int width, int height, int sarNum, int sarDen, int boxWidth, i
 // unchanged. Returns false when either picture is empty.
 bool FitPictureInto(const CxImage& source, int sarNum, int sarDen, int frameWidth, int frameHeight,
                     CxImage& frame);
+
+// The picture scaled smoothly into its fitted rectangle of a new width x
+// height picture (RGB888) whose bars are black: the inset pictures of the
+// movie and of the preview, and the preview's pictures in a rectangle of
+// another shape. A null picture or an empty box gives a null picture.
+QImage FitImageInto(const QImage& image, int width, int height);

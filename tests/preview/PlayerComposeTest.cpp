@@ -180,6 +180,25 @@ TEST_F(PlayerComposeTest, InsetIsPastedInTheCentreOfTheFrame)
     EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 4)));
 }
 
+TEST_F(PlayerComposeTest, AnInsetPictureOfAnotherShapeKeepsItsProportions)
+{
+    // 64 x 16 into the 32 x 24 inset: 32 x 8 across its middle, black bars
+    // above and below inside the inset, as the movie pastes it.
+    const std::string wide = testenv::TempDir() + "/wide-inset.png";
+    QImage picture(64, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(picture.save(QString::fromStdString(wide)));
+    OpenNumbered();
+    player.SetInset(wide, RECT{});
+    player.EnableInset();
+    ASSERT_EQ(player.DecodeTo(120), 1);
+    CxImage frame = DecodedFrame(Media().numbered(), 3);
+    for (int y = 12; y < 36; ++y)
+        for (int x = 16; x < 48; ++x)
+            frame.SetPixelColor(x, y, y >= 20 && y < 28 ? RGB(0, 255, 0) : RGB(0, 0, 0));
+    EXPECT_EQ(surface.Snapshot(), Expected(frame));
+}
+
 TEST_F(PlayerComposeTest, OverlayTitleIsDrawnWhileItsClipLasts)
 {
     OpenNumbered(2000);  // the clip starts at 2 s on the timeline
