@@ -370,12 +370,17 @@ bool CFrameComposer::DrawTransition(std::int64_t now, CxImage& frame, CFrameSurf
             const std::int64_t elapsed = now - found->startMs;
             const int step = static_cast<int>(
                 std::min<std::int64_t>(elapsed * steps / 1000, static_cast<std::int64_t>(steps - 1)));
-            if (found->clipBeforeKind == MediaKind::Title)
-                DrawPassOverColour(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->colour,
-                                   found->transitionIndex, steps, step);
-            else
-                DrawPassOverPicture(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->picturePath,
-                                    found->transitionIndex, steps, step);
+            // A: the clip before (its picture or last frame fitted, or the
+            // title's colour); B: this frame, fitted as DrawFitted places it.
+            if (found->clipBeforeKind == MediaKind::Title) {
+                dc.FillSolidRect(m_displayRect, found->colour);
+            } else {
+                dc.FillSolidRect(m_displayRect, RGB(0, 0, 0));
+                DrawPictureFileFitted(dc, found->picturePath, m_displayRect);
+            }
+            CMemoryBitmap b(m_frameRect.Width(), m_frameRect.Height(), RGB(0, 0, 0));
+            b.DC().DrawDib(FittedRect(frame), header, frame.GetBits());
+            DrawVideoPass(dc, b.DC(), m_frameRect, m_displayRect, found->transitionIndex, steps, step);
         }
     }
     ++m_passCounter;
@@ -413,17 +418,19 @@ void CFrameComposer::DrawOverlayTitle(CDC& dc, std::int64_t now, const RECT& fra
                            static_cast<int>(intoClip / kPlayerTickMs), title.lengthMs / kPlayerTickMs, title.look);
 }
 
-void CFrameComposer::DrawFitted(CDC& dc, const CxImage& frame) const
+RECT CFrameComposer::FittedRect(const CxImage& frame) const
 {
     // A frame of another shape than the video area keeps its proportions,
     // with black bars, as the movie places it.
     const FitRect fit = FitShape(frame.GetWidth(), frame.GetHeight(), m_displayRect.Width(), m_displayRect.Height());
     const RECT target{m_displayRect.left + fit.x, m_displayRect.top + fit.y, m_displayRect.left + fit.x + fit.width,
                       m_displayRect.top + fit.y + fit.height};
-    if (target.IsEmpty()) {
-        dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
-        return;
-    }
+    return target.IsEmpty() ? m_displayRect : target;
+}
+
+void CFrameComposer::DrawFitted(CDC& dc, const CxImage& frame) const
+{
+    const RECT target = FittedRect(frame);
     if (!(target == m_displayRect))
         dc.FillSolidRect(m_displayRect, RGB(0, 0, 0));
     dc.DrawDib(target, HeaderOf(frame), frame.GetBits());

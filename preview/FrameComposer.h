@@ -110,6 +110,8 @@ private:
     void DrawPlain(const CxImage& frame, CFrameSurface* surface, double sampleSeconds);
     // The overlay title at timeline time `now`, when it shows then.
     void DrawOverlayTitle(CDC& dc, std::int64_t now, const RECT& frameRect, const RECT& pictureRect) const;
+    // Where the frame lies in the display rectangle, fitted to its shape.
+    RECT FittedRect(const CxImage& frame) const;
     // Draws the frame into the display rectangle, fitted to its shape.
     void DrawFitted(class CDC& dc, const CxImage& frame) const;
 

@@ -73,3 +73,12 @@ QImage FitImageInto(const QImage& image, int width, int height)
                       image.scaled(r.width, r.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return fitted;
 }
+
+bool DrawPictureFileFitted(CDC& dc, const std::string& path, const RECT& r)
+{
+    const QImage fitted = FitImageInto(LoadPictureFile(path), r.Width(), r.Height());
+    if (fitted.isNull())
+        return false;
+    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), fitted.convertToFormat(QImage::Format_RGB32), 0, 0);
+    return true;
+}

@@ -7,6 +7,7 @@
 // place in the pane, in --preview's frames and in the movie.
 
 #include "platform/CxImage.h"
+#include "platform/DeviceContext.h"
 
 #include <QImage>
 
@@ -41,3 +42,7 @@ bool FitPictureInto(const CxImage& source, int sarNum, int sarDen, int frameWidt
 // movie and of the preview, and the preview's pictures in a rectangle of
 // another shape. A null picture or an empty box gives a null picture.
 QImage FitImageInto(const QImage& image, int width, int height);
+
+// A picture file fitted into r of dc, black bars filling the rest of r.
+// False, and nothing drawn, when it cannot be read.
+bool DrawPictureFileFitted(CDC& dc, const std::string& path, const RECT& r);

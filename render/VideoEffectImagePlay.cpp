@@ -26,19 +26,6 @@ int PictureFormatFromExtension(const std::string& path)
     return CXIMAGE_FORMAT_UNKNOWN;
 }
 
-namespace {
-
-// A picture file in its own proportions inside r, black bars filling the
-// rest of r; nothing when it cannot be read.
-void DrawFittedPictureFile(CDC& dc, const std::string& path, const RECT& r)
-{
-    const QImage fitted = FitImageInto(LoadPictureFile(path), r.Width(), r.Height());
-    if (!fitted.isNull())
-        dc.BitBlt(r.left, r.top, r.Width(), r.Height(), fitted.convertToFormat(QImage::Format_RGB32), 0, 0);
-}
-
-}  // namespace
-
 CVideoEffectImagePlay::~CVideoEffectImagePlay()
 {
     // The overlay title and the transition list belong to the host.
@@ -177,7 +164,7 @@ void CVideoEffectImagePlay::DrawFrame()
                         // B: the picture as it will show, fitted with
                         // black bars (black when it cannot be read).
                         CMemoryBitmap b(m_frameRect.Width(), m_frameRect.Height(), RGB(0, 0, 0));
-                        DrawFittedPictureFile(b.DC(), pass.clipBeforePath, m_pictureRect);
+                        DrawPictureFileFitted(b.DC(), pass.clipBeforePath, m_pictureRect);
                         CDC window(surface.Image());
                         DrawVideoPass(window, b.DC(), m_frameRect, m_pictureRect, pass.transitionIndex, m_passSteps,
                                       m_passCounter);
@@ -212,7 +199,7 @@ void CVideoEffectImagePlay::DrawFrame()
     }
     if (!m_insetPath.empty() && m_insetRect.Width() > 0 && m_insetRect.Width() < m_frameRect.Width() &&
         QFileInfo::exists(QString::fromStdString(m_insetPath)))
-        DrawFittedPictureFile(memory.DC(), m_insetPath, m_insetRect);
+        DrawPictureFileFitted(memory.DC(), m_insetPath, m_insetRect);
     if (m_overlayTitle != nullptr)
         m_overlayTitle->DrawOverlayAt(memory.DC(), now);
     memory.DC().SelectClipRgn(nullptr);

@@ -121,7 +121,7 @@ TEST_F(PlayClock, APictureInPictureVideoStartsAtItsOwnTimeAndMovesTheClock)
     Tick();
     Tick();  // the tick after the clock reached its start
     EXPECT_EQ(V3().openedPath, "/m/inset.mp4");
-    EXPECT_EQ(V3().openedOffset, 0);
+    EXPECT_EQ(V3().openedOffset, 10000) << "placed on the timeline: the overlay title over it is timed there";
     EXPECT_TRUE(V3().IsPlaying());
     EXPECT_EQ(V3().displayRect, dialog->PipRect());
 

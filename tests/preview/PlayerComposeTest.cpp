@@ -404,6 +404,32 @@ TEST_F(PlayerTransitionTest, FramesNotShownDoNotSlowTheTransitionDown)
     }
 }
 
+TEST_F(PlayerTransitionTest, PicturesAndFramesOfAnotherShapeKeepTheirProportionsThroughIt)
+{
+    // A: a 4:1 picture, letterboxed in the 4:3 video area; B: the 4:3 frame
+    // pillarboxed in a wider area. Neither is stretched while the
+    // transition runs, as neither is before or after it.
+    const std::string wide = testenv::TempDir() + "/wide-before.png";
+    QImage picture(64, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(picture.save(QString::fromStdString(wide)));
+    before->SetStrings(wide, wide, MediaKind::Picture);
+    OpenNumbered(1000);
+    player.SetTransitions(timeline.Track(TrackType::Transition));
+    ASSERT_EQ(player.DecodeTo(0), 1);  // Reveal,Right step 0: A shows on the right
+    const QImage first = surface.Snapshot();
+    EXPECT_EQ(first.pixelColor(70, 21), QColor(0, 0, 0)) << "A's bar above it";
+    EXPECT_EQ(first.pixelColor(70, 44), QColor(0, 255, 0));
+
+    const RECT wideArea{10, 20, 90, 68};  // 80 x 48: the frame fills 64 x 48 in its middle
+    player.SetDisplayRect(wideArea);
+    for (int n = 1; n <= 25; ++n)
+        ASSERT_EQ(player.DecodeTo(n * 40), 1);
+    const QImage last = surface.Snapshot();  // B whole: frame 25, bit 0 lit at its left
+    EXPECT_EQ(last.pixelColor(12, 40), QColor(0, 0, 0)) << "B's bar on the left";
+    EXPECT_EQ(last.pixelColor(20, 40), QColor(255, 255, 255));
+}
+
 TEST_F(PlayerTransitionTest, AnUnlinkedTransitionLeavesTheFramesAlone)
 {
     pass->SetClipBefore(nullptr);
