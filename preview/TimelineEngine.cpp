@@ -2,6 +2,7 @@
 
 #include "model/MediaPart.h"
 #include "model/TimeLineZone.h"
+#include "model/TimeLineZonePart.h"
 #include "model/TitleAttributes.h"
 #include "model/VideoPassMediaPart.h"
 #include "preview/PreviewInterfaces.h"
@@ -126,11 +127,16 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
 
 std::int64_t CTimelineEngine::ComputeLength() const
 {
+    return m_timeline ? LengthOf(*m_timeline) : 0;
+}
+
+std::int64_t CTimelineEngine::LengthOf(const CTimeLineZone& timeline)
+{
     std::int64_t length = 0;
-    for (int track : {VideoTrack, PipTrack, MusicTrack, TitleTrack}) {
-        const Items& items = m_tracks[static_cast<std::size_t>(track)]->ItemList();
-        if (!items.empty())
-            length = std::max(length, items.back()->EndMs());
+    for (const std::int32_t type : {TrackType::Video, TrackType::VideoPip, TrackType::Music, TrackType::TitleOverlay}) {
+        const CTimeLineZonePart* track = timeline.Track(type);
+        if (track != nullptr && !track->Parts().empty())
+            length = std::max(length, track->Parts().back()->EndMs());
     }
     return length;
 }
@@ -225,6 +231,10 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
         for (auto& track : m_tracks)
             track->Rewind();
         m_length = ComputeLength();
+        // Whatever the preview showed before (an item of the collection) is
+        // no picture of the timeline.
+        m_pipPicturePath.clear();
+        m_stage.StagedStillPath().clear();
     }
     const std::int64_t target = std::clamp<std::int64_t>(targetMs, 0, m_length);
     const bool playing = m_state == TimelineState::Playing;
@@ -233,12 +243,13 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
     for (int track : {VideoTrack, PipTrack, TitleTrack, MusicTrack, Music2Track})
         m_tracks[static_cast<std::size_t>(track)]->Seek(target, playing);
     if (!playing) {
-        // Paused there: the frame of the video under the cursor is asked for
-        // once more now that the inset and the overlay title are in place.
+        // Paused there: the stage is drawn afresh, then the Video track's
+        // item draws over it (its video frame asked for once more) now that
+        // the inset and the overlay title are in place.
+        m_stage.RepaintStage();
         static_cast<CVideoTrackPlay&>(*m_tracks[VideoTrack]).RepeatSeek(target);
         m_state = TimelineState::Paused;
         m_cued = true;
-        m_stage.RepaintStage();
     }
 }
 
