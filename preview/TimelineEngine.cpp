@@ -246,8 +246,11 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
         // Paused there: the stage is drawn afresh, then the Video track's
         // item draws over it (its video frame asked for once more) now that
         // the inset and the overlay title are in place.
+        // The inset video, opened there too, keeps its rectangle.
+        SetExclusionRects();
         m_stage.RepaintStage();
         static_cast<CVideoTrackPlay&>(*m_tracks[VideoTrack]).RepeatSeek(target);
+        static_cast<CPipTrackPlay&>(*m_tracks[PipTrack]).RepeatSeek(target);
         m_state = TimelineState::Paused;
         m_cued = true;
     }
@@ -264,7 +267,11 @@ std::int64_t CTimelineEngine::FramePeriodAt(std::int64_t ms) const
 
 void CTimelineEngine::SetExclusionRects()
 {
-    const RECT exclusion = m_players.video3.IsPlaying() ? m_stage.PipRect() : RECT{};
+    // Playing, or paused on a frame it shows (left there by a seek).
+    const int pip = m_players.video3.State();
+    const RECT exclusion =
+        pip == PlayerState::Running || pip == PlayerState::Paused || pip == PlayerState::Opened ? m_stage.PipRect()
+                                                                                                : RECT{};
     m_players.video1.SetExclusionRect(exclusion);
     m_players.picture.SetExclusionRect(exclusion);
     m_players.titleClip.SetExclusionRect(exclusion);

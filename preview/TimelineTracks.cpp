@@ -339,6 +339,13 @@ void CPipTrackPlay::Seek(std::int64_t target, bool playing)
     StartItem(*Current(), target, playing);
 }
 
+void CPipTrackPlay::RepeatSeek(std::int64_t target)
+{
+    const CMediaPart* item = Current();
+    if (m_started && item != nullptr && item->Kind() == MediaKind::Video && HasFile(m_engine.Players().video3))
+        m_engine.Players().video3.SeekMs(std::max<std::int64_t>(0, target - item->StartMs()));
+}
+
 void CPipTrackPlay::Stop()
 {
     m_engine.Players().video3.Stop();

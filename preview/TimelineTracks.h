@@ -32,6 +32,9 @@ public:
     void Seek(std::int64_t target, bool playing) override;
     void Stop() override;
     void Rewind() override;
+    // Asks the inset video at the cursor once more for its frame at `target`,
+    // over the stage drawn afresh.
+    void RepeatSeek(std::int64_t target);
 
 private:
     std::int64_t StartItem(CMediaPart& item, std::int64_t pos, bool run);

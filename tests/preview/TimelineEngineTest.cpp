@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace previewtest;
 
 namespace {
@@ -160,6 +162,22 @@ TEST_F(TimelineEngineTest, TheInsetVideoDrawsTheOverlayTitleOverItself)
     EXPECT_EQ(v3.overlayTitle, &overlayTitle);
     engine.Load(nullptr);
     EXPECT_EQ(v3.overlayTitle, nullptr) << "no player keeps a title of a copy that is gone";
+}
+
+// Cued by a seek, the inset video shows its frame at the target in its
+// rectangle: the Video track's player leaves that rectangle to it, and it is
+// asked for its frame again once the stage is drawn afresh.
+TEST_F(TimelineEngineTest, ACuedInsetVideoKeepsItsRectangleAndShowsItsFrame)
+{
+    b.Video(0, 6000, "/m/a.mp4");
+    b.Pip(MediaKind::Video, 2000, 5000, "/m/inset.mp4");
+    Load();
+    engine.Seek(3000);
+    EXPECT_EQ(v3.State(), PlayerState::Opened);
+    EXPECT_EQ(v1.exclusionRect, stage.PipRect());
+    EXPECT_EQ(std::count(v3.calls.begin(), v3.calls.end(), "SeekMs 1000"), 2);
+    engine.Seek(5500);  // past the inset: the whole frame is the Video track's
+    EXPECT_EQ(v1.exclusionRect, RECT{});
 }
 
 // The copy that plays decides: an edit of the timeline during play changes
