@@ -960,6 +960,9 @@ bool CTimeLineEditor::LoadProjectFile(const std::string& path, std::string* why)
 
     CancelGesture();
     m_hoverItem = nullptr;
+    // Nothing of the project before stays in the preview.
+    if (m_preview)
+        m_preview->ClearPreview();
     // Opening starts a new history: nothing to undo into the old project.
     m_history.ReplaceTimeline(loaded);
     m_timeline.SetPlayCursor(0);
@@ -996,6 +999,9 @@ void CTimeLineEditor::ClearTimeline()
 {
     CancelGesture();
     m_hoverItem = nullptr;
+    // Nothing of the project before stays in the preview.
+    if (m_preview)
+        m_preview->ClearPreview();
     m_history.ClearTimelineAndHistory();
     m_timeline.SetPlayCursor(0);
     m_modified = false;

@@ -5,14 +5,23 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 #include <thread>
 
 class IBackgroundRunner {
 public:
     virtual ~IBackgroundRunner() = default;
-    // One piece of work at a time: a caller starts the next from `done`.
-    virtual void Run(std::function<void()> work, std::function<void()> done) = 0;
+    // One piece of work at a time: a caller starts the next from `done` or
+    // `failed`. Work that throws ends there: instead of `done`, `failed` gets
+    // the exception's message (on the same thread `done` would have run).
+    virtual void Run(std::function<void()> work, std::function<void()> done,
+                     std::function<void(const std::string&)> failed) = 0;
 };
+
+// Runs `work`, and gives the message of an exception that left it (empty
+// when none did; "unknown error" for one that is not a std::exception).
+// Nothing thrown by the work gets past this.
+bool RunCatching(const std::function<void()>& work, std::string& error);
 
 // A thread per piece of work. Destroying the runner waits for the running
 // work (a caller cancels it first) and drops a `done` not yet delivered.
@@ -23,7 +32,8 @@ public:
     CThreadRunner(const CThreadRunner&) = delete;
     CThreadRunner& operator=(const CThreadRunner&) = delete;
 
-    void Run(std::function<void()> work, std::function<void()> done) override;
+    void Run(std::function<void()> work, std::function<void()> done,
+             std::function<void(const std::string&)> failed) override;
 
 private:
     QObject m_context;  // `done` is delivered to it; gone with the runner
@@ -34,9 +44,13 @@ private:
 // import's steps).
 class CInlineRunner : public IBackgroundRunner {
 public:
-    void Run(std::function<void()> work, std::function<void()> done) override
+    void Run(std::function<void()> work, std::function<void()> done,
+             std::function<void(const std::string&)> failed) override
     {
-        work();
-        done();
+        std::string error;
+        if (RunCatching(work, error))
+            done();
+        else
+            failed(error);
     }
 };

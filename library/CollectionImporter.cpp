@@ -6,7 +6,9 @@
 #include "preview/PreviewInterfaces.h"
 #include "production/ToolOperations.h"
 
+#include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -17,6 +19,24 @@ void RemoveFile(const std::string& path)
     std::error_code ec;
     fs::remove(path, ec);
 }
+
+// A tool that throws leaves no half-made file behind: what the step would
+// remove on failure is removed on the way out.
+class RemovedIfThrown {
+public:
+    explicit RemovedIfThrown(std::string path) : m_path(std::move(path)), m_exceptions(std::uncaught_exceptions()) {}
+    ~RemovedIfThrown()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            RemoveFile(m_path);
+    }
+    RemovedIfThrown(const RemovedIfThrown&) = delete;
+    RemovedIfThrown& operator=(const RemovedIfThrown&) = delete;
+
+private:
+    std::string m_path;
+    int m_exceptions;
+};
 
 bool IsRegularFile(const std::string& path)
 {
@@ -72,14 +92,24 @@ ToolRunOptions CCollectionImporter::Options() const
     return options;
 }
 
-void CCollectionImporter::InBackground(std::function<void()> work, std::function<void()> then)
+void CCollectionImporter::InBackground(std::function<void()> work, std::function<void()> then, bool added)
 {
-    m_runner->Run(std::move(work), [this, then = std::move(then)] {
-        if (m_cancelled)
-            Finish();
-        else
-            then();
-    });
+    m_runner->Run(
+        std::move(work),
+        [this, then = std::move(then)] {
+            if (m_cancelled)
+                Finish();
+            else
+                then();
+        },
+        [this, added](const std::string& error) {
+            if (m_cancelled)
+                Finish();
+            else if (added)
+                Next();
+            else
+                Fail(std::string(ImportReasons::kStoppedByError) + ": " + error);
+        });
 }
 
 void CCollectionImporter::Next()
@@ -191,6 +221,7 @@ void CCollectionImporter::ImportVideo()
         [ran, tool = m_tools.makeThumbnail, source = m_current.source, thumb = m_current.item.thumbPath,
          options = Options(), token = m_cancellation] {
             RemoveFile(thumb);
+            const RemovedIfThrown guard(thumb);
             *ran = tool(source, thumb, options);
             if (token->IsCancelled())
                 RemoveFile(thumb);
@@ -226,6 +257,7 @@ void CCollectionImporter::ConvertVideo()
         [ran, made, tool = m_tools.convertToMpeg2, source = m_current.source, target, options = Options(),
          token = m_cancellation] {
             RemoveFile(target);
+            const RemovedIfThrown guard(target);
             *ran = tool(source, target, options);
             *made = !token->IsCancelled() && ImportPlan::HasContent(target);
             if (!*made)
@@ -260,13 +292,14 @@ void CCollectionImporter::ExtractVideoSound()
             const std::string part = wav + ".part";
             RemoveFile(wav);
             RemoveFile(part);
+            const RemovedIfThrown guard(part);
             tool(source, part, options);
             std::error_code ec;
             if (!token->IsCancelled() && ImportPlan::HasContent(part))
                 fs::rename(part, wav, ec);
             RemoveFile(part);
         },
-        [this] { Next(); });
+        [this] { Next(); }, true);
 }
 
 void CCollectionImporter::ImportSound()
@@ -283,6 +316,7 @@ void CCollectionImporter::ImportSound()
         [ran, made, tool = m_tools.convertToWav, source = m_current.source, wav, options = Options(),
          token = m_cancellation] {
             RemoveFile(wav);
+            const RemovedIfThrown guard(wav);
             *ran = tool(source, wav, options);
             *made = !token->IsCancelled() && ImportPlan::HasContent(wav);
             if (!*made)

@@ -43,6 +43,8 @@ inline constexpr char kVideoConvertedNotPlayable[] = "the player cannot open it,
 inline constexpr char kSoundNotConverted[] = "it could not be converted to WAV";
 inline constexpr char kSoundNotPlayable[] = "the player cannot open it";
 inline constexpr char kAlreadyInCollection[] = "it is already in the collection";
+// Followed by ": " and the error's own words.
+inline constexpr char kStoppedByError[] = "an error stopped its import";
 }  // namespace ImportReasons
 
 // What the import tells the window that runs it (on the interface thread).
@@ -96,7 +98,10 @@ private:
     void Fail(const std::string& reason);
     void Finish();
     // Runs `work` in the background, then `then` here unless cancelled.
-    void InBackground(std::function<void()> work, std::function<void()> then);
+    // Work that throws leaves the current file out with the error's words
+    // (or, for a file already added, only ends its step) and the import
+    // goes on with the next file.
+    void InBackground(std::function<void()> work, std::function<void()> then, bool added = false);
     ToolRunOptions Options() const;
 
     void ImportPicture();

@@ -37,6 +37,7 @@ CDialogPlayerBar::CDialogPlayerBar(IPlayerBarCommands* commands, QWidget* parent
     m_slider->setPageStep(10);
     m_play = MakeButton(this, QStringLiteral("Play"), PlayerBarId::Play);
     m_pause = MakeButton(this, QStringLiteral("Pause"), PlayerBarId::Pause);
+    m_pause->setEnabled(false);  // nothing plays yet
     m_stop = MakeButton(this, QStringLiteral("Stop"), PlayerBarId::Stop);
     m_previousFrame = MakeButton(this, QString::fromUtf8("上一帧"), PlayerBarId::PreviousFrame);
     m_nextFrame = MakeButton(this, QString::fromUtf8("下一帧"), PlayerBarId::NextFrame);
@@ -53,8 +54,9 @@ CDialogPlayerBar::CDialogPlayerBar(IPlayerBarCommands* commands, QWidget* parent
     QObject::connect(m_play, &QPushButton::clicked, this, [this] { m_commands->Play(); });
     QObject::connect(m_pause, &QPushButton::clicked, this, [this] { m_commands->Pause(); });
     QObject::connect(m_stop, &QPushButton::clicked, this, [this] {
-        m_commands->Stop();
+        // Zero first: a stopped timeline then shows its length.
         ResetTime();
+        m_commands->Stop();
     });
     QObject::connect(m_previousFrame, &QPushButton::clicked, this, [this] { m_commands->PreviousFrame(); });
     QObject::connect(m_nextFrame, &QPushButton::clicked, this, [this] { m_commands->NextFrame(); });
@@ -94,8 +96,15 @@ void CDialogPlayerBar::ResetTime()
 
 void CDialogPlayerBar::EnableSeeking(bool enable)
 {
+    m_seekingEnabled = enable;
     m_slider->setEnabled(enable);
-    m_pause->setEnabled(enable);
+    m_pause->setEnabled(enable && m_playing);
+}
+
+void CDialogPlayerBar::SetPlaying(bool playing)
+{
+    m_playing = playing;
+    m_pause->setEnabled(m_seekingEnabled && m_playing);
 }
 
 void CDialogPlayerBar::OnSliderAction(int)

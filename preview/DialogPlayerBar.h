@@ -42,8 +42,11 @@ public:
     // Slider := trunc(fraction x 100); display := position "/" duration.
     void SetProgress(float fraction, std::int64_t positionMs, std::int64_t durationMs);
     void ResetTime();
-    // The slider and Pause together.
+    // The slider, and Pause while something plays.
     void EnableSeeking(bool enable);
+    // Whether something plays that Pause would pause: Pause is enabled only
+    // then (and while seeking is allowed).
+    void SetPlaying(bool playing);
 
     // The bar's text when nothing has played.
     static const char* ZeroTimeText() { return "00:00:00:000/00:00:00:000"; }
@@ -69,4 +72,6 @@ private:
     QPushButton* m_previousFrame;
     QPushButton* m_nextFrame;
     QLabel* m_time;
+    bool m_seekingEnabled = true;
+    bool m_playing = false;
 };

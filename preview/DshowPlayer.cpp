@@ -907,6 +907,8 @@ void CDshowPlayer::SetOverlayTitle(CSubtitleEffectPlay* title)
     copy.look = title->Look();
     copy.clipStart = title->ClipStart();
     copy.lengthMs = title->Length();
+    copy.frameRect = title->FrameRect();
+    copy.pictureRect = title->PictureRect();
     m_composer.SetOverlayTitle(std::move(copy));
 }
 

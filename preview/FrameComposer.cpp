@@ -5,6 +5,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/FrameSurface.h"
+#include "preview/SnapshotWriter.h"
 #include "render/EffectClasses.h"
 #include "render/FrameFit.h"
 #include "render/PlayerHost.h"
@@ -38,6 +39,9 @@ void ClipToFrame(CDC& dc, const RECT& frameRect)
 void CFrameComposer::Reset(const std::string& path, std::int64_t timelineOffsetMs, int videoWidth, int videoHeight,
                            int frameMs, bool timelineMode)
 {
+    // The clip before may have left its last frame on the way to the disk:
+    // a transition into this clip reads it.
+    FlushSnapshots();
     std::lock_guard lock(m_lock);
     m_path = path;
     m_timelineOffset = timelineOffsetMs;
@@ -154,8 +158,8 @@ void CFrameComposer::SetInset(const std::string& picturePath)
     const QImage picture = LoadPictureFile(picturePath);
     if (picture.isNull())
         return;
-    CxImage inset = CxImage::FromQImage(
-        picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32));
+    // In its own proportions, black bars filling the rest, as in the movie.
+    CxImage inset = CxImage::FromQImage(FitImageInto(picture, width, height).convertToFormat(QImage::Format_RGB32));
     if (inset.GetWidth() != width || inset.GetHeight() != height)
         return;
     std::lock_guard lock(m_lock);
@@ -215,6 +219,22 @@ std::int64_t CFrameComposer::ClipLength() const
 {
     std::lock_guard lock(m_lock);
     return m_clipLength;
+}
+
+void CFrameComposer::SetSnapshotWriter(CSnapshotWriter* writer)
+{
+    std::lock_guard lock(m_lock);
+    m_snapshots = writer;
+}
+
+void CFrameComposer::FlushSnapshots() const
+{
+    CSnapshotWriter* writer = nullptr;
+    {
+        std::lock_guard lock(m_lock);
+        writer = m_snapshots;
+    }
+    (writer != nullptr ? *writer : CSnapshotWriter::Shared()).Flush();
 }
 
 std::string CFrameComposer::VideoThumbPath(const std::string& clipPath)
@@ -296,19 +316,24 @@ bool CFrameComposer::DrawTransition(std::int64_t now, CxImage& frame, CFrameSurf
             const std::int64_t elapsed = now - found->startMs;
             const int step = static_cast<int>(
                 std::min<std::int64_t>(elapsed * steps / 1000, static_cast<std::int64_t>(steps - 1)));
-            if (found->clipBeforeKind == MediaKind::Title)
-                DrawPassOverColour(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->colour,
-                                   found->transitionIndex, steps, step);
-            else
-                DrawPassOverPicture(dc, header, frame.GetBits(), m_frameRect, m_displayRect, found->picturePath,
-                                    found->transitionIndex, steps, step);
+            // A: the clip before (its picture or last frame fitted, or the
+            // title's colour); B: this frame, fitted as DrawFitted places it.
+            if (found->clipBeforeKind == MediaKind::Title) {
+                dc.FillSolidRect(m_displayRect, found->colour);
+            } else {
+                dc.FillSolidRect(m_displayRect, RGB(0, 0, 0));
+                DrawPictureFileFitted(dc, found->picturePath, m_displayRect);
+            }
+            CMemoryBitmap b(m_frameRect.Width(), m_frameRect.Height(), RGB(0, 0, 0));
+            b.DC().DrawDib(FittedRect(frame), header, frame.GetBits());
+            DrawVideoPass(dc, b.DC(), m_frameRect, m_displayRect, found->transitionIndex, steps, step);
         }
     }
     ++m_passCounter;
     return true;
 }
 
-void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface)
+void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface, double sampleSeconds)
 {
     if (surface == nullptr || m_displayRect.IsEmpty())
         return;
@@ -318,19 +343,40 @@ void CFrameComposer::DrawPlain(const CxImage& frame, CFrameSurface* surface)
     CDC dc(lock.Image());
     ApplyExclusion(dc);
     DrawFitted(dc, frame);
+    if (m_timelineMode && m_overlayTitle) {
+        // The inset video on the timeline: the overlay title lies over it,
+        // as in the movie, where the video under it leaves it out. Only the
+        // part inside this player's rectangle is drawn here.
+        CRgn inset;
+        inset.CreateRectRgn(m_displayRect.left, m_displayRect.top, m_displayRect.right, m_displayRect.bottom);
+        dc.SelectClipRgn(&inset);
+        DrawOverlayTitle(dc, m_timelineOffset + static_cast<int>(sampleSeconds * 1000), m_overlayTitle->frameRect,
+                         m_overlayTitle->pictureRect);
+    }
 }
 
-void CFrameComposer::DrawFitted(CDC& dc, const CxImage& frame) const
+void CFrameComposer::DrawOverlayTitle(CDC& dc, std::int64_t now, const RECT& frameRect, const RECT& pictureRect) const
+{
+    const OverlayTitleCopy& title = *m_overlayTitle;
+    const std::int64_t intoClip = now - title.clipStart;
+    if (intoClip >= 0 && intoClip <= title.lengthMs)
+        DrawSubtitleEffect(dc, title.text, frameRect, pictureRect, title.kind, title.animation,
+                           static_cast<int>(intoClip / kPlayerTickMs), title.lengthMs / kPlayerTickMs, title.look);
+}
+
+RECT CFrameComposer::FittedRect(const CxImage& frame) const
 {
     // A frame of another shape than the video area keeps its proportions,
     // with black bars, as the movie places it.
     const FitRect fit = FitShape(frame.GetWidth(), frame.GetHeight(), m_displayRect.Width(), m_displayRect.Height());
     const RECT target{m_displayRect.left + fit.x, m_displayRect.top + fit.y, m_displayRect.left + fit.x + fit.width,
                       m_displayRect.top + fit.y + fit.height};
-    if (target.IsEmpty()) {
-        dc.DrawDib(m_displayRect, HeaderOf(frame), frame.GetBits());
-        return;
-    }
+    return target.IsEmpty() ? m_displayRect : target;
+}
+
+void CFrameComposer::DrawFitted(CDC& dc, const CxImage& frame) const
+{
+    const RECT target = FittedRect(frame);
     if (!(target == m_displayRect))
         dc.FillSolidRect(m_displayRect, RGB(0, 0, 0));
     dc.DrawDib(target, HeaderOf(frame), frame.GetBits());
@@ -344,7 +390,7 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
     if (m_flipVertical)
         frame.Flip();
     if (!m_timelineMode || m_frameRect.IsEmpty()) {
-        DrawPlain(frame, surface);
+        DrawPlain(frame, surface, sampleSeconds);
         return;
     }
     const int ms = static_cast<int>(sampleSeconds * 1000);
@@ -364,7 +410,7 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
         // frame with the clip's effects but without the inset and the
         // overlay title, which are pasted over whatever the track shows.
         if (m_clipLength > 0 && m_clipLength - 500 < ms && ms <= m_clipLength)
-            WriteBitmapFile(frame, VideoThumbPath(m_path));
+            (m_snapshots != nullptr ? *m_snapshots : CSnapshotWriter::Shared()).Submit(VideoThumbPath(m_path), frame);
         if (passing)
             return;
     }
@@ -379,12 +425,6 @@ void CFrameComposer::OnFrame(double sampleSeconds, CxImage& frame, CFrameSurface
     ClipToFrame(dc, m_frameRect);
     ApplyExclusion(dc);
     DrawFitted(dc, frame);
-    if (m_overlayTitle) {
-        const OverlayTitleCopy& title = *m_overlayTitle;
-        const std::int64_t intoClip = now - title.clipStart;
-        if (intoClip >= 0 && intoClip <= title.lengthMs)
-            DrawSubtitleEffect(dc, title.text, m_frameRect, m_displayRect, title.kind, title.animation,
-                               static_cast<int>(intoClip / kPlayerTickMs), title.lengthMs / kPlayerTickMs,
-                               title.look);
-    }
+    if (m_overlayTitle)
+        DrawOverlayTitle(dc, now, m_frameRect, m_displayRect);
 }

@@ -23,6 +23,7 @@
 
 class CFrameSurface;
 class CDC;
+class CSnapshotWriter;
 
 // A transition item of the Transition track as the video player needs it:
 // its start, its catalogue row, and picture A: the clip before the junction
@@ -43,6 +44,11 @@ struct OverlayTitleCopy {
     TitleLook look;
     std::int64_t clipStart = 0;
     int lengthMs = 0;
+    // Where the title lies: the playing window's area and the video area in
+    // it. A player drawing plainly into a part of the window (the inset
+    // video) draws the part of the title over it from these.
+    RECT frameRect{};
+    RECT pictureRect{};
 };
 
 class CFrameComposer {
@@ -59,8 +65,8 @@ public:
     void SetEffects(const std::vector<int>& effects, std::int64_t clipLengthMs);
     void SetTransitions(std::vector<PreviewPass> passes);
     void SetOverlayTitle(std::optional<OverlayTitleCopy> title);
-    // Loads the inset picture scaled to half the frame size (the aspect ratio
-    // is not kept). It shows only after EnableInset.
+    // Loads the inset picture fitted into half the frame size (its own
+    // proportions, black bars). It shows only after EnableInset.
     void SetInset(const std::string& picturePath);
     void EnableInset();
     void DisableInset();
@@ -88,13 +94,24 @@ public:
     // over the target, so a reader never sees half a picture.
     static bool WriteBitmapFile(const CxImage& picture, const std::string& path);
 
+    // Where the last-frame snapshots go (not owned; the shared writer unless
+    // set). They are written on the writer's thread, not in OnFrame.
+    void SetSnapshotWriter(CSnapshotWriter* writer);
+    // Waits until the snapshots handed over so far are on disk. Reset does
+    // too, so the clip after sees its transition's picture whole.
+    void FlushSnapshots() const;
+
 private:
     void FinaliseWindows();
     void ApplyEffectWindows(double sampleSeconds, CxImage& frame);
     void PasteInset(CxImage& frame) const;
     void ApplyExclusion(CDC& dc) const;
     bool DrawTransition(std::int64_t now, CxImage& frame, CFrameSurface* surface);
-    void DrawPlain(const CxImage& frame, CFrameSurface* surface);
+    void DrawPlain(const CxImage& frame, CFrameSurface* surface, double sampleSeconds);
+    // The overlay title at timeline time `now`, when it shows then.
+    void DrawOverlayTitle(CDC& dc, std::int64_t now, const RECT& frameRect, const RECT& pictureRect) const;
+    // Where the frame lies in the display rectangle, fitted to its shape.
+    RECT FittedRect(const CxImage& frame) const;
     // Draws the frame into the display rectangle, fitted to its shape.
     void DrawFitted(class CDC& dc, const CxImage& frame) const;
 
@@ -118,4 +135,5 @@ private:
     CxImage m_inset;
     bool m_insetActive = false;
     bool m_flipVertical = false;
+    CSnapshotWriter* m_snapshots = nullptr;
 };

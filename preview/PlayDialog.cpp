@@ -186,6 +186,8 @@ void CPlayDialog::HandlePlayerMessage(unsigned message, std::intptr_t wParam, st
         m_timers.Start(static_cast<int>(wParam), static_cast<int>(lParam));
     else if (message == kMsgStopTicks)
         m_timers.Kill(static_cast<int>(wParam));
+    // A title player started or ended.
+    RefreshPause();
 }
 
 void CPlayDialog::OnGraphEvent(const std::string& playerName)
@@ -203,6 +205,7 @@ void CPlayDialog::OnGraphEvent(const std::string& playerName)
         return;
     if (code == GraphEventCode::Complete || code == GraphEventCode::UserAbort)
         player->Stop();
+    RefreshPause();
 }
 
 bool CPlayDialog::event(QEvent* event)
@@ -276,7 +279,7 @@ void CPlayDialog::LoadTimeline()
 {
     SetMovieAspect(RememberedMovieAspect());
     m_activeArea.Set(PlayerMode::Timeline);
-    RedrawCaption();
+    PaintCaption();
     EnableSeeking(SeekingAllowed());
     if (m_timelineHost)
         LoadTimelineCopy(m_timelineHost->TrackItemsForPlayback());
@@ -294,18 +297,23 @@ void CPlayDialog::StartTimeline()
 {
     if (m_engine->Start())
         m_timers.Start(kTimelineTimerId, kTimelineTickMs);
+    RefreshPause();
 }
 
 void CPlayDialog::PauseTimeline()
 {
     m_timers.Kill(kTimelineTimerId);
-    m_engine->Pause();
+    // Nothing playing, there is nothing to pause: a stopped timeline stays stopped.
+    if (m_engine->State() == TimelineState::Playing)
+        m_engine->Pause();
+    RefreshPause();
 }
 
 void CPlayDialog::StopTimeline()
 {
     m_timers.Kill(kTimelineTimerId);
     m_engine->Stop();
+    RefreshPause();
 }
 
 void CPlayDialog::StopAll()
@@ -337,9 +345,41 @@ void CPlayDialog::ShowTimelineProgress()
 void CPlayDialog::TimelineTimerTick()
 {
     m_engine->Tick();
-    if (m_engine->State() != TimelineState::Playing)
+    if (m_engine->State() != TimelineState::Playing) {
         m_timers.Kill(kTimelineTimerId);
+        RefreshPause();
+    }
     ShowTimelineProgress();
+}
+
+void CPlayDialog::ShowStoppedTimeline()
+{
+    if (m_activeArea.Mode() != PlayerMode::Timeline || m_engine->State() != TimelineState::Stopped)
+        return;
+    std::int64_t length = 0;
+    if (m_timelineHost) {
+        if (const std::unique_ptr<CTimeLineZone> timeline = m_timelineHost->TrackItemsForPlayback())
+            length = CTimelineEngine::LengthOf(*timeline);
+    }
+    const std::int64_t position = std::min(m_engine->PlayPosition(), length);
+    m_playerBar->SetProgress(length > 0 ? static_cast<float>(position) / static_cast<float>(length) : 0.0f, position,
+                             length);
+}
+
+bool CPlayDialog::SomethingPlays() const
+{
+    switch (m_activeArea.Mode()) {
+    case PlayerMode::Timeline: return m_engine->State() == TimelineState::Playing;
+    case PlayerMode::Item:
+        return (m_previewItem == MediaKind::Video || m_previewItem == MediaKind::Audio) && m_video1->IsPlaying();
+    case PlayerMode::Title: return m_titleClipPlayer.IsPlaying();
+    default: return false;
+    }
+}
+
+void CPlayDialog::RefreshPause()
+{
+    m_playerBar->SetPlaying(SomethingPlays());
 }
 
 void CPlayDialog::SeekTimeline(float fraction)
@@ -362,6 +402,7 @@ void CPlayDialog::SeekTimelineMs(std::int64_t ms)
     }
     m_engine->Seek(ms);
     ShowTimelineProgress();
+    RefreshPause();
 }
 
 void CPlayDialog::StepTimelineFrame(int direction)
@@ -398,6 +439,7 @@ void CPlayDialog::Play()
     default:
         break;
     }
+    RefreshPause();
 }
 
 void CPlayDialog::Pause()
@@ -411,6 +453,7 @@ void CPlayDialog::Pause()
     case PlayerMode::Title: m_titleClipPlayer.Pause(); break;
     default: break;
     }
+    RefreshPause();
 }
 
 void CPlayDialog::Stop()
@@ -433,6 +476,8 @@ void CPlayDialog::Stop()
     case PlayerMode::Title: m_titleClipPlayer.Stop(); break;
     default: break;
     }
+    ShowStoppedTimeline();
+    RefreshPause();
 }
 
 void CPlayDialog::PreviousFrame()
@@ -476,6 +521,20 @@ void CPlayDialog::ToggleFlip()
 void CPlayDialog::EnableSeeking(bool enable)
 {
     m_playerBar->EnableSeeking(enable);
+    RefreshPause();
+}
+
+void CPlayDialog::ClearPreview()
+{
+    StopAll();
+    m_engine->Load(nullptr);
+    m_stillPath = ProgramFolder::DataFile("logo.2.dll");
+    m_previewMediaPath.clear();
+    m_previewStep = 0;
+    m_playerBar->ResetTime();
+    m_activeArea.Set(PlayerMode::Start);
+    Repaint();
+    EnableSeeking(SeekingAllowed());
 }
 
 int CPlayDialog::ProbeOpen(const std::string& path)

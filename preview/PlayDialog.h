@@ -110,6 +110,7 @@ public:
     std::int64_t ProbeDurationMs() override;
     void RedrawCaption() override;
     void EnableSeeking(bool enable) override;
+    void ClearPreview() override;
 
     // The bar's other commands.
     void PreviousFrame() override;
@@ -194,6 +195,13 @@ private:
     void StopAll();
     // The bar and the timeline window's cursor at the play position.
     void ShowTimelineProgress();
+    // Stopped on the timeline: the bar shows where the play position is and
+    // the length of the timeline as it is now.
+    void ShowStoppedTimeline();
+    // Whether anything plays that Pause would pause; the bar's Pause follows.
+    bool SomethingPlays() const;
+    void RefreshPause();
+    void PaintCaption();
     void TimelineTimerTick();
     void ProgressTimerTick();
     void AnimationTimerTick();

@@ -102,11 +102,20 @@ void CPlayDialog::DrawPicture(QImage& surface, const std::string& path, const RE
     dc.DrawPictureFile(path, target);
 }
 
-void CPlayDialog::RedrawCaption()
+void CPlayDialog::PaintCaption()
 {
     QImage& surface = AcquireSurface();
     DrawCaption(surface);
     ReleaseSurface();
+}
+
+void CPlayDialog::RedrawCaption()
+{
+    PaintCaption();
+    // The main window asks after every change it makes: a stopped timeline
+    // shows its length as it is now, not the zero times of the start.
+    ShowStoppedTimeline();
+    RefreshPause();
 }
 
 void CPlayDialog::Repaint()
@@ -177,6 +186,7 @@ void CPlayDialog::PlayItemPreview()
 
 void CPlayDialog::ProgressTimerTick()
 {
+    RefreshPause();
     if (!m_video1->IsPlaying())
         return;
     std::int64_t position = 0;
@@ -246,4 +256,5 @@ void CPlayDialog::PreviewTitle(const TitleAttributes& title)
     m_titleClipPlayer.Open(MakeTitleArgs(this, title, window, videoRect, {}, 0, 0));
     m_titleClipPlayer.SetExclusionRect({});
     m_titleClipPlayer.Play();
+    RefreshPause();
 }

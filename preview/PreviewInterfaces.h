@@ -82,4 +82,9 @@ public:
     // The main window, after a change of mode.
     virtual void RedrawCaption() = 0;
     virtual void EnableSeeking(bool enable) = 0;
+
+    // A new or another project: everything stops, the copy that played goes,
+    // and the preview shows what it shows at start (nothing of the project
+    // before stays on screen).
+    virtual void ClearPreview() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "model/MediaPart.h"
 #include "model/TimeLineZone.h"
+#include "model/TimeLineZonePart.h"
 #include "model/TitleAttributes.h"
 #include "model/VideoPassMediaPart.h"
 #include "preview/PreviewInterfaces.h"
@@ -49,6 +50,7 @@ CTimelineEngine::~CTimelineEngine()
     // The players read the lists of the copy: they let go of it first.
     m_players.video1.SetTransitions(nullptr);
     m_players.video1.SetOverlayTitle(nullptr);
+    m_players.video3.SetOverlayTitle(nullptr);
     m_players.picture.SetTransitions(nullptr);
     m_players.titleClip.SetTransitions(nullptr);
     m_players.picture.SetOverlayTitle(nullptr);
@@ -78,6 +80,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
     m_players.picture.SetOverlayTitle(nullptr);
     m_players.titleClip.SetOverlayTitle(nullptr);
     m_players.video1.SetOverlayTitle(nullptr);
+    m_players.video3.SetOverlayTitle(nullptr);
     m_timeline = std::move(timeline);
     m_passes.clear();
     m_videoItems.clear();
@@ -124,11 +127,16 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
 
 std::int64_t CTimelineEngine::ComputeLength() const
 {
+    return m_timeline ? LengthOf(*m_timeline) : 0;
+}
+
+std::int64_t CTimelineEngine::LengthOf(const CTimeLineZone& timeline)
+{
     std::int64_t length = 0;
-    for (int track : {VideoTrack, PipTrack, MusicTrack, TitleTrack}) {
-        const Items& items = m_tracks[static_cast<std::size_t>(track)]->ItemList();
-        if (!items.empty())
-            length = std::max(length, items.back()->EndMs());
+    for (const std::int32_t type : {TrackType::Video, TrackType::VideoPip, TrackType::Music, TrackType::TitleOverlay}) {
+        const CTimeLineZonePart* track = timeline.Track(type);
+        if (track != nullptr && !track->Parts().empty())
+            length = std::max(length, track->Parts().back()->EndMs());
     }
     return length;
 }
@@ -223,6 +231,10 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
         for (auto& track : m_tracks)
             track->Rewind();
         m_length = ComputeLength();
+        // Whatever the preview showed before (an item of the collection) is
+        // no picture of the timeline.
+        m_pipPicturePath.clear();
+        m_stage.StagedStillPath().clear();
     }
     const std::int64_t target = std::clamp<std::int64_t>(targetMs, 0, m_length);
     const bool playing = m_state == TimelineState::Playing;
@@ -231,12 +243,16 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
     for (int track : {VideoTrack, PipTrack, TitleTrack, MusicTrack, Music2Track})
         m_tracks[static_cast<std::size_t>(track)]->Seek(target, playing);
     if (!playing) {
-        // Paused there: the frame of the video under the cursor is asked for
-        // once more now that the inset and the overlay title are in place.
+        // Paused there: the stage is drawn afresh, then the Video track's
+        // item draws over it (its video frame asked for once more) now that
+        // the inset and the overlay title are in place.
+        // The inset video, opened there too, keeps its rectangle.
+        SetExclusionRects();
+        m_stage.RepaintStage();
         static_cast<CVideoTrackPlay&>(*m_tracks[VideoTrack]).RepeatSeek(target);
+        static_cast<CPipTrackPlay&>(*m_tracks[PipTrack]).RepeatSeek(target);
         m_state = TimelineState::Paused;
         m_cued = true;
-        m_stage.RepaintStage();
     }
 }
 
@@ -251,7 +267,11 @@ std::int64_t CTimelineEngine::FramePeriodAt(std::int64_t ms) const
 
 void CTimelineEngine::SetExclusionRects()
 {
-    const RECT exclusion = m_players.video3.IsPlaying() ? m_stage.PipRect() : RECT{};
+    // Playing, or paused on a frame it shows (left there by a seek).
+    const int pip = m_players.video3.State();
+    const RECT exclusion =
+        pip == PlayerState::Running || pip == PlayerState::Paused || pip == PlayerState::Opened ? m_stage.PipRect()
+                                                                                                : RECT{};
     m_players.video1.SetExclusionRect(exclusion);
     m_players.picture.SetExclusionRect(exclusion);
     m_players.titleClip.SetExclusionRect(exclusion);
@@ -282,6 +302,7 @@ void CTimelineEngine::HandOverPipPicture()
 void CTimelineEngine::AttachOverlayTitle()
 {
     m_players.video1.SetOverlayTitle(&m_players.overlayTitle);
+    m_players.video3.SetOverlayTitle(&m_players.overlayTitle);
     m_players.titleClip.SetOverlayTitle(&m_players.overlayTitle);
     m_players.picture.SetOverlayTitle(&m_players.overlayTitle);
 }

@@ -147,17 +147,15 @@ std::int64_t CVideoTrackPlay::StartItem(CMediaPart& item, std::int64_t pos, bool
         m_engine.HandOverPipPicture();
         if (run)
             p.picture.Play();
-        else
-            p.picture.DrawFrame();
         return pos + kTimelineTickMs;
     case MediaKind::Title:
+        // The title covers the video area: no picture of the item before lies under it.
+        m_engine.MutableStillPath().clear();
         OpenTitleClip(item);
         if (seek)
             p.titleClip.SetElapsed(static_cast<int>(offset));
         if (run)
             p.titleClip.Play();
-        else
-            p.titleClip.DrawFrame();
         return pos + kTimelineTickMs;
     default:
         return pos + kTimelineTickMs;
@@ -166,6 +164,7 @@ std::int64_t CVideoTrackPlay::StartItem(CMediaPart& item, std::int64_t pos, bool
 
 void CVideoTrackPlay::Seek(std::int64_t target, bool playing)
 {
+    // Not playing, the engine's seek draws the item last (RepeatSeek).
     TimelinePlayers& p = m_engine.Players();
     const int index = ItemCovering(target);
     if (m_started && index >= 0 && index == m_cursor) {
@@ -173,16 +172,8 @@ void CVideoTrackPlay::Seek(std::int64_t target, bool playing)
         const std::int64_t offset = target - item.StartMs();
         switch (item.Kind()) {
         case MediaKind::Video: p.video1.SeekMs(offset); break;
-        case MediaKind::Picture:
-            p.picture.SetElapsed(static_cast<int>(offset));
-            if (!playing)
-                p.picture.DrawFrame();
-            break;
-        case MediaKind::Title:
-            p.titleClip.SetElapsed(static_cast<int>(offset));
-            if (!playing)
-                p.titleClip.DrawFrame();
-            break;
+        case MediaKind::Picture: p.picture.SetElapsed(static_cast<int>(offset)); break;
+        case MediaKind::Title: p.titleClip.SetElapsed(static_cast<int>(offset)); break;
         default: break;
         }
         return;
@@ -232,8 +223,18 @@ void CVideoTrackPlay::Resume()
 void CVideoTrackPlay::RepeatSeek(std::int64_t target)
 {
     const CMediaPart* item = Current();
-    if (m_started && item != nullptr && item->Kind() == MediaKind::Video && HasFile(m_engine.Players().video1))
-        m_engine.Players().video1.SeekMs(std::max<std::int64_t>(0, target - item->StartMs()));
+    if (!m_started || item == nullptr)
+        return;
+    TimelinePlayers& p = m_engine.Players();
+    switch (item->Kind()) {
+    case MediaKind::Video:
+        if (HasFile(p.video1))
+            p.video1.SeekMs(std::max<std::int64_t>(0, target - item->StartMs()));
+        break;
+    case MediaKind::Picture: p.picture.DrawFrame(); break;
+    case MediaKind::Title: p.titleClip.DrawFrame(); break;
+    default: break;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +289,10 @@ std::int64_t CPipTrackPlay::StartItem(CMediaPart& item, std::int64_t pos, bool r
     if (item.Kind() == MediaKind::Video) {
         m_engine.MutablePipPicturePath().clear();
         const std::int64_t offset = std::max<std::int64_t>(0, pos - item.StartMs());
-        p.video3.Open(item.MediaPath(), 0);
+        // Placed at its own start: the overlay title drawn over it is timed on the timeline.
+        p.video3.Open(item.MediaPath(), item.StartMs());
+        if (m_engine.Players().overlayTitle.GetState() != CVideoEffectImagePlay::Stopped)
+            m_engine.AttachOverlayTitle();
         if (run)
             p.video3.Play();
         if (offset > kSeekSlackMs || !run)
@@ -333,6 +337,13 @@ void CPipTrackPlay::Seek(std::int64_t target, bool playing)
     if (Current()->Kind() != MediaKind::Video && Current()->MediaPath() != m_engine.PipPicturePath())
         ClearInset();
     StartItem(*Current(), target, playing);
+}
+
+void CPipTrackPlay::RepeatSeek(std::int64_t target)
+{
+    const CMediaPart* item = Current();
+    if (m_started && item != nullptr && item->Kind() == MediaKind::Video && HasFile(m_engine.Players().video3))
+        m_engine.Players().video3.SeekMs(std::max<std::int64_t>(0, target - item->StartMs()));
 }
 
 void CPipTrackPlay::Stop()

@@ -11,8 +11,9 @@ public:
     void Stop() override;
     void Rewind() override;
     void Resume() override;
-    // Asks the video at the cursor once more for the frame at `target`, once
-    // every track has handed it what it draws over that frame.
+    // Draws the item at the cursor once more, at `target`, once every track
+    // has handed it what it draws over its picture: the video's frame asked
+    // for again, the picture or the title drawn.
     void RepeatSeek(std::int64_t target);
 
 private:
@@ -31,6 +32,9 @@ public:
     void Seek(std::int64_t target, bool playing) override;
     void Stop() override;
     void Rewind() override;
+    // Asks the inset video at the cursor once more for its frame at `target`,
+    // over the stage drawn afresh.
+    void RepeatSeek(std::int64_t target);
 
 private:
     std::int64_t StartItem(CMediaPart& item, std::int64_t pos, bool run);

@@ -23,7 +23,6 @@
 #include "render/VideoEffect.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -75,16 +74,7 @@ int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int
         image = image.mirrored(false, true);
     // Fitted into the inset rectangle in its own proportions, black bars
     // filling the rest of the rectangle.
-    const FitRect r = FitSource(image.width(), image.height(), 1, 1, width, height);
-    QImage fitted(width, height, QImage::Format_RGB888);
-    fitted.fill(Qt::black);
-    {
-        QPainter painter(&fitted);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(r.x, r.y, r.width, r.height),
-                          image.scaled(r.width, r.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    image = fitted;
+    image = FitImageInto(image, width, height);
     // A bottom-up bitmap: the last picture row first.
     const RawFrame scaled{const_cast<uint8_t*>(image.constBits()), width, height, size_t(image.bytesPerLine()),
                           PixelOrder::RGB, RowOrder::TopDown};

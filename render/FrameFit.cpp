@@ -1,5 +1,7 @@
 #include "render/FrameFit.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 FitRect FitShape(long long displayWidth, long long displayHeight, int boxWidth, int boxHeight)
@@ -55,5 +57,28 @@ bool FitPictureInto(const CxImage& source, int sarNum, int sarDen, int frameWidt
     out.Clear(0);
     out.MixFrom(fitted, r.x, r.y);
     frame = std::move(out);
+    return true;
+}
+
+QImage FitImageInto(const QImage& image, int width, int height)
+{
+    if (image.isNull() || width <= 0 || height <= 0)
+        return {};
+    const FitRect r = FitSource(image.width(), image.height(), 1, 1, width, height);
+    QImage fitted(width, height, QImage::Format_RGB888);
+    fitted.fill(Qt::black);
+    QPainter painter(&fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(r.x, r.y, r.width, r.height),
+                      image.scaled(r.width, r.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return fitted;
+}
+
+bool DrawPictureFileFitted(CDC& dc, const std::string& path, const RECT& r)
+{
+    const QImage fitted = FitImageInto(LoadPictureFile(path), r.Width(), r.Height());
+    if (fitted.isNull())
+        return false;
+    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), fitted.convertToFormat(QImage::Format_RGB32), 0, 0);
     return true;
 }

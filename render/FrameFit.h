@@ -7,6 +7,9 @@
 // place in the pane, in --preview's frames and in the movie.
 
 #include "platform/CxImage.h"
+#include "platform/DeviceContext.h"
+
+#include <QImage>
 
 struct FitRect {
     int x = 0;
@@ -33,3 +36,13 @@ FitRect FitSource(int width, int height, int sarNum, int sarDen, int boxWidth, i
 // unchanged. Returns false when either picture is empty.
 bool FitPictureInto(const CxImage& source, int sarNum, int sarDen, int frameWidth, int frameHeight,
                     CxImage& frame);
+
+// The picture scaled smoothly into its fitted rectangle of a new width x
+// height picture (RGB888) whose bars are black: the inset pictures of the
+// movie and of the preview, and the preview's pictures in a rectangle of
+// another shape. A null picture or an empty box gives a null picture.
+QImage FitImageInto(const QImage& image, int width, int height);
+
+// A picture file fitted into r of dc, black bars filling the rest of r.
+// False, and nothing drawn, when it cannot be read.
+bool DrawPictureFileFitted(CDC& dc, const std::string& path, const RECT& r);

@@ -161,9 +161,13 @@ void CVideoEffectImagePlay::DrawFrame()
             if (pass.startMs <= now && now <= pass.startMs + 1000) {
                 if (pass.clipBeforeKind != 0) {
                     if (pass.clipBeforeKind == 1 || pass.clipBeforeKind == 2 || pass.clipBeforeKind == 6) {
+                        // B: the picture as it will show, fitted with
+                        // black bars (black when it cannot be read).
+                        CMemoryBitmap b(m_frameRect.Width(), m_frameRect.Height(), RGB(0, 0, 0));
+                        DrawPictureFileFitted(b.DC(), pass.clipBeforePath, m_pictureRect);
                         CDC window(surface.Image());
-                        DrawPassToPicture(window, pass.clipBeforePath, m_frameRect, m_pictureRect,
-                                          pass.transitionIndex, m_passSteps, m_passCounter);
+                        DrawVideoPass(window, b.DC(), m_frameRect, m_pictureRect, pass.transitionIndex, m_passSteps,
+                                      m_passCounter);
                     }
                     ++m_passCounter;
                 }
@@ -195,7 +199,7 @@ void CVideoEffectImagePlay::DrawFrame()
     }
     if (!m_insetPath.empty() && m_insetRect.Width() > 0 && m_insetRect.Width() < m_frameRect.Width() &&
         QFileInfo::exists(QString::fromStdString(m_insetPath)))
-        memory.DC().DrawPictureFile(m_insetPath, m_insetRect);
+        DrawPictureFileFitted(memory.DC(), m_insetPath, m_insetRect);
     if (m_overlayTitle != nullptr)
         m_overlayTitle->DrawOverlayAt(memory.DC(), now);
     memory.DC().SelectClipRgn(nullptr);

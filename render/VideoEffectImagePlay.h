@@ -67,6 +67,9 @@ public:
     int Elapsed() const { return m_elapsed; }
     int Length() const { return m_length; }
     std::int64_t ClipStart() const { return m_clipStart; }
+    // The window area it draws in, and the video area inside it.
+    const RECT& FrameRect() const { return m_frameRect; }
+    const RECT& PictureRect() const { return m_pictureRect; }
     const std::vector<EffectWindow>& Windows() const { return m_windows; }
     const std::vector<int>& StaticEffects() const { return m_staticEffects; }
     const CxImage& Picture() const { return m_picture; }

@@ -573,15 +573,18 @@ TEST_F(TimelineSurface, ProjectSaveLoadAndClear)
     EXPECT_FALSE(Surface().HasItems());
     EXPECT_FALSE(Surface().HasVideoItems());
     EXPECT_EQ(Surface().UndoCount(), 0);
+    EXPECT_EQ(preview.clears, 1) << "nothing of the project before stays in the preview";
 
     ASSERT_TRUE(Surface().LoadProjectFile(path, &why)) << why;
     EXPECT_EQ(Json(), saved);
     EXPECT_FALSE(Surface().IsModified());
+    EXPECT_EQ(preview.clears, 2);
 
     // A file that is not there leaves the timeline as it was.
     EXPECT_FALSE(Surface().LoadProjectFile(path + ".missing", &why));
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(Json(), saved);
+    EXPECT_EQ(preview.clears, 2) << "and the preview";
 }
 
 // The collection handed to the surface is saved with the project and comes

@@ -17,6 +17,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <thread>
 
 using namespace librarytest;
 
@@ -185,6 +188,98 @@ TEST(CollectionImporter, ToolsThatCannotStartOrMakeNothingLeaveTheFileOut)
         EXPECT_EQ(listener.progress, (std::vector<std::string>{"1/1 " + ImportPlan::NameOf(c.path), "1/1 sun.png"}));
         ASSERT_EQ(listener.added.size(), 1u);
         EXPECT_EQ(listener.added[0].kind, MediaKind::Picture);
+    }
+}
+
+TEST(CollectionImporter, AToolThatThrowsLeavesItsFileOutAndNoHalfMadeFile)
+{
+    const Media& m = TestMedia();
+    struct Case {
+        const char* what;
+        std::string path;
+        int kind;
+        int throwingTool;  // 0 thumbnail, 1 MPEG-2, 2 WAV
+        bool added;        // the item was in before the step that threw
+    };
+    const std::vector<Case> cases = {
+        {"thumbnail", m.clip, MediaKind::Video, 0, false},
+        {"conversion to MPEG-2", m.clip, MediaKind::Video, 1, false},
+        {"the video's sound", m.clip, MediaKind::Video, 2, true},
+        {"RealMedia to WAV", m.realSong, MediaKind::Audio, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePreview preview;
+        if (c.throwingTool == 1)
+            preview.cannotOpen = {c.path};  // the clip needs converting
+        RecordingImport listener;
+        auto made = std::make_shared<std::vector<std::string>>();
+        const auto tool = [&c, made](int index) {
+            return [&c, made, index](std::string, std::string target, const ToolRunOptions&) -> int {
+                std::ofstream(target) << "half";
+                made->push_back(target);
+                if (index == c.throwingTool)
+                    throw std::runtime_error("disk on fire");
+                return 1;
+            };
+        };
+        CCollectionImporter importer(&preview, &listener, std::make_unique<CInlineRunner>(),
+                                     ImportTools{tool(0), tool(1), tool(2)});
+        importer.Import({c.path}, c.kind);
+        importer.Import({m.picture}, 0);
+        EXPECT_FALSE(importer.IsBusy());
+        EXPECT_EQ(listener.finished, 2);
+        if (c.added) {
+            EXPECT_TRUE(listener.leftOut.empty());
+            ASSERT_EQ(listener.added.size(), 2u);
+        } else {
+            ASSERT_EQ(listener.leftOut.size(), 1u);
+            EXPECT_EQ(listener.leftOut[0].path, c.path);
+            EXPECT_EQ(listener.leftOut[0].reason, std::string(ImportReasons::kStoppedByError) + ": disk on fire");
+            ASSERT_EQ(listener.added.size(), 1u);
+        }
+        EXPECT_EQ(listener.added.back().kind, MediaKind::Picture);
+        ASSERT_FALSE(made->empty());
+        EXPECT_FALSE(std::filesystem::exists(made->back())) << made->back();
+    }
+}
+
+TEST(BackgroundRunner, WorkThatThrowsEndsInFailedOnTheOwnersThread)
+{
+    CThreadRunner runner;
+    const std::thread::id owner = std::this_thread::get_id();
+    struct Outcome {
+        int done = 0;
+        std::vector<std::string> errors;
+        std::thread::id where;
+    };
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[] { throw std::runtime_error("no space left"); }, "no space left"},
+        {[] { throw 42; }, "unknown error"},
+        {[] {}, ""},
+    };
+    for (const auto& [work, error] : cases) {
+        SCOPED_TRACE(error);
+        Outcome outcome;
+        runner.Run(
+            work,
+            [&] {
+                ++outcome.done;
+                outcome.where = std::this_thread::get_id();
+            },
+            [&](const std::string& e) {
+                outcome.errors.push_back(e);
+                outcome.where = std::this_thread::get_id();
+            });
+        ASSERT_TRUE(WaitUntil([&] { return outcome.done + outcome.errors.size() > 0; }, 20));
+        EXPECT_EQ(outcome.where, owner);
+        if (error.empty()) {
+            EXPECT_EQ(outcome.done, 1);
+            EXPECT_TRUE(outcome.errors.empty());
+        } else {
+            EXPECT_EQ(outcome.done, 0);
+            EXPECT_EQ(outcome.errors, std::vector<std::string>{error});
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The play clock of the preview window: which item of each track plays when,
 // driven tick by tick with fake players whose position the test sets.
 #include "preview/DialogPlayerBar.h"
+#include "preview/FrameSurface.h"
 #include "preview/PlayDialog.h"
 #include "preview/PlayingWnd.h"
 #include "tests/preview/PlayDialogFakes.h"
@@ -8,6 +9,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -121,7 +124,7 @@ TEST_F(PlayClock, APictureInPictureVideoStartsAtItsOwnTimeAndMovesTheClock)
     Tick();
     Tick();  // the tick after the clock reached its start
     EXPECT_EQ(V3().openedPath, "/m/inset.mp4");
-    EXPECT_EQ(V3().openedOffset, 0);
+    EXPECT_EQ(V3().openedOffset, 10000) << "placed on the timeline: the overlay title over it is timed there";
     EXPECT_TRUE(V3().IsPlaying());
     EXPECT_EQ(V3().displayRect, dialog->PipRect());
 
@@ -504,10 +507,100 @@ TEST_F(PlayClock, PlayWhilePlayingDoesNothingAndStopThenPlayStartsOver)
     EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
     EXPECT_FALSE(V1().IsPlaying());
     EXPECT_EQ(host.cursor.back(), 0);
+    const int copies = host.copies;  // the stopped bar reads the timeline's length
     Play();
-    EXPECT_EQ(host.copies, 2) << "play from stopped takes a new copy";
+    EXPECT_EQ(host.copies, copies + 1) << "play from stopped takes a new copy";
     EXPECT_EQ(dialog->PlayPosition(), 0);
     EXPECT_TRUE(V1().IsPlaying());
+}
+
+// Stopped on the timeline, the bar shows the play position and the length of
+// the timeline as it is, from the first change of mode on and after Stop;
+// Pause is enabled only while the timeline plays.
+TEST_F(PlayClock, StoppedTheBarShowsTheTimelinesLengthAndPauseIsOff)
+{
+    b.Video(0, 61000, "/m/long.mp4");
+    Make();
+    dialog->EnableSeeking(true);
+    dialog->RedrawCaption();  // as the main window does after a change of mode
+    CDialogPlayerBar& bar = dialog->PlayerBar();
+    QPushButton* pause = bar.Button(PlayerBarId::Pause);
+    EXPECT_EQ(bar.TimeDisplay()->text(), "00:00:00:000/00:01:01:000");
+    EXPECT_FALSE(pause->isEnabled()) << "nothing plays";
+    dialog->Pause();
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped) << "Pause leaves a stopped timeline stopped";
+
+    Play();
+    EXPECT_TRUE(pause->isEnabled());
+    V1().positionMs = 30500;
+    Tick();
+    EXPECT_EQ(bar.TimeDisplay()->text(), "00:00:30:500/00:01:01:000");
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Paused);
+    EXPECT_FALSE(pause->isEnabled());
+    Play();
+    EXPECT_TRUE(pause->isEnabled());
+
+    b.Video(61000, 70000, "/m/more.mp4");  // edited meanwhile
+    QTest::mouseClick(bar.Button(PlayerBarId::Stop), Qt::LeftButton);
+    EXPECT_EQ(bar.TimeDisplay()->text(), "00:00:00:000/00:01:10:000");
+    EXPECT_EQ(bar.Slider()->value(), 0);
+    EXPECT_FALSE(pause->isEnabled());
+}
+
+// A seek onto a title of the Video track shows the title, whatever the
+// preview showed before (a picture of the collection).
+TEST_F(PlayClock, ASeekOntoATitleShowsTheTitleNotTheItemPreviewedBefore)
+{
+    TitleAttributes title;
+    title.placement = TitlePlacement::AfterClip;
+    title.durationMs = 4000;
+    title.kind = 1;
+    title.secondText = u"The end";
+    title.backgroundColour = RGB(0, 0, 255);
+    title.textColour = RGB(255, 255, 255);
+    b.timeline.Track(TrackType::Video)
+        ->AddItem("", "", MediaKind::Title, TimelineBuilder::Rect(0, 4000), nullptr, TitlePlacement::AfterClip, &title);
+    Make();
+    const std::string picture = testenv::TempDir() + "/red-item.png";
+    QImage red(160, 120, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(picture)));
+    area.Set(PlayerMode::Item);
+    dialog->ShowItem(picture, MediaKind::Picture, PreviewSource::Collection);
+    const RECT video = dialog->VideoRect();
+    ASSERT_EQ(dialog->PlayingWindow().Snapshot().pixelColor(video.left + 3, video.top + 3), QColor(255, 0, 0));
+
+    dialog->SeekTimelineMs(1000);
+    const QImage shown = dialog->PlayingWindow().Snapshot();
+    EXPECT_EQ(shown.pixelColor(video.left + 3, video.top + 3), ToQColor(RGB(0, 0, 255)));
+    EXPECT_EQ(shown.pixelColor(video.right - 3, video.bottom - 3), ToQColor(RGB(0, 0, 255)));
+    EXPECT_TRUE(dialog->StillPath().empty());
+}
+
+// A new project: nothing of the one before stays in the preview.
+TEST_F(PlayClock, ClearingShowsWhatTheStartShowsAndDropsTheCopy)
+{
+    b.Picture(0, 4000, "/m/missing.jpg");
+    b.Video(4000, 9000, "/m/a.mp4");
+    Make();
+    const QImage atStart = dialog->PlayingWindow().Snapshot();
+    dialog->SeekTimelineMs(5000);
+    Play();
+    ASSERT_TRUE(V1().IsPlaying());
+    {
+        // The last frame the video drew.
+        CSurfaceLock lock(dialog->PlayingWindow().Surface());
+        lock.Image().fill(QColor(9, 99, 9));
+    }
+    dialog->ClearPreview();
+    EXPECT_FALSE(V1().IsPlaying());
+    EXPECT_FALSE(dialog->Engine().Loaded());
+    EXPECT_EQ(area.Mode(), PlayerMode::Start);
+    EXPECT_EQ(dialog->PlayingWindow().Snapshot(), atStart);
+    EXPECT_EQ(dialog->PlayerBar().TimeDisplay()->text(), CDialogPlayerBar::ZeroTimeText());
+    EXPECT_FALSE(dialog->PlayerBar().Slider()->isEnabled());
+    EXPECT_FALSE(dialog->PlayerBar().Button(PlayerBarId::Pause)->isEnabled());
 }
 
 TEST_F(PlayClock, AnEmptyTimelineStopsAtOnce)

@@ -108,6 +108,7 @@ TEST_F(PlayerBar, ProgressMovesTheSliderAndWritesBothTimes)
 TEST_F(PlayerBar, ButtonsGiveTheirCommands)
 {
     QTest::mouseClick(bar.Button(PlayerBarId::Play), Qt::LeftButton);
+    bar.SetPlaying(true);  // the preview says so once it plays
     QTest::mouseClick(bar.Button(PlayerBarId::Pause), Qt::LeftButton);
     bar.SetProgress(0.4f, 400, 1000);
     QTest::mouseClick(bar.Button(PlayerBarId::Stop), Qt::LeftButton);
@@ -156,7 +157,15 @@ TEST_F(PlayerBar, SeekingIsEnabledWithPauseAndNeverTakesPlayOrStop)
     EXPECT_TRUE(commands.calls.empty()) << "a disabled Pause gives nothing";
     bar.EnableSeeking(true);
     EXPECT_TRUE(bar.Slider()->isEnabled());
+    EXPECT_FALSE(bar.Button(PlayerBarId::Pause)->isEnabled()) << "nothing plays that Pause could pause";
+    bar.SetPlaying(true);
     EXPECT_TRUE(bar.Button(PlayerBarId::Pause)->isEnabled());
+    bar.EnableSeeking(false);
+    EXPECT_FALSE(bar.Button(PlayerBarId::Pause)->isEnabled());
+    bar.EnableSeeking(true);
+    EXPECT_TRUE(bar.Button(PlayerBarId::Pause)->isEnabled());
+    bar.SetPlaying(false);
+    EXPECT_FALSE(bar.Button(PlayerBarId::Pause)->isEnabled());
 }
 
 TEST_F(PlayerBar, LaysOutItsControlsFromTheBottom)

@@ -180,6 +180,25 @@ TEST_F(PlayerComposeTest, InsetIsPastedInTheCentreOfTheFrame)
     EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 4)));
 }
 
+TEST_F(PlayerComposeTest, AnInsetPictureOfAnotherShapeKeepsItsProportions)
+{
+    // 64 x 16 into the 32 x 24 inset: 32 x 8 across its middle, black bars
+    // above and below inside the inset, as the movie pastes it.
+    const std::string wide = testenv::TempDir() + "/wide-inset.png";
+    QImage picture(64, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(picture.save(QString::fromStdString(wide)));
+    OpenNumbered();
+    player.SetInset(wide, RECT{});
+    player.EnableInset();
+    ASSERT_EQ(player.DecodeTo(120), 1);
+    CxImage frame = DecodedFrame(Media().numbered(), 3);
+    for (int y = 12; y < 36; ++y)
+        for (int x = 16; x < 48; ++x)
+            frame.SetPixelColor(x, y, y >= 20 && y < 28 ? RGB(0, 255, 0) : RGB(0, 0, 0));
+    EXPECT_EQ(surface.Snapshot(), Expected(frame));
+}
+
 TEST_F(PlayerComposeTest, OverlayTitleIsDrawnWhileItsClipLasts)
 {
     OpenNumbered(2000);  // the clip starts at 2 s on the timeline
@@ -219,6 +238,57 @@ TEST_F(PlayerComposeTest, OverlayTitleIsDrawnWhileItsClipLasts)
     OpenNumbered(2000);
     ASSERT_EQ(player.DecodeTo(600), 1);
     EXPECT_EQ(surface.Snapshot(), Expected(DecodedFrame(Media().numbered(), 15)));
+}
+
+TEST_F(PlayerComposeTest, TheInsetVideoDrawsTheOverlayTitleOverItself)
+{
+    // The picture-in-picture player draws plainly into the inset rectangle;
+    // the overlay title, laid out on the whole video area, covers it there.
+    const RECT inset{26, 32, 58, 56};
+    player.SetFrameRect({});
+    player.SetDisplayRect(inset);
+    OpenNumbered(2000);
+    auto title = std::make_unique<CSubtitleEffectPlay>();
+    TitleOpenArgs args;
+    args.frameRect = kFrameRect;
+    args.pictureRect = kDisplayRect;
+    args.clipStart = 2000;
+    args.lengthMs = 1000;
+    args.kind = 1;
+    args.secondText = u"HHH";
+    args.font.lfHeight = -30;
+    args.textColour = RGB(255, 255, 0);
+    args.placementMode = kTitleOverClip;
+    title->Open(args);
+    player.SetOverlayTitle(title.get());
+    const TitleLook look = title->Look();
+    title.reset();
+
+    ASSERT_EQ(player.DecodeTo(400), 1);  // 2400: 400 ms into the title
+    QImage plain = WindowPicture();
+    {
+        CDC dc(plain);
+        const CxImage frame = DecodedFrame(Media().numbered(), 10);
+        dc.DrawDib(inset, HeaderOf(frame), frame.GetBits());
+    }
+    QImage expected = plain;
+    {
+        CDC dc(expected);
+        CRgn area;
+        area.CreateRectRgn(inset.left, inset.top, inset.right, inset.bottom);
+        dc.SelectClipRgn(&area);
+        DrawSubtitleEffect(dc, u"HHH", kFrameRect, kDisplayRect, 1, 0, 400 / 80, 1000 / 80, look);
+    }
+    EXPECT_NE(expected, plain) << "the title crosses the inset";
+    EXPECT_EQ(surface.Snapshot(), expected);
+
+    ASSERT_EQ(player.DecodeTo(1200), 1);  // 3200: the title is over
+    {
+        CDC dc(plain);
+        const CxImage frame = DecodedFrame(Media().numbered(), 30);
+        dc.DrawDib(inset, HeaderOf(frame), frame.GetBits());
+    }
+    EXPECT_EQ(surface.Snapshot(), plain);
 }
 
 TEST_F(PlayerComposeTest, ExclusionRectangleIsLeftAlone)
@@ -334,6 +404,32 @@ TEST_F(PlayerTransitionTest, FramesNotShownDoNotSlowTheTransitionDown)
     }
 }
 
+TEST_F(PlayerTransitionTest, PicturesAndFramesOfAnotherShapeKeepTheirProportionsThroughIt)
+{
+    // A: a 4:1 picture, letterboxed in the 4:3 video area; B: the 4:3 frame
+    // pillarboxed in a wider area. Neither is stretched while the
+    // transition runs, as neither is before or after it.
+    const std::string wide = testenv::TempDir() + "/wide-before.png";
+    QImage picture(64, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(picture.save(QString::fromStdString(wide)));
+    before->SetStrings(wide, wide, MediaKind::Picture);
+    OpenNumbered(1000);
+    player.SetTransitions(timeline.Track(TrackType::Transition));
+    ASSERT_EQ(player.DecodeTo(0), 1);  // Reveal,Right step 0: A shows on the right
+    const QImage first = surface.Snapshot();
+    EXPECT_EQ(first.pixelColor(70, 21), QColor(0, 0, 0)) << "A's bar above it";
+    EXPECT_EQ(first.pixelColor(70, 44), QColor(0, 255, 0));
+
+    const RECT wideArea{10, 20, 90, 68};  // 80 x 48: the frame fills 64 x 48 in its middle
+    player.SetDisplayRect(wideArea);
+    for (int n = 1; n <= 25; ++n)
+        ASSERT_EQ(player.DecodeTo(n * 40), 1);
+    const QImage last = surface.Snapshot();  // B whole: frame 25, bit 0 lit at its left
+    EXPECT_EQ(last.pixelColor(12, 40), QColor(0, 0, 0)) << "B's bar on the left";
+    EXPECT_EQ(last.pixelColor(20, 40), QColor(255, 255, 255));
+}
+
 TEST_F(PlayerTransitionTest, AnUnlinkedTransitionLeavesTheFramesAlone)
 {
     pass->SetClipBefore(nullptr);
@@ -352,6 +448,7 @@ TEST_F(PlayerTransitionTest, AVideoBeforeGivesItsLastFrameSnapshot)
     player.SetEffects(CVideoEffectAttribute(), 1000);
     for (std::int64_t ms = 0; ms <= 960; ms += 40)
         ASSERT_EQ(player.DecodeTo(ms), 1);
+    player.Composer().FlushSnapshots();
     const std::string thumb = CFrameComposer::VideoThumbPath(Media().shortClip());
     EXPECT_EQ(thumb, testenv::TempDir() + "/writable/videothumb/short.mp4.bmp");
     CxImage written;
@@ -382,6 +479,7 @@ TEST_F(PlayerTransitionTest, TheLastFrameSnapshotHasTheEffectsButNotTheInset)
     player.EnableInset();
     for (std::int64_t ms = 0; ms <= 960; ms += 40)
         ASSERT_EQ(player.DecodeTo(ms), 1);
+    player.Composer().FlushSnapshots();
     CxImage written;
     ASSERT_TRUE(written.Load(CFrameComposer::VideoThumbPath(Media().shortClip()), CXIMAGE_FORMAT_BMP));
     CxImage expected = DecodedFrame(Media().shortClip(), 24);

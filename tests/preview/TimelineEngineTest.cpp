@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace previewtest;
 
 namespace {
@@ -130,6 +132,52 @@ TEST_F(TimelineEngineTest, ASeekWhileStoppedCuesAndStartPlaysFromThere)
         EXPECT_FALSE(p->IsPlaying()) << p->Name();
     EXPECT_FALSE(overlayTitle.IsPlaying());
     EXPECT_EQ(host.cursor.back(), 0);
+}
+
+// The inset video lies under the overlay title, as in the movie: it is
+// placed at its own time on the timeline and draws the title over its
+// frames, whichever of the two begins first, played or sought.
+TEST_F(TimelineEngineTest, TheInsetVideoDrawsTheOverlayTitleOverItself)
+{
+    b.Video(0, 6000, "/m/a.mp4");
+    b.Pip(MediaKind::Video, 2000, 5000, "/m/inset.mp4");
+    b.OverlayTitle(1000, 4000);
+    Load();
+    ASSERT_TRUE(engine.Start());
+    // A tick acts on where the clock stood after the one before.
+    v1.positionMs = 1200;
+    engine.Tick();
+    engine.Tick();
+    EXPECT_EQ(v1.overlayTitle, &overlayTitle);
+    v1.positionMs = 2000;
+    engine.Tick();
+    engine.Tick();  // the inset opens while the title shows
+    ASSERT_EQ(v3.openedPath, "/m/inset.mp4");
+    EXPECT_EQ(v3.openedOffset, 2000);
+    EXPECT_EQ(v3.overlayTitle, &overlayTitle);
+
+    engine.Stop();
+    engine.Seek(3000);  // cued: the inset is opened first, the title after
+    EXPECT_EQ(v3.openedOffset, 2000);
+    EXPECT_EQ(v3.overlayTitle, &overlayTitle);
+    engine.Load(nullptr);
+    EXPECT_EQ(v3.overlayTitle, nullptr) << "no player keeps a title of a copy that is gone";
+}
+
+// Cued by a seek, the inset video shows its frame at the target in its
+// rectangle: the Video track's player leaves that rectangle to it, and it is
+// asked for its frame again once the stage is drawn afresh.
+TEST_F(TimelineEngineTest, ACuedInsetVideoKeepsItsRectangleAndShowsItsFrame)
+{
+    b.Video(0, 6000, "/m/a.mp4");
+    b.Pip(MediaKind::Video, 2000, 5000, "/m/inset.mp4");
+    Load();
+    engine.Seek(3000);
+    EXPECT_EQ(v3.State(), PlayerState::Opened);
+    EXPECT_EQ(v1.exclusionRect, stage.PipRect());
+    EXPECT_EQ(std::count(v3.calls.begin(), v3.calls.end(), "SeekMs 1000"), 2);
+    engine.Seek(5500);  // past the inset: the whole frame is the Video track's
+    EXPECT_EQ(v1.exclusionRect, RECT{});
 }
 
 // The copy that plays decides: an edit of the timeline during play changes

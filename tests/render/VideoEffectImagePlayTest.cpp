@@ -269,6 +269,37 @@ TEST(VideoEffectImagePlay, ExclusionInsetAndOverlay)
     EXPECT_EQ(host.At(15, 15), kPicture);
 }
 
+// A picture of another shape than its rectangle keeps its proportions with
+// black bars, as in the movie, wherever the picture player draws it: the
+// inset picture, and the picture a transition leads into.
+TEST(VideoEffectImagePlay, InsetAndTransitionPicturesOfAnotherShapeGetBlackBars)
+{
+    const COLORREF green = RGB(0, 255, 0);
+    const std::string wide = SolidPicture("wide.png", green, 64, 18);
+
+    FakeHost host;
+    CVideoEffectImagePlay player;
+    player.Open(&host, SolidPicture("base.png", kPicture), kFrame, kFrame, {}, 5000, 1000);
+    player.SetInset({200, 150, 300, 220}, wide);  // 100 x 70: the picture fills 100 x 28 of it
+    player.Tick();
+    EXPECT_EQ(host.At(250, 155), RGB(0, 0, 0));
+    EXPECT_EQ(host.At(250, 185), green);
+    EXPECT_EQ(host.At(250, 215), RGB(0, 0, 0));
+    EXPECT_EQ(host.At(199, 185), kPicture);
+
+    // Twelve frames into the transition its last step shows B whole.
+    std::vector<PassOnTimeline> passes{{1000, 58, 1, wide}};
+    player.SetInset({}, "");
+    player.SetTransitions(&passes);
+    player.SetElapsed(0);
+    for (int i = 0; i < 12; ++i)
+        player.Tick();
+    EXPECT_EQ(player.PassCounter(), 12);
+    EXPECT_EQ(host.At(160, 120), green);
+    EXPECT_EQ(host.At(160, 40), RGB(0, 0, 0)) << "letterboxed, not stretched";
+    EXPECT_EQ(host.At(160, 200), RGB(0, 0, 0));
+}
+
 TEST(VideoEffectImagePlay, WithoutAHostNothingIsPostedOrDrawn)
 {
     CVideoEffectImagePlay player;

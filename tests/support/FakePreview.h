@@ -53,6 +53,7 @@ public:
 
     // What the main window asks after a change of mode.
     int captionRedraws = 0;
+    int clears = 0;
     std::vector<bool> seekingEnabled;
 
     void ShowItem(const std::string& data, int a, int b) override { shown.push_back({data, a, b}); }
@@ -99,6 +100,7 @@ public:
 
     void RedrawCaption() override { ++captionRedraws; }
     void EnableSeeking(bool enable) override { seekingEnabled.push_back(enable); }
+    void ClearPreview() override { ++clears; }
 
 private:
     std::string m_open;  // the file the last probe opened
