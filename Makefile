@@ -94,12 +94,15 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Tests whose code starts threads, under ThreadSanitizer; only they are built
-# in its folder. The production tests are the ones proven clean so far; the
-# player, import, editing and window tests (test_preview test_library
-# test_editing test_shell) start threads too and join this list once a run of
-# them is clean (make test-tsan TSAN_TESTS="test_preview ...").
+# in its folder: the production, import (the importer's worker), editing and
+# window tests (the update checker's worker, autosave, the exports and the
+# program started beside them). The player tests (test_preview) join once a
+# run of them is clean (make test-tsan TSAN_TESTS="test_preview ...").
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= test_production
+TSAN_TESTS ?= test_production test_library test_editing test_shell
+# The 3000 random edits of one window on one thread: over 20 minutes under the
+# sanitizer, with no second thread to watch (the other legs run it).
+TSAN_EXCLUDE ?= ^RandomEdits\.
 TSAN_ENV = QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 empty :=
@@ -109,7 +112,8 @@ $(TSAN_BUILD)/build.ninja:
 
 test-tsan: setup $(TSAN_BUILD)/build.ninja
 	$(TSAN_ENV) cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
-	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -LE slow -L '^($(subst $(space),|,$(TSAN_TESTS)))$$'
+	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -LE slow -L '^($(subst $(space),|,$(TSAN_TESTS)))$$' \
+	  $(if $(TSAN_EXCLUDE),-E '$(TSAN_EXCLUDE)')
 
 # The Debian package (build/oxv+_VERSION_amd64.deb) and its own checks: the
 # desktop entry, the AppStream metadata and lintian (no error, no warning that
