@@ -14,8 +14,8 @@
 #include "model/VideoPassMediaPart.h"
 #include "platform/CxImage.h"
 #include "platform/ProgramFolder.h"
-#include "production/FrameRenderers.h"
 #include "production/FrameTiming.h"
+#include "render/VideoEffect.h"
 #include "production/MediaFileProcess.h"
 #include "production/MediaMaker.h"
 
@@ -134,7 +134,7 @@ void Effect(std::vector<uint8_t>& rgb, int effect, int step, int steps)
     }
     CxImage picture;
     picture.CreateFromArray(bgr.data(), kW, kH, kW * 3, true);
-    FrameRenderers::ApplyEffect(picture, effect, step, steps);
+    ApplyVideoEffect(picture, effect, step, steps);
     picture.CopyToArray(bgr.data(), kW * 3, true);
     for (size_t i = 0; i < rgb.size(); i += 3) {
         rgb[i] = bgr[i + 2];

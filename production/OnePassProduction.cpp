@@ -3,6 +3,7 @@
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "platform/CxImage.h"
+#include "platform/RawFrame.h"
 #include "production/FFmpegRunner.h"
 #include "production/FrameTiming.h"
 #include "production/MediaFileProcess.h"
@@ -11,7 +12,6 @@
 #include "production/OnePassPlan.h"
 #include "production/OnePassSources.h"
 #include "encoder/FFmpegResources.h"
-#include "production/RawFrame.h"
 #include "render/FrameFit.h"
 
 #include <filesystem>
