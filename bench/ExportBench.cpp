@@ -104,9 +104,13 @@ constexpr int kFps = 25;
 std::vector<uint8_t> FrameAt(const std::string& path, double seconds)
 {
     QProcess process;
+    // Exact colours, and the chroma as stored (each sample over its 2 x 2
+    // pixels, not blurred over sharp edges): the scaler's default path sits
+    // a level or two low and would be counted against the movie.
     process.start("ffmpeg", {"-v", "error", "-ss", QString::number(seconds, 'f', 3), "-i",
                              QString::fromStdString(path), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                             "-s", QString("%1x%2").arg(kW).arg(kH), "-"});
+                             "-s", QString("%1x%2").arg(kW).arg(kH), "-sws_flags",
+                             "neighbor+accurate_rnd+full_chroma_int", "-"});
     process.waitForFinished(-1);
     const QByteArray bytes = process.readAllStandardOutput();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
