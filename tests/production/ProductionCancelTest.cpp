@@ -27,9 +27,12 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     const std::string media = testenv::MakeTempSubdir("cancel-media");
     const std::string longVideo = media + "/long.mp4";
     ASSERT_TRUE(movieprobe::MakeLongClip(longVideo, 120));
-    // Someone else's ffmpeg, which cancelling must leave alone.
+    // Someone else's ffmpeg, which cancelling must leave alone. Read in real
+    // time (-re): at full speed its minute of silence is done in a tenth of a
+    // second, long before the cancel.
     testproc::Child other;
-    ASSERT_TRUE(other.Start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "60", "-f", "null", "-"}));
+    ASSERT_TRUE(other.Start("ffmpeg",
+                            {"-v", "error", "-re", "-f", "lavfi", "-i", "anullsrc", "-t", "60", "-f", "null", "-"}));
 
     const std::string folder = testenv::MakeTempSubdir("cancel-movie");
     auto video = MakeClip(MediaKind::Video, longVideo, 0, 120000);
