@@ -41,9 +41,13 @@ SANITIZER_ENV = QT_QPA_PLATFORM=offscreen \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The preview's sound test (label test_preview_sound) is left out here: it
+# measures in real time where the sound is heard and the picture drawn, to
+# 40 ms, and the sanitizers' slowdown drew the first frame up to 75 ms late
+# (one run in three); it runs in the plain leg, alone.
 test-sanitize: setup $(ASAN_BUILD)/build.ninja
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE '^(slow|test_preview_sound)$$'
 
 test: test-plain test-sanitize test-tsan test-package
 
@@ -94,15 +98,18 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Tests whose code starts threads, under ThreadSanitizer; only they are built
-# in its folder: the production, import (the importer's worker), editing and
-# window tests (the update checker's worker, autosave, the exports and the
-# program started beside them). The player tests (test_preview) join once a
-# run of them is clean (make test-tsan TSAN_TESTS="test_preview ...").
+# in its folder: the production, player, import (the importer's worker),
+# editing and window tests (the update checker's worker, autosave, the exports
+# and the program started beside them).
+# TSAN_EXCLUDE: tests left out of that leg (a ctest -E expression). The
+# preview's comparison with the exported movie runs the exporter as a child
+# process, which crashed once in three runs there inside libswscale, reading
+# past the end of an unpadded frame buffer: out until that is mended. The 3000
+# random edits of one window on one thread take over 20 minutes under the
+# sanitizer with no second thread to watch (the other legs run them).
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= test_production test_library test_editing test_shell
-# The 3000 random edits of one window on one thread: over 20 minutes under the
-# sanitizer, with no second thread to watch (the other legs run it).
-TSAN_EXCLUDE ?= ^RandomEdits\.
+TSAN_TESTS ?= test_production test_preview test_library test_editing test_shell
+TSAN_EXCLUDE ?= ^(PreviewMode\.FramesAgreeWithTheExportedMovie|RandomEdits\.EveryStepLeavesTheTimelineWholeAndUndoable)$$
 TSAN_ENV = QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 empty :=

@@ -1,11 +1,11 @@
 #pragma once
 // How the windows around the timeline reach the editing surface, and what the
 // surface asks of them. The collection and the browsers drag onto an
-// ITimelineDropTarget; the titles editor places titles through ITitleTarget;
-// the main window and the save-movie wizard drive an IEditingSurface. The
-// surface opens the effect list dialog and the titles editor through
-// IEffectListEditor and ITitleEditorOpener.
-#include "model/CollectionItem.h"
+// ITimelineDropTarget (model/CollectionInterfaces.h); the titles editor
+// places titles through ITitleTarget; the main window and the save-movie
+// wizard drive an IEditingSurface. The surface opens the effect list dialog
+// and the titles editor through IEffectListEditor and ITitleEditorOpener.
+#include "model/CollectionInterfaces.h"
 #include "model/TitleAttributes.h"
 #include "model/VideoEffectAttribute.h"
 #include "production/ProductionResult.h"
@@ -24,23 +24,6 @@ constexpr int Audio = 3;
 constexpr int Transition = 4;
 constexpr int Effect = 5;
 }  // namespace DragKind
-
-class ITimelineDropTarget {
-public:
-    virtual ~ITimelineDropTarget() = default;
-    // (x, y) in the surface's window coordinates; shows the kind's marker.
-    virtual void DragOver(int x, int y, int kind) = 0;
-    // The drag left the surface or was abandoned: no marker stays on screen.
-    virtual void DragLeave() = 0;
-    virtual void SetSoundPath(const std::string& path) = 0;
-    virtual void DropMedia(const std::string& mediaPath, const std::string& thumbPath, int kind,
-                           std::int64_t durationMs) = 0;
-    virtual void DropEffect(const std::string& effectName, int effectIndex) = 0;
-    virtual void DropTransition(const std::string& transitionName, int transitionIndex) = 0;
-    // Whether a global screen point lies on the surface (a drop elsewhere
-    // changes nothing); converts it to window coordinates.
-    virtual bool MapFromGlobal(int globalX, int globalY, int* x, int* y) const = 0;
-};
 
 class ITitleTarget {
 public:
@@ -75,15 +58,6 @@ class IPreviewFlip {
 public:
     virtual ~IPreviewFlip() = default;
     virtual void ToggleFlip() = 0;
-};
-
-// Implemented by the collection: what it holds is saved with the project and
-// comes back when the project is opened.
-class ICollectionStore {
-public:
-    virtual ~ICollectionStore() = default;
-    virtual std::vector<CollectionItem> CollectionItems() const = 0;
-    virtual void RestoreCollection(const std::vector<CollectionItem>& items) = 0;
 };
 
 class IEditingSurface {

@@ -1,6 +1,6 @@
 #include "encoder/ConvertType2RGB24.h"
 
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 
 #include <cstring>
 #include <vector>

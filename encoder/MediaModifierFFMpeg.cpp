@@ -2,7 +2,7 @@
 
 #include "encoder/ReelcastLog.h"
 
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -423,7 +423,3 @@ int CMediaModifier_FFMpeg::CopyCodec(AVStream* input, AVStream* output)
     return 1;
 }
 
-int CMediaModifier_FFMpeg::CopyStreamParam(AVStream*, AVStream*)
-{
-    return 1;
-}

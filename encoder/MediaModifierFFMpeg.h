@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 struct AVStream;
@@ -44,23 +43,12 @@ public:
     // Codec parameters for copying a stream unchanged: 1, or 0 when the
     // input's extra data is too large.
     int CopyCodec(AVStream* input, AVStream* output);
-    int CopyStreamParam(AVStream* input, AVStream* output);  // 1, no effect
-
-    // Kept for callers of the earlier interface; they do nothing.
-    int InitializeFFmpeg() { return 0; }
-    int UninitializeFFmpeg() { return 0; }
-    int InitializeStream(const char*) { return 0; }
-    int ShutdownStream(const char*) { return 0; }
-    int LoopFrame(unsigned char*, int) { return 0; }
-    int IsInitialized() const { return m_initialised; }
 
 private:
-    int m_initialised = 0;
     ProcessFrameHandler m_frameHandler = nullptr;
     int m_handlerValue = 0;
     void* m_handlerData = nullptr;
     const std::atomic<bool>* m_stop = nullptr;
-    std::unique_ptr<unsigned char[]> m_spareBuffer;
     std::string m_lastError;
     std::string m_encoderOptions;
 };

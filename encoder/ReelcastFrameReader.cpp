@@ -1,6 +1,6 @@
 #include "encoder/ReelcastFrameReader.h"
 
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 
 #include <vector>
 

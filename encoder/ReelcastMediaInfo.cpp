@@ -1,6 +1,6 @@
 #include "encoder/ReelcastMediaInfo.h"
 
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 
 extern "C" {
 #include <libavutil/display.h>

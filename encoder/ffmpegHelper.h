@@ -1,7 +1,7 @@
 #pragma once
 // One output stream of CReelcast_FFMpeg: an output file with a single video
 // stream encoded from the caller's RGB24 picture buffer.
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 
 #include <cstdint>
 #include <vector>

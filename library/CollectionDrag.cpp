@@ -1,6 +1,6 @@
 #include "library/CollectionDrag.h"
 
-#include "editing/EditingInterfaces.h"
+#include "model/CollectionInterfaces.h"
 #include "model/MediaKind.h"
 
 void CCollectionDrag::Begin(int index, const CollectionItem& item)

@@ -1,9 +1,9 @@
 #include "library/DialogEffect.h"
 
-#include "editing/EditingInterfaces.h"
 #include "library/BackgroundRunner.h"
 #include "library/DialogTip.h"
 #include "library/ImportPlan.h"
+#include "model/CollectionInterfaces.h"
 #include "model/MediaKind.h"
 #include "model/MessagePrompt.h"
 #include "model/SubjectFileManager.h"

@@ -6,8 +6,8 @@
 // and importing (the files the main window's import commands chose, or files
 // dropped from the file manager) with its notice, CDialogTip.
 #include "library/CollectionDrag.h"
-#include "editing/EditingInterfaces.h"
 #include "library/CollectionImporter.h"
+#include "model/CollectionInterfaces.h"
 #include "model/CollectionItem.h"
 
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #include "model/RecentFileManager.h"
 
-#include "model/SafeFileWrite.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWrite.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "model/SubjectFileManager.h"
 
 #include "model/MediaKind.h"
-#include "model/SafeFileWrite.h"
 #include "model/SubTitleMediaPart.h"
 #include "model/TimeLineZone.h"
 #include "model/VideoPassMediaPart.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Utf16.h"
 
 #include <fcntl.h>

@@ -15,17 +15,6 @@ constexpr std::int32_t kJunctionReach = 20;
 // A track reaches infinitely far to the right.
 constexpr std::int32_t kTrackFarRight = 6000000;
 
-std::unique_ptr<CZonePartPlayImpl> MakePlayer(std::int32_t trackType)
-{
-    switch (trackType) {
-    case TrackType::Video: return std::make_unique<CZonePartPlayImpl_Video1>();
-    case TrackType::VideoPip: return std::make_unique<CZonePartPlayImpl_Video2>();
-    case TrackType::Music: return std::make_unique<CZonePartPlayImpl_Music1>();
-    case TrackType::HiddenMusic: return std::make_unique<CZonePartPlayImpl_Music2>();
-    default: return nullptr;
-    }
-}
-
 std::unique_ptr<CMediaPart> MakePart(std::int32_t kind)
 {
     switch (kind) {
@@ -41,7 +30,7 @@ std::unique_ptr<CMediaPart> MakePart(std::int32_t kind)
 }  // namespace
 
 CTimeLineZonePart::CTimeLineZonePart(std::int32_t trackType, CTimeLineZone& owner)
-    : m_trackType(trackType), m_player(MakePlayer(trackType)), m_owner(owner)
+    : m_trackType(trackType), m_owner(owner)
 {
 }
 

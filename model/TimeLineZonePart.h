@@ -5,7 +5,6 @@
 #include "model/MediaPart.h"
 #include "model/PartGeometry.h"
 #include "model/TitleAttributes.h"
-#include "model/ZonePartPlayImpl.h"
 #include "platform/DeviceContext.h"
 #include "platform/WinTypes.h"
 
@@ -27,7 +26,6 @@ public:
 
     std::int32_t Type() const { return m_trackType; }
     CTimeLineZone& Owner() const { return m_owner; }
-    CZonePartPlayImpl* Player() const { return m_player.get(); }
 
     // Items, in list order (ascending left, but insertion order on the
     // Transition track). The track owns them.
@@ -103,6 +101,5 @@ private:
     std::int32_t m_trackType;
     RECT m_rect{};
     std::vector<std::unique_ptr<CMediaPart>> m_items;
-    std::unique_ptr<CZonePartPlayImpl> m_player;
     CTimeLineZone& m_owner;
 };

@@ -1,10 +1,8 @@
 #include "platform/BmpFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/SafeFileWrite.h"
 
 #include <array>
-#include <cerrno>
 
 namespace {
 
@@ -42,20 +40,6 @@ std::array<std::uint8_t, 54> Headers(const BITMAPINFOHEADER& h, std::size_t size
     return b;
 }
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
-{
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, bytes + written, size - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool WriteBmpFile(const std::string& path, const BITMAPINFOHEADER& header, const std::uint8_t* pixels,
@@ -64,17 +48,9 @@ bool WriteBmpFile(const std::string& path, const BITMAPINFOHEADER& header, const
     if (!pixels || size == 0 || path.empty() || header.biWidth == 0 || header.biHeight == 0)
         return false;
     const std::array<std::uint8_t, 54> headers = Headers(header, size);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, headers.data(), headers.size()) && WriteAll(fd, pixels, size);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, [&](int fd, std::string*) {
+        return WriteAllTo(fd, headers.data(), headers.size()) && WriteAllTo(fd, pixels, size);
+    });
 }
 
 bool WriteBmpFile(const std::string& path, int width, int height, const std::uint8_t* frame)

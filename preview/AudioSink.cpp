@@ -115,18 +115,21 @@ void CWallClockAudioSink::Stop()
 
 std::unique_ptr<IAudioSink> MakeAudioSink(AudioSinkChoice choice)
 {
+    if (choice == AudioSinkChoice::WallClock)
+        return std::make_unique<CWallClockAudioSink>();
     if (choice == AudioSinkChoice::Automatic) {
         const char* asked = std::getenv("OXV_AUDIO_SINK");
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         // Headless runs (the offscreen platform of tests and --preview) never
         // touch the sound server.
-        const bool wallClock = (asked != nullptr && std::strcmp(asked, "wallclock") == 0) ||
-                               (platform != nullptr && std::strcmp(platform, "offscreen") == 0);
-        if (!wallClock && !QMediaDevices::defaultAudioOutput().isNull())
-            return std::make_unique<CQtAudioSink>(QMediaDevices::defaultAudioOutput());
-        if (!wallClock)
-            ReportNoSound();
+        if ((asked != nullptr && std::strcmp(asked, "wallclock") == 0) ||
+            (platform != nullptr && std::strcmp(platform, "offscreen") == 0))
+            return std::make_unique<CWallClockAudioSink>();
     }
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (!output.isNull())
+        return std::make_unique<CQtAudioSink>(output);
+    ReportNoSound();
     return std::make_unique<CWallClockAudioSink>();
 }
 

@@ -68,6 +68,7 @@ private:
 enum class AudioSinkChoice {
     Automatic,  // the device when Qt Multimedia has an output, else the wall clock
     WallClock,  // always the wall clock (tests, benchmarks, headless runs)
+    Device,     // the default output even in a headless run (a test with a sound server of its own)
 };
 
 // The sink for a choice. Automatic also picks the wall clock when the

@@ -1,6 +1,6 @@
 #include "preview/DialogPlayerBar.h"
 
-#include "production/TimeTexts.h"
+#include "model/TimeTexts.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -131,7 +131,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
         auto sink = MakeAudioSink(m_sinkChoice);
         if (!sink->Start(kSampleRate, kChannels)) {
             // A device that refuses the format: the wall clock paces instead.
-            if (m_sinkChoice == AudioSinkChoice::Automatic)
+            if (m_sinkChoice != AudioSinkChoice::WallClock)
                 ReportNoSound();
             sink = std::make_unique<CWallClockAudioSink>();
             sink->Start(kSampleRate, kChannels);
@@ -518,8 +518,11 @@ void CDshowPlayer::PostEvent(long code)
 {
     std::lock_guard lock(m_eventMutex);
     m_events.push_back(code);
-    if (m_notify)
-        QCoreApplication::postEvent(m_notify, new CGraphEvent(m_name));
+    if (m_notify) {
+        auto* event = new CGraphEvent(m_name);
+        ThreadHandoff::Release(m_notify);  // the host reads it after IsGraphEvent
+        QCoreApplication::postEvent(m_notify, event);
+    }
 }
 
 bool CDshowPlayer::ReadEvent(long* code, long* param1, long* param2)
@@ -577,15 +580,30 @@ void CDshowPlayer::RunLoop()
                 Sleep(lock, seen, 0);
             continue;
         }
-        if (roomAhead) {
+        double clock = 0;
+        bool soundBegun = true;
+        if (!m_frames.empty()) {
+            std::lock_guard clockLock(m_clockMutex);
+            clock = Clock();
+            soundBegun = !m_sink || m_segments.empty() || m_sink->PlayedFrames() > 0;
+        }
+        // Decoding ahead waits while the frame for now is due: a slow
+        // decoder would otherwise fill its queue before showing the first
+        // frame. One a period late or more may be replaced by a later one.
+        const double period = m_framePeriod > 0 ? m_framePeriod : 0.04;
+        const bool frontNow = !m_frames.empty() && soundBegun && clock + 0.002 >= m_frames.front().seconds &&
+                              clock < m_frames.front().seconds + period;
+        if (roomAhead && !frontNow) {
             FetchOne(true);
             continue;
         }
         if (!m_frames.empty()) {
-            double clock;
-            {
-                std::lock_guard clockLock(m_clockMutex);
-                clock = Clock();
+            if (!soundBegun) {
+                // The sound written is not heard yet (the device is starting,
+                // or still plays what it held before a seek): the picture
+                // waits for it rather than run ahead.
+                Sleep(lock, seen, 0.002);
+                continue;
             }
             const double due = m_frames.front().seconds;
             if (clock + 0.002 < due) {

@@ -1,6 +1,6 @@
 #include "preview/MediaDecoder.h"
 
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

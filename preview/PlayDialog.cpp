@@ -207,7 +207,7 @@ void CPlayDialog::OnGraphEvent(const std::string& playerName)
 
 bool CPlayDialog::event(QEvent* event)
 {
-    if (event->type() == static_cast<QEvent::Type>(kMsgGraphEvent)) {
+    if (IsGraphEvent(this, event)) {
         OnGraphEvent(static_cast<CGraphEvent*>(event)->PlayerName());
         return true;
     }

@@ -2,6 +2,8 @@
 // The events a media player posts to its host: the graph event message
 // (0x503) as a Qt event carrying the player's name, and the event codes the
 // host reads back with ReadEvent.
+#include "platform/ThreadHandoff.h"
+
 #include <QEvent>
 
 #include <string>
@@ -24,3 +26,13 @@ public:
 private:
     std::string m_playerName;
 };
+
+// The host's side of a player's post: called first in the receiver's event
+// handler, before the event is read. The decode thread built the event
+// before it posted (ThreadHandoff::Release on the receiver): this mark lets
+// ThreadSanitizer see that hand-off through the toolkit's event queue.
+inline bool IsGraphEvent(const QObject* receiver, const QEvent* event)
+{
+    ThreadHandoff::Acquire(receiver);
+    return event->type() == static_cast<QEvent::Type>(kMsgGraphEvent);
+}

@@ -2,9 +2,35 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+
+namespace {
+
+// How often the device's playing time is read, and how far the steady clock
+// may carry it on past a reading (a device that stalls stops the count).
+constexpr int kSampleEveryMs = 10;
+constexpr double kCarryOnSeconds = 0.05;
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+QAudioFormat Format(int sampleRate, int channels)
+{
+    QAudioFormat format;
+    format.setSampleRate(sampleRate);
+    format.setChannelCount(channels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+}  // namespace
 
 CQtAudioSink::CQtAudioSink(const QAudioDevice& device, double capacitySeconds)
     : m_device(device), m_capacitySeconds(capacitySeconds)
@@ -16,29 +42,81 @@ CQtAudioSink::~CQtAudioSink()
     Stop();
 }
 
+bool CQtAudioSink::OnDeviceThread() const
+{
+    return QThread::currentThread() == m_context.thread();
+}
+
 bool CQtAudioSink::Start(int sampleRate, int channels)
 {
-    Stop();
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!m_device.isFormatSupported(format))
+    {
+        std::lock_guard lock(m_lock);
+        if (m_rate == sampleRate && m_channels == channels) {
+            // A new stream on the running device: it is heard after what the
+            // device holds of the stream before (the played count says when).
+            m_readAt = 0;
+            m_written = m_pulled = 0;
+            m_handed.clear();
+            return true;
+        }
+    }
+    if (!m_device.isFormatSupported(Format(sampleRate, channels)))
         return false;
+    if (!OnDeviceThread()) {
+        // A QAudioSink made here would never be fed (no event loop).
+        QMetaObject::invokeMethod(
+            &m_context, [this, sampleRate, channels] { StartDevice(sampleRate, channels); }, Qt::QueuedConnection);
+        return true;
+    }
+    StartDevice(sampleRate, channels);
+    return m_sink && m_sink->error() == QAudio::NoError;
+}
+
+void CQtAudioSink::StartDevice(int sampleRate, int channels)
+{
+    Stop();
     {
         std::lock_guard lock(m_lock);
         m_channels = channels;
         m_buffer.assign(static_cast<std::size_t>(m_capacitySeconds * sampleRate) * channels, 0);
         m_readAt = 0;
         m_written = m_pulled = 0;
+        m_rate = sampleRate;  // from now on a Start only begins a new stream
     }
     m_ring = std::make_unique<Ring>(*this);
     m_ring->open(QIODevice::ReadOnly);
-    m_sink = std::make_unique<QAudioSink>(m_device, format);
+    m_sink = std::make_unique<QAudioSink>(m_device, Format(sampleRate, channels));
     m_sink->start(m_ring.get());
+    ApplyRunning();
+    m_sampler = std::make_unique<QTimer>();
+    QObject::connect(m_sampler.get(), &QTimer::timeout, &m_context, [this] { SampleDevice(); });
+    m_sampler->start(kSampleEveryMs);
+}
+
+void CQtAudioSink::ApplyRunning()
+{
+    if (!m_sink)
+        return;
+    if (m_running.load())
+        m_sink->resume();
+    else
+        m_sink->suspend();
+    SampleDevice();
+}
+
+void CQtAudioSink::SampleDevice()
+{
+    if (!m_sink)
+        return;
+    const qint64 micros = m_sink->processedUSecs();
+    const bool playing = m_sink->state() == QAudio::ActiveState;
     std::lock_guard lock(m_lock);
-    m_latencyFrames = m_sink->bufferSize() / (2 * channels);
-    return m_sink->error() == QAudio::NoError;
+    const std::int64_t played = micros * m_rate / 1000000;
+    // Carried on only while the device's time moves: a device starting up
+    // (or resumed) reports its time before it is heard, not after.
+    m_devicePlaying = playing && played > m_devicePlayed;
+    m_devicePlayed = played;
+    m_sampledAt = SteadySeconds();
 }
 
 qint64 CQtAudioSink::Ring::readData(char* data, qint64 maxSize)
@@ -54,7 +132,19 @@ qint64 CQtAudioSink::Ring::readData(char* data, qint64 maxSize)
         out[i] = o.m_buffer[o.m_readAt];
         o.m_readAt = (o.m_readAt + 1) % o.m_buffer.size();
     }
+    if (frames > 0) {
+        const auto count = static_cast<std::int64_t>(frames);
+        if (!o.m_handed.empty() && o.m_handed.back().device + o.m_handed.back().count == o.m_deviceFrames &&
+            o.m_handed.back().stream + o.m_handed.back().count == o.m_pulled)
+            o.m_handed.back().count += count;
+        else
+            o.m_handed.push_back({o.m_deviceFrames, o.m_pulled, count});
+        // What is heard already needs no place; the newest stays.
+        while (o.m_handed.size() > 1 && o.m_handed[1].device <= o.m_devicePlayed)
+            o.m_handed.pop_front();
+    }
     o.m_pulled += static_cast<std::int64_t>(frames);
+    o.m_deviceFrames += static_cast<std::int64_t>(wanted);
     // Silence keeps the device running through a gap; it is not counted.
     std::memset(out + frames * o.m_channels, 0, (wanted - frames) * frameBytes);
     return static_cast<qint64>(wanted * frameBytes);
@@ -85,32 +175,54 @@ std::size_t CQtAudioSink::Room()
     return m_buffer.size() / m_channels - static_cast<std::size_t>(m_written - m_pulled);
 }
 
+std::int64_t CQtAudioSink::PlayedLocked() const
+{
+    double heard = double(m_devicePlayed);
+    if (m_devicePlaying)
+        heard += std::min(SteadySeconds() - m_sampledAt, kCarryOnSeconds) * m_rate;
+    const auto device = std::min(static_cast<std::int64_t>(heard), m_deviceFrames);
+    std::int64_t played = 0;
+    for (const Handed& h : m_handed) {
+        if (h.device > device)
+            break;
+        played = h.stream + std::min(h.count, device - h.device);
+    }
+    return played;
+}
+
 std::int64_t CQtAudioSink::PlayedFrames()
 {
     std::lock_guard lock(m_lock);
-    return std::max<std::int64_t>(0, m_pulled - m_latencyFrames);
+    return PlayedLocked();
 }
 
 std::int64_t CQtAudioSink::QueuedFrames()
 {
     std::lock_guard lock(m_lock);
-    return m_written - std::max<std::int64_t>(0, m_pulled - m_latencyFrames);
+    return m_written - PlayedLocked();
 }
 
 void CQtAudioSink::Suspend()
 {
-    if (m_sink)
-        m_sink->suspend();
+    m_running = false;
+    if (OnDeviceThread())
+        ApplyRunning();
+    else  // the newest wish wins, whichever thread asked last
+        QMetaObject::invokeMethod(&m_context, [this] { ApplyRunning(); }, Qt::QueuedConnection);
 }
 
 void CQtAudioSink::Resume()
 {
-    if (m_sink)
-        m_sink->resume();
+    m_running = true;
+    if (OnDeviceThread())
+        ApplyRunning();
+    else
+        QMetaObject::invokeMethod(&m_context, [this] { ApplyRunning(); }, Qt::QueuedConnection);
 }
 
 void CQtAudioSink::Stop()
 {
+    m_sampler.reset();
     if (m_sink)
         m_sink->stop();
     m_sink.reset();
@@ -118,4 +230,9 @@ void CQtAudioSink::Stop()
     std::lock_guard lock(m_lock);
     m_buffer.clear();
     m_written = m_pulled = 0;
+    m_rate = 0;
+    m_handed.clear();
+    m_deviceFrames = 0;
+    m_devicePlayed = 0;
+    m_devicePlaying = false;
 }

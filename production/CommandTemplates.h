@@ -2,8 +2,7 @@
 // Command templates of the production steps. A placeholder in angle brackets
 // is replaced wherever it occurs; a value is quoted only where the template
 // has double quotes about its placeholder. The tool placeholder ("<ffmpeg.exe>"
-// or "<ffmpeg>") takes the tool path (ToolPath()). CmdJoinTwo, CmdJoinList and
-// CmdDelete run with RunShellCommand, the others with RunTool.
+// or "<ffmpeg>") takes the tool path (ToolPath()).
 #include "production/ContainerTypes.h"
 #include "production/FFmpegRunner.h"
 
@@ -19,17 +18,10 @@
 inline constexpr const char* CmdToMpegPs29 = "<ffmpeg.exe> -i <source> -f mpeg -q:v 2 -y -r 29 <target>";
 // The original template read: <ffmpeg.exe> -i <source> -f mpeg -sameq -y <target>
 inline constexpr const char* CmdToMpegPs = "<ffmpeg.exe> -i <source> -f mpeg -q:v 2 -y <target>";
-inline constexpr const char* CmdJoinTwo = "Cmd.exe /C copy /b \"<source1>\"+\"<source2>\" \"<target>\" /y";
-inline constexpr const char* CmdJoinList = "Cmd.exe /C copy /b <source> \"<target>\" /y";
 // The original template read:
 // <ffmpeg> -i "<source>" -sameq -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y "<target>"
 inline constexpr const char* CmdMpeg4Keyframes =
     "<ffmpeg> -i \"<source>\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r <fps> -y \"<target>\"";
-// The original template read:
-// <ffmpeg> -i "<source>" -acodec ac3 -vcodec mpeg4 -r <fps> -s <size> -y "<target>"
-// (without a quality the inset came out at 200 kb/s)
-inline constexpr const char* CmdMpeg4Sized =
-    "<ffmpeg> -i \"<source>\" -acodec ac3 -vcodec mpeg4 -q:v 2 -r <fps> -s <size> -y \"<target>\"";
 inline constexpr const char* CmdAc3Mp4 = "<ffmpeg> -i \"<source>\" -acodec ac3 -f mp4 -y \"<target>\"";
 // The original template read: <ffmpeg> -y -i <source> -f mp4 -r 29 <target>
 // (the movie is at the production's frame rate already: its streams are
@@ -38,7 +30,6 @@ inline constexpr const char* CmdStageMp4 = "<ffmpeg> -y -i <source> -c copy -f m
 // The original template read: <ffmpeg> -y -i <source> -f <containertype> <target>
 // (<extraoptions> is empty or a space and the container type's extra options).
 inline constexpr const char* CmdFinalContainer = "<ffmpeg> -y -i <source> -f <containertype><extraoptions> <target>";
-inline constexpr const char* CmdDelete = "del <pathfilename>";
 
 using TemplateValues = std::vector<std::pair<std::string_view, std::string>>;
 
@@ -51,30 +42,15 @@ std::string FillTemplate(std::string_view commandTemplate, const TemplateValues&
 // holds; and the filled text for the log.
 ToolCommand CommandFromTemplate(std::string_view commandTemplate, const TemplateValues& values);
 
-// The source list of CmdJoinList: each part in double quotes, joined by "+".
-std::string JoinSourceList(const std::vector<std::string>& parts);
+// A command built argument by argument (for lines no template can hold);
+// its text for the log quotes the arguments that hold a space.
+ToolCommand CommandFromArgs(std::vector<std::string> args);
 
-std::string FillCmdToMpegPs29(const std::string& tool, const std::string& source, const std::string& target);
-std::string FillCmdToMpegPs(const std::string& tool, const std::string& source, const std::string& target);
-std::string FillCmdJoinTwo(const std::string& source1, const std::string& source2, const std::string& target);
-std::string FillCmdJoinList(const std::vector<std::string>& parts, const std::string& target);
-std::string FillCmdMpeg4Keyframes(const std::string& tool, const std::string& source, const std::string& target,
-                                  int fps);
-std::string FillCmdMpeg4Sized(const std::string& tool, const std::string& source, const std::string& target,
-                              int fps, int width, int height);  // size "%d*%d"
-std::string FillCmdAc3Mp4(const std::string& tool, const std::string& source, const std::string& target);
-std::string FillCmdStageMp4(const std::string& tool, const std::string& source, const std::string& target, int fps);
-std::string FillCmdFinalContainer(const std::string& tool, const std::string& source, const std::string& target,
-                                  const ContainerType& type);
-std::string FillCmdDelete(const std::string& path);
-
-// The same commands as argument vectors (their text is the Fill* text).
+// The commands of the templates above, for a tool path.
 ToolCommand CommandToMpegPs29(const std::string& tool, const std::string& source, const std::string& target);
 ToolCommand CommandToMpegPs(const std::string& tool, const std::string& source, const std::string& target);
 ToolCommand CommandMpeg4Keyframes(const std::string& tool, const std::string& source, const std::string& target,
                                   int fps);
-ToolCommand CommandMpeg4Sized(const std::string& tool, const std::string& source, const std::string& target, int fps,
-                              int width, int height);
 ToolCommand CommandAc3Mp4(const std::string& tool, const std::string& source, const std::string& target);
 ToolCommand CommandStageMp4(const std::string& tool, const std::string& source, const std::string& target, int fps);
 ToolCommand CommandFinalContainer(const std::string& tool, const std::string& source, const std::string& target,

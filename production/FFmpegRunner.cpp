@@ -1,7 +1,6 @@
 #include "production/FFmpegRunner.h"
 
 #include "platform/ProgramFolder.h"
-#include "production/CommandLineSplitter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -167,12 +166,6 @@ std::string ToolOutcome::Describe() const
     return "the tool ended with status " + std::to_string(exitStatus);
 }
 
-int RunTool(const std::string& commandLine, const ToolRunOptions& options)
-{
-    const ToolOutcome outcome = RunToolArgs(SplitCommandLine(commandLine), options);
-    return outcome.started && !outcome.cancelled ? 1 : 0;
-}
-
 ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& options)
 {
     ToolRunOptions withHeader = options;
@@ -302,6 +295,8 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
     if (pipeOpen)
         DrainPipe(readEnd.Get(), log.Get(), options.recipient);
     log.Close();
+    if (outcome.started && !outcome.cancelled && outcome.exitStatus != 0 && outcome.exitStatus <= 128)
+        outcome.toolSaid = ToolErrorLine(logPath, options.logHeader.empty() ? 0 : 1);
     if (options.recipient)
         options.recipient(ToolMessage::kEnded, nullptr, 0);
     return outcome;

@@ -25,7 +25,7 @@ constexpr unsigned kEnded = 0x502;
 using ToolRecipient = std::function<void(unsigned message, const char* chunk, std::size_t bytes)>;
 
 // Lets another thread end a run: the child started by the run is ended and
-// RunTool returns 0. A cancelled token stays cancelled until Reset, so every
+// the run's outcome says it was cancelled. A cancelled token stays cancelled until Reset, so every
 // later run with it returns 0 at once.
 class ToolCancellation {
 public:
@@ -55,9 +55,16 @@ struct ToolOutcome {
     bool started = false;
     bool cancelled = false;
     int exitStatus = -1;  // the exit code, or 128 + signal when a signal ended it
+    // The line of the log that says why the tool failed, when it exited with
+    // a status other than 0 and said so (ToolErrorLine); a tool ended by a
+    // signal (a full disk's SIGXFSZ, ...) never said why.
+    std::string toolSaid;
     bool Succeeded() const { return started && !cancelled && exitStatus == 0; }
     // "the tool could not be started", "the tool ended with status 1", ...
     std::string Describe() const;
+    // Why a run failed, for a person: the tool's own words, or how it ended
+    // when it said nothing.
+    std::string Reason() const { return toolSaid.empty() ? Describe() : toolSaid; }
 };
 
 // A command: the argument vector that runs, and its text for the log.
@@ -67,11 +74,13 @@ struct ToolCommand {
 };
 
 // The tool paths: the program folder followed by "/ffmpeg", and "/ffmpe" for
-// the audio mix. Not checked; a missing tool shows as RunTool returning 0.
+// the audio mix. Not checked; a missing tool shows as a run that did not start.
 std::string ToolPath();
 std::string MixToolPath();
 
-// Runs args[0] with the arguments that follow.
+// Runs args[0] with the arguments that follow: the one way the program runs
+// an outside tool (the import's conversions and every production step). The
+// log, the cancellation and the notifications come from the options.
 ToolOutcome RunToolArgs(const std::vector<std::string>& args, const ToolRunOptions& options = {});
 ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& options = {});
 
@@ -79,9 +88,3 @@ ToolOutcome RunToolCommand(const ToolCommand& command, const ToolRunOptions& opt
 // error (empty when none does); the first `skipLines` lines (the command the
 // log starts with) are passed over.
 std::string ToolErrorLine(const std::string& logPath, std::size_t skipLines = 1);
-
-// The command line is split into arguments (CommandLineSplitter.h). 1 when the
-// program was started and has ended, whatever its exit code; 0 when it could
-// not be started (nothing is notified, the log is untouched) or when the run
-// was cancelled.
-int RunTool(const std::string& commandLine, const ToolRunOptions& options = {});

@@ -3,7 +3,6 @@
 #include "hushtone/Hushtone.h"
 #include "model/MediaKind.h"
 #include "production/MediaFileProcessInternal.h"
-#include "production/ProductionMessages.h"
 
 #include <stdlib.h>
 
@@ -157,11 +156,7 @@ bool CMediaFileProcess::RunChecked(const ToolCommand& command, const std::string
     WorkFolder();  // the log lives there
     const ToolOutcome outcome = RunToolCommand(command, m_toolOptions);
     if (!outcome.Succeeded()) {
-        // The tool's own words first; how it ended when it said nothing.
-        // A tool ended by a signal (a full disk's SIGXFSZ, ...) never said why.
-        const bool spoke = outcome.started && !outcome.cancelled && outcome.exitStatus <= 128;
-        const std::string said = spoke ? ToolErrorLine(m_toolOptions.logPath) : "";
-        Fail(what + ": " + (said.empty() ? outcome.Describe() : said));
+        Fail(what + ": " + outcome.Reason());
         return false;
     }
     if (!mediafileprocess::HasContent(output)) {
@@ -187,8 +182,7 @@ std::string CMediaFileProcess::ConverterLogPath() const
 
 int CMediaFileProcess::MakeSilence(uint32_t lengthMs, const std::string& wavPath)
 {
-    const int result = MakeSilentAudio(lengthMs, wavPath.c_str());
-    if (result == -2)
-        ProductionMessages::Show("Your program files are missing, please reinstall the application");
-    return result >= 0 ? 1 : 0;
+    // The silence maker needs no files of its own: a failure is the file's
+    // (a missing folder, a full disk), and the caller decides what it costs.
+    return MakeSilentAudio(lengthMs, wavPath.c_str()) == 0 ? 1 : 0;
 }

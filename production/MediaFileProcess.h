@@ -49,7 +49,6 @@ public:
                         CMediaPart* item) override;
     int ConvertClip(const std::string& target, const std::string& source, const std::string& sizeText,
                     const std::string& codec, int fps, int64_t lengthMs) override;
-    int JoinTwoClips(const std::string& target, const std::string& first, const std::string& second, int fps);
     int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) override;
     int ApplyFramePasses(const std::string& movie, int fps, const std::vector<FramePassRequest>& passes) override;
     // One frame pass each.
@@ -57,11 +56,6 @@ public:
     int ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems);
     int OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems);
     int OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems);
-    // The inset videos by the tool: the movie cut at their times, each laid
-    // over its piece, the pieces joined again (the frame pass paints them
-    // in one go instead).
-    int OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps, const TrackItems& insetItems,
-                           const std::string& sizeText);
     int MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems) override;
     int StageMp4(const std::string& source, const std::string& stageFile, int fps) override;
     int FinalContainer(const std::string& stageFile, const std::string& finalFile,
@@ -88,8 +82,7 @@ public:
     // (1): the modifier's B, G, R top-down frame, drawn over what it shows.
     int RenderTitleFrame(uint8_t* frame, int width, int height, int64_t index, int64_t count, CMediaPart* item,
                          int overlay);
-    // A silent WAV of `lengthMs`; 1 written, 0 failed (missing program files
-    // are reported to the user).
+    // A silent WAV of `lengthMs`; 1 written, 0 failed.
     int MakeSilence(uint32_t lengthMs, const std::string& wavPath);
 
     // The frame handlers of the four frame-modifier passes. `data` is a

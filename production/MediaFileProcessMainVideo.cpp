@@ -11,7 +11,7 @@
 #include "production/FrameSizeText.h"
 #include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
-#include "production/ShellCommand.h"
+#include "production/FileJoin.h"
 #include "production/TemporaryNames.h"
 #include "production/ToolOperations.h"
 #include "production/VideoFit.h"
@@ -31,14 +31,6 @@ std::string FormatSeconds(int64_t ms)
     char text[32];
     std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
                   static_cast<long long>(ms % 1000));
-    return text;
-}
-
-std::string CommandText(const std::vector<std::string>& args)
-{
-    std::string text;
-    for (const std::string& a : args)
-        text += (text.empty() ? "" : " ") + (a.find(' ') != std::string::npos ? "\"" + a + "\"" : a);
     return text;
 }
 
@@ -137,7 +129,7 @@ int CMediaFileProcess::ConvertClip(const std::string& target, const std::string&
     for (const std::string& a : IntermediateFormat::ToolVideoArgs())
         args.push_back(a);
     args.insert(args.end(), {"-acodec", "ac3", target});
-    return RunChecked({args, CommandText(args)}, target, "could not convert " + source) ? 1 : 0;
+    return RunChecked(CommandFromArgs(std::move(args)), target, "could not convert " + source) ? 1 : 0;
 }
 
 int CMediaFileProcess::JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps)
@@ -155,36 +147,6 @@ int CMediaFileProcess::JoinPieces(const std::string& target, const std::vector<s
             if (piece != target)
                 DeleteFile(piece);
     return joined;
-}
-
-int CMediaFileProcess::JoinTwoClips(const std::string& target, const std::string& first, const std::string& second,
-                                    int fps)
-{
-    if (!TemporaryNames::HasExtension(target))
-        return Fail("the movie's file name has no extension");
-    if (JoinFrameExact(target, {first, second}, fps)) {
-        if (second != target)
-            DeleteFile(second);
-        return 1;
-    }
-    if (CancelRequested())
-        return 0;
-    const std::string a = NewWorkFile("join", "$.mpg");
-    const std::string b = NewWorkFile("join", "$.mpg");
-    const std::string joined = NewWorkFile("joined", "$.mpg");
-    const bool done = RunChecked(CommandToMpegPs29(ToolPath(), first, a), a, "could not copy " + first + " for joining") &&
-                      RunChecked(CommandToMpegPs29(ToolPath(), second, b), b,
-                                 "could not copy " + second + " for joining") &&
-                      (JoinFilesInOrder({a, b}, joined) || Fail("could not join " + a + " and " + b) != 0) &&
-                      RunChecked(CommandMpeg4Keyframes(ToolPath(), joined, target, fps), target,
-                                 "could not encode the joined movie");
-    for (const auto& f : {a, b, joined})
-        DeleteFile(f);
-    if (!done)
-        return 0;
-    if (second != target)
-        DeleteFile(second);
-    return 1;
 }
 
 bool CMediaFileProcess::JoinFrameExact(const std::string& target, const std::vector<std::string>& parts, int fps)
@@ -223,8 +185,7 @@ bool CMediaFileProcess::JoinFrameExact(const std::string& target, const std::vec
     for (const std::string& a : IntermediateFormat::ToolVideoArgs())
         args.push_back(a);
     args.insert(args.end(), {"-r", std::to_string(fps), joined});
-    ToolCommand command{args, CommandText(args)};
-    const ToolOutcome outcome = RunToolCommand(command, m_toolOptions);
+    const ToolOutcome outcome = RunToolCommand(CommandFromArgs(std::move(args)), m_toolOptions);
     std::error_code ec;
     if (!outcome.Succeeded() || !HasContent(joined)) {
         DeleteFile(joined);

@@ -17,68 +17,6 @@
 using namespace mediafileprocess;
 using namespace TemporaryNames;
 
-int CMediaFileProcess::OverlayInsetVideos(const std::string& movie, int64_t totalMs, int fps,
-                                          const TrackItems& insetItems, const std::string& sizeText)
-{
-    std::vector<const CMediaPart*> videos;
-    std::vector<TimeRange> ranges;
-    for (const CMediaPart* item : insetItems) {
-        if (item && item->Kind() == MediaKind::Video) {
-            videos.push_back(item);
-            ranges.push_back({item->StartMs(), item->StartMs() + LengthMs(*item)});
-        }
-    }
-    if (videos.empty())
-        return 1;
-
-    const std::vector<TimeRange> cuts = TimeSegments::ForInsetVideos(ranges, totalMs);
-    std::vector<std::string> segments;
-    bool done = true;
-    for (const TimeRange& range : cuts) {
-        const std::string segment = SegmentName(movie, range.start, range.end);
-        AddTemporary(segment);
-        segments.push_back(segment);
-        std::string why;
-        if (!Checked(::CutClip(movie, segment, range.start, range.end, m_toolOptions, &why),
-                     "could not cut the movie at " + std::to_string(range.start) + " ms", why)) {
-            done = false;
-            break;
-        }
-    }
-
-    const FrameSize size = FrameSizeOrDefault(sizeText);
-    const FrameSize insetSize{size.width / 2, size.height / 2};
-    for (size_t i = 0; done && i < videos.size(); ++i) {
-        if (ranges[i].start >= totalMs)
-            break;
-        const auto segment = TimeSegments::SegmentOfInsetVideo(cuts, ranges[i], totalMs);
-        if (!segment)
-            continue;  // overlaps another inset video: no segment of its own
-        const std::string& media = videos[i]->MediaPath();
-        const std::string inset = NewWorkFile("inset", "%.mp4");
-        const std::string trimmed = NewWorkFile("inset", "_cut.mp4");
-        // The overlay lasts as long as the longer of its two inputs: an inset
-        // video longer than its item would make the segment, and so the whole
-        // movie, longer. It is cut to the segment's length first.
-        const TimeRange& range = cuts[*segment];
-        std::string why;
-        done = RunChecked(CommandMpeg4Sized(ToolPath(), media, inset, fps, insetSize.width, insetSize.height), inset,
-                          "could not reduce the inset video " + media) &&
-               Checked(::CutClip(inset, trimmed, 0, range.end - range.start, m_toolOptions, &why),
-                       "could not cut the inset video " + media, why) &&
-               Checked(::OverlayPicture(segments[*segment], trimmed, m_toolOptions, &why,
-                                        IntermediateFormat::ToolVideoArgs()),
-                       "could not lay the inset video " + media + " over the movie", why);
-        DeleteFile(trimmed);
-        DeleteFile(inset);
-    }
-    if (done && JoinClipList(movie, fps, segments, 1) != 1)
-        done = false;
-    for (const auto& s : segments)
-        DeleteFile(s);
-    return done && !CancelRequested() ? 1 : 0;
-}
-
 int CMediaFileProcess::MixMusic(const std::string& movie, int64_t totalMs, const TrackItems& musicItems)
 {
     std::vector<const CMediaPart*> items;

@@ -3,6 +3,7 @@
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "platform/CxImage.h"
+#include "platform/FFmpegResources.h"
 #include "platform/RawFrame.h"
 #include "production/FFmpegRunner.h"
 #include "production/FrameTiming.h"
@@ -12,7 +13,6 @@
 #include "production/OnePassPlan.h"
 #include "production/OnePassSound.h"
 #include "production/OnePassSources.h"
-#include "encoder/FFmpegResources.h"
 #include "render/FrameFit.h"
 
 #include <filesystem>
@@ -104,6 +104,10 @@ bool LoadStill(const std::string& path, int width, int height, uint8_t* bgr)
 }
 
 // What the current span of the Video track needs from frame to frame.
+// The scaler reads and writes packed pictures in whole blocks past the last row's
+// end: every B, G, R buffer it sees carries this slack.
+constexpr std::size_t kScalerSlack = AV_INPUT_BUFFER_PADDING_SIZE;
+
 struct SpanState {
     const VideoSpan* span = nullptr;
     std::unique_ptr<VideoSource> video;
@@ -120,8 +124,7 @@ public:
           m_steps(steps),
           m_layout{request.width, request.height},
           m_converter(m_layout),
-          // Slack after the last row, for the scaler's whole-block writes.
-          m_bgr(std::size_t(request.width) * request.height * 3 + 64)
+          m_bgr(std::size_t(request.width) * request.height * 3 + kScalerSlack)
     {
     }
 
@@ -172,7 +175,7 @@ bool Composer::Enter(const VideoSpan* span, std::string* why)
         }
         return true;
     case MediaKind::Picture:
-        m_span.stillBgr.resize(std::size_t(w) * h * 3);
+        m_span.stillBgr.resize(std::size_t(w) * h * 3 + kScalerSlack);
         if (!LoadStill(span->item->MediaPath(), w, h, m_span.stillBgr.data())) {
             *why = "the picture " + span->item->MediaPath() + " could not be read";
             return false;

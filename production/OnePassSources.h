@@ -2,7 +2,7 @@
 // The pictures of a one-pass production: video clips decoded in the program
 // (each once, front to back), and the conversions between the decoder's
 // pictures, the renderers' B, G, R frames and the encoder's yuv420p frames.
-#include "encoder/FFmpegResources.h"
+#include "platform/FFmpegResources.h"
 #include "render/FrameFit.h"
 
 #include <cstdint>

@@ -40,11 +40,6 @@ std::string WithMarker(const std::string& path, const std::string& marker)
     return Stem(path) + marker + Extension(path);
 }
 
-std::string SegmentName(const std::string& movie, int64_t startMs, int64_t endMs)
-{
-    return Stem(movie) + "[" + std::to_string(startMs) + "][" + std::to_string(endMs) + "]" + Extension(movie);
-}
-
 std::string VideoStreamName(const std::string& movie)
 {
     return WithMarker(movie, "_video");

@@ -16,8 +16,6 @@ bool HasExtension(const std::string& path);
 // stem + marker + extension ("clip.mpg", "%" gives "clip%.mpg").
 std::string WithMarker(const std::string& path, const std::string& marker);
 
-// stem + "[" start + "][" end + "]" + extension.
-std::string SegmentName(const std::string& movie, int64_t startMs, int64_t endMs);
 // stem + "_video" + extension and stem + "_audio" + ".mp4".
 std::string VideoStreamName(const std::string& movie);
 std::string AudioStreamName(const std::string& movie);

@@ -1,7 +1,7 @@
 #include "production/ToolOperations.h"
 
+#include "model/TimeTexts.h"
 #include "production/CommandTemplates.h"
-#include "production/TimeTexts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,8 +15,6 @@ namespace {
 constexpr const char* kThumbnail = "<tool> -i \"<source>\" -y -f mjpeg -ss 3 -vframes 1 -s 320x240 \"<target>\"";
 constexpr const char* kToWav = "<tool> -i \"<source>\" -y -ar 44100 -ac 2 -ab 192 -f wav \"<target>\"";
 constexpr const char* kToMpeg2 = "<tool> -y  -i \"<source>\" -q:v 2 -vcodec mpeg2video -r 29 \"<target>\"";
-constexpr const char* kReencode =
-    "<tool> -y  -i \"<source>\" -r <fps> -s <size> -vcodec <codec> -q:v 2 -acodec ac3 \"<target>\"";
 constexpr const char* kCut =
     "<tool> -y -ss <start> -t <length> -i \"<source>\" -vcodec copy -acodec copy \"<target>\"";
 constexpr const char* kMuxAc3 =
@@ -25,8 +23,6 @@ constexpr const char* kMuxCopy =
     "<tool> -y  -i \"<video>\" -i \"<audio>\" -vcodec copy -acodec copy -map 0:0 -map 1:0 \"<target>\"";
 constexpr const char* kExtractVideo = "<tool> -i \"<source>\" -vcodec copy -an -y \"<target>\"";
 constexpr const char* kExtractAudio = "<tool> -i \"<source>\" -vn -acodec copy -y \"<target>\"";
-constexpr const char* kOverlay = "<tool> -y  -i <main> -vf \"movie=<picture>[mv];[in][mv] "
-                                 "overlay=(main_w-overlay_w)/2:(main_h-overlay_h)/2[out]\" -q:v 2 <result>";
 constexpr const char* kMixConvert = "<tool> -y  -i \"<source>\" -acodec ac3 -f mp4 \"<target>\"";
 constexpr const char* kMix = "<tool> -i \"<main>\" -i \"<second>\" -filter_complex "
                              "amix=inputs=2:duration=first:dropout_transition=2  -acodec ac3 -y \"<target>\"";
@@ -75,7 +71,7 @@ int RunFor(const ToolCommand& command, const std::string& output, const ToolRunO
 {
     const ToolOutcome outcome = RunToolCommand(command, options);
     if (!outcome.Succeeded())
-        return Report(why, outcome.Describe());
+        return Report(why, outcome.Reason());
     if (!HasContent(output))
         return Report(why, "the tool wrote nothing to " + output);
     return 1;
@@ -108,34 +104,6 @@ ToolCommand Build(const char* pattern, TemplateValues values)
 
 }  // namespace
 
-std::string PercentName(const std::string& path)
-{
-    const std::size_t dot = ExtensionDot(path);
-    if (dot == std::string::npos)
-        return path + "%";
-    return path.substr(0, dot) + "%" + path.substr(dot);
-}
-
-std::string EscapeFilterPath(const std::string& path)
-{
-    // First level: the value of the filter's option, where "\", "'" and ":"
-    // are special. Second level: the filter inside the graph, where "\", "'",
-    // "[", "]", "," and ";" are.
-    std::string value;
-    for (const char c : path) {
-        if (c == '\\' || c == '\'' || c == ':')
-            value += '\\';
-        value += c;
-    }
-    std::string graph;
-    for (const char c : value) {
-        if (c == '\\' || c == '\'' || c == '[' || c == ']' || c == ',' || c == ';')
-            graph += '\\';
-        graph += c;
-    }
-    return graph;
-}
-
 std::string MakeThumbnailCommand(const std::string& tool, const std::string& source, const std::string& target)
 {
     return FillTemplate(kThumbnail, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
@@ -167,30 +135,6 @@ int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions&
 {
     return RunStarted(Build(kToMpeg2, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
                       WithoutRecipient(options));
-}
-
-ToolCommand ReencodeVideoTool(const std::string& tool, const std::string& target, const std::string& source,
-                              const std::string& size, const std::string& codec, const std::string& fps)
-{
-    return Build(kReencode, {{"<tool>", tool},
-                             {"<source>", source},
-                             {"<target>", target},
-                             {"<size>", size},
-                             {"<codec>", codec},
-                             {"<fps>", fps}});
-}
-
-std::string ReencodeVideoCommand(const std::string& tool, const std::string& target, const std::string& source,
-                                 const std::string& size, const std::string& codec, const std::string& fps)
-{
-    return ReencodeVideoTool(tool, target, source, size, codec, fps).text;
-}
-
-int ReencodeVideo(std::string target, std::string source, std::string size, std::string codec, std::string fps,
-                  const ToolRunOptions& options, std::string* why)
-{
-    return RunFor(ReencodeVideoTool(ToolPath(), target, source, size, codec, fps), target, WithoutRecipient(options),
-                  why);
 }
 
 namespace {
@@ -265,37 +209,6 @@ int ExtractStream(std::string source, std::string target, int which, const ToolR
                   std::string* why)
 {
     return RunFor(ExtractTool(ToolPath(), source, target, which), target, options, why);
-}
-
-std::string OverlayPictureCommand(const std::string& tool, const std::string& mainName,
-                                  const std::string& pictureName, const std::string& resultName)
-{
-    return FillTemplate(kOverlay,
-                        {{"<tool>", tool}, {"<main>", mainName}, {"<picture>", pictureName}, {"<result>", resultName}});
-}
-
-int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options, std::string* why,
-                   const std::vector<std::string>& videoArgs)
-{
-    const std::string resultPath = PercentName(mainPath);
-    RemoveFile(resultPath);  // a result of an earlier run must not pass for this one
-    ToolCommand command = Build(kOverlay, {{"<tool>", ToolPath()},
-                                           {"<main>", mainPath},
-                                           {"<picture>", EscapeFilterPath(picturePath)},
-                                           {"<result>", resultPath}});
-    command.text = OverlayPictureCommand(ToolPath(), mainPath, picturePath, resultPath);
-    if (!videoArgs.empty()) {
-        const auto q = std::find(command.args.begin(), command.args.end(), "-q:v");
-        if (q != command.args.end() && q + 1 != command.args.end()) {
-            const auto at = command.args.erase(q, q + 2);
-            command.args.insert(at, videoArgs.begin(), videoArgs.end());
-        }
-    }
-    if (RunFor(command, resultPath, options, why) != 1) {
-        RemoveFile(resultPath);
-        return 0;
-    }
-    return Replace(resultPath, mainPath, why);
 }
 
 std::string MixConvertCommand(const std::string& tool, const std::string& second, const std::string& converted)

@@ -1,13 +1,11 @@
 #pragma once
-// The fixed-purpose conversions: each builds one command line for the tool
-// (ToolPath()) and runs it with RunTool, returning RunTool's result. Success
-// of the conversion itself shows in the files it leaves. The *Command
-// functions build the line for a given tool path.
+// The fixed-purpose conversions: each builds one command for the tool
+// (ToolPath()) and runs it with RunToolCommand. The *Command functions give
+// the text of the line for a given tool path.
 //
 // Where a line was changed for this FFmpeg the original is given beside it:
 // "-sameq" no longer exists ("-q:v 2" keeps the quality it asked for, stream
-// copies need nothing), re-encodes without a quality option come out at
-// 200 kb/s, and PCM sound cannot be copied into MP4.
+// copies need nothing).
 #include "production/FFmpegRunner.h"
 
 #include <cstdint>
@@ -35,15 +33,6 @@ int ConvertToWav(std::string source, std::string target, const ToolRunOptions& o
 std::string ConvertToMpeg2Command(const std::string& tool, const std::string& source, const std::string& target);
 int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options = {});
 
-// The original line read:
-// {tool} -y  -i "{source}" -r {fps} -s {size} -vcodec {codec} -acodec copy "{target}"
-std::string ReencodeVideoCommand(const std::string& tool, const std::string& target, const std::string& source,
-                                 const std::string& size, const std::string& codec, const std::string& fps);
-ToolCommand ReencodeVideoTool(const std::string& tool, const std::string& target, const std::string& source,
-                              const std::string& size, const std::string& codec, const std::string& fps);
-int ReencodeVideo(std::string target, std::string source, std::string size, std::string codec, std::string fps,
-                  const ToolRunOptions& options = {}, std::string* why = nullptr);
-
 // The original line read: {tool} -y -ss {start} -t {length} -i "{source}" -sameq  -vcodec copy -acodec copy "{target}"
 std::string CutClipCommand(const std::string& tool, const std::string& source, const std::string& target,
                            std::int64_t startMs, std::int64_t endMs);
@@ -69,21 +58,6 @@ std::string ExtractStreamCommand(const std::string& tool, const std::string& sou
 int ExtractStream(std::string source, std::string target, int which, const ToolRunOptions& options = {},
                   std::string* why = nullptr);
 
-// A file name as one value of a filter option inside a filter graph, escaped
-// by FFmpeg's two levels (the option value, then the graph): any name, with
-// spaces, quotes, commas, colons or brackets, reaches the filter as it is.
-std::string EscapeFilterPath(const std::string& path);
-
-// Centres a picture or a smaller video over the main video and replaces the
-// main file with the result (the main path with "%" before its extension,
-// beside it). The original line named the files bare, in the program folder:
-// {tool} -y  -i {main} -vf "movie={picture}[mv];[in][mv] overlay=(main_w-overlay_w)/2:(main_h-overlay_h)/2[out]" {result}
-std::string OverlayPictureCommand(const std::string& tool, const std::string& mainName,
-                                  const std::string& pictureName, const std::string& resultName);
-// `videoArgs` replace the line's "-q:v 2" (the encoder settings of the result).
-int OverlayPicture(std::string mainPath, std::string picturePath, const ToolRunOptions& options = {},
-                   std::string* why = nullptr, const std::vector<std::string>& videoArgs = {});
-
 // Mixes a second audio source into the main file's sound (as long as the
 // main file's) and replaces the main file with the mix; 0 when the main path
 // has no extension or no mix came out. The second source is first converted
@@ -93,7 +67,3 @@ std::string MixAudioCommand(const std::string& mixTool, const std::string& main,
                             const std::string& mixOutput);
 int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions& options = {},
              std::string* why = nullptr, const std::string& convertedPath = {});
-
-// clip.mpg gives clip%.mpg: "%" before the last "." of the file name (at the
-// end when it has none).
-std::string PercentName(const std::string& path);

@@ -1,6 +1,6 @@
 #include "shell/IniFile.h"
 
-#include "model/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 
 #include <algorithm>
 #include <cctype>

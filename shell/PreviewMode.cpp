@@ -1,7 +1,7 @@
 #include "shell/PreviewMode.h"
 
-#include "model/SafeFileWrite.h"
 #include "model/TimeLineZone.h"
+#include "platform/SafeFileWrite.h"
 #include "preview/PreviewFrames.h"
 #include "production/ProjectLoading.h"
 #include "production/SourceChecks.h"

@@ -1,7 +1,7 @@
 #include "shell/ServiceModes.h"
 
-#include "model/SafeFileWrite.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileWrite.h"
 
 #include <QCryptographicHash>
 

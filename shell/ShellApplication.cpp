@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QStatusBar>
 
 namespace {
 
@@ -106,14 +105,11 @@ CShellApplication::CShellApplication(IShellPrompt* prompt, bool keepState)
     parts.editTitle = [this](CMediaPart* title) { m_titles->Edit(title); };
     m_window = std::make_unique<CMainFrame>(std::move(parts));
     m_collection->SetChangeListener([this] { m_window->CollectionChanged(); });
-    // The preview's sound has nowhere to go: said once, in the status bar.
+    // The preview's sound has nowhere to go: said once, in the status bar,
+    // by the same notice the window gives when it finds no device at start.
     SetNoSoundNotice([window = m_window.get()] {
         QMetaObject::invokeMethod(
-            window,
-            [window] {
-                window->statusBar()->showMessage(
-                    QStringLiteral("No sound server can be reached: the preview plays without sound"));
-            },
+            window, [window] { window->ShowStatusNotice(QString::fromStdU16String(ShellText::kNoSoundDevice)); },
             Qt::QueuedConnection);
     });
     surface.Editor().SetTitleEditorOpener(m_window.get());

@@ -214,18 +214,6 @@ TEST(MediaModifier, AStopFlagAbandonsThePassAndLeavesTheFileAsItWas)
     EXPECT_EQ(log.frameNumbers.size(), 50u);
 }
 
-TEST(MediaModifier, OperationsKeptForTheEarlierInterfaceDoNothing)
-{
-    CMediaModifier_FFMpeg modifier;
-    EXPECT_EQ(modifier.InitializeFFmpeg(), 0);
-    EXPECT_EQ(modifier.UninitializeFFmpeg(), 0);
-    EXPECT_EQ(modifier.InitializeStream("x.avi"), 0);
-    EXPECT_EQ(modifier.ShutdownStream("x.avi"), 0);
-    EXPECT_EQ(modifier.LoopFrame(nullptr, 0), 0);
-    EXPECT_EQ(modifier.IsInitialized(), 0);
-    EXPECT_EQ(modifier.CopyStreamParam(nullptr, nullptr), 1);
-}
-
 }  // namespace
 
 namespace {

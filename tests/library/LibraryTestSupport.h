@@ -3,7 +3,7 @@
 // main window's active area and the message box) and the
 // media the import tests work on, made once per test process with the
 // installed ffmpeg tool.
-#include "editing/EditingInterfaces.h"
+#include "model/CollectionInterfaces.h"
 #include "model/MessagePrompt.h"
 #include "preview/PlayerMode.h"
 #include "preview/PreviewInterfaces.h"

@@ -372,16 +372,6 @@ TEST_F(Editing, RestoreGivesATitleItsSettingsBack)
     EXPECT_EQ(title->Placement(), TitlePlacement::OnClip);
 }
 
-TEST_F(Editing, PlayerObjectsBelongToThePlayingTracks)
-{
-    for (std::int32_t type : {TrackType::Video, TrackType::VideoPip, TrackType::Music, TrackType::HiddenMusic})
-        EXPECT_NE(TrackOf(type).Player(), nullptr) << type;
-    for (std::int32_t type : {TrackType::Audio1, TrackType::Audio2, TrackType::Transition, TrackType::Hidden,
-                              TrackType::TitleOverlay})
-        EXPECT_EQ(TrackOf(type).Player(), nullptr) << type;
-    EXPECT_EQ(TrackOf(TrackType::Video).Player()->Seek(1000), 1);
-}
-
 TEST_F(Editing, StorageOrderOfTheNineTracks)
 {
     std::vector<std::int32_t> types;

@@ -28,7 +28,7 @@ class EventCounter : public QObject {
 public:
     bool event(QEvent* e) override
     {
-        if (e->type() == static_cast<QEvent::Type>(kMsgGraphEvent)) {
+        if (IsGraphEvent(this, e)) {
             names.push_back(static_cast<CGraphEvent*>(e)->PlayerName());
             return true;
         }

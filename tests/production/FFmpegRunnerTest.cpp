@@ -60,7 +60,7 @@ TEST(FFmpegRunner, EveryByteOfATalkativeToolReachesTheLogOnceInOrder)
         Notifications seen;
         ToolRunOptions options;
         options.recipient = seen.Recipient();
-        ASSERT_EQ(RunTool(FakeTool() + " talk " + std::to_string(bytes), options), 1);
+        ASSERT_TRUE(RunToolArgs({FakeTool(), "talk", std::to_string(bytes)}, options).Succeeded());
         const std::string expected = talkpattern::Text(bytes);
         const std::string log = ReadLog();
         EXPECT_EQ(log.size(), expected.size());
@@ -76,16 +76,16 @@ TEST(FFmpegRunner, EveryByteOfATalkativeToolReachesTheLogOnceInOrder)
 
 TEST(FFmpegRunner, TheLogHoldsTheLastCommandOnly)
 {
-    ASSERT_EQ(RunTool(FakeTool() + " talk 5000"), 1);
-    ASSERT_EQ(RunTool(FakeTool() + " talk 10"), 1);
+    ASSERT_TRUE(RunToolArgs({FakeTool(), "talk", "5000"}).Succeeded());
+    ASSERT_TRUE(RunToolArgs({FakeTool(), "talk", "10"}).Succeeded());
     EXPECT_EQ(ReadLog(), talkpattern::Text(10));
 }
 
 TEST(FFmpegRunner, ArgumentsReachTheToolLiterallyWithoutAShell)
 {
-    ASSERT_EQ(RunTool(FakeTool()
-                      + " args -s 320*240 \"/my folder/a b.avi\" 100% $HOME [in][mv] `id` \"say \\\"hi\\\"\" a;b *"),
-              1);
+    ASSERT_TRUE(RunToolArgs({FakeTool(), "args", "-s", "320*240", "/my folder/a b.avi", "100%", "$HOME", "[in][mv]",
+                             "`id`", "say \"hi\"", "a;b", "*"})
+                    .Succeeded());
     EXPECT_EQ(ReadLog(), "<-s>\n<320*240>\n</my folder/a b.avi>\n<100%>\n<$HOME>\n<[in][mv]>\n<`id`>\n"
                          "<say \"hi\">\n<a;b>\n<*>\n");
 }
@@ -96,24 +96,21 @@ TEST(FFmpegRunner, TheToolRunsInTheAskedFolderWithEmptyInput)
     ToolRunOptions options;
     options.workingFolder = folder;
     const std::string before = std::filesystem::current_path().string();
-    ASSERT_EQ(RunTool(FakeTool() + " cwd", options), 1);
+    ASSERT_TRUE(RunToolArgs({FakeTool(), "cwd"}, options).Succeeded());
     EXPECT_EQ(ReadLog(), folder);
     EXPECT_EQ(std::filesystem::current_path().string(), before);
-    ASSERT_EQ(RunTool(FakeTool() + " stdin"), 1);
+    ASSERT_TRUE(RunToolArgs({FakeTool(), "stdin"}).Succeeded());
     EXPECT_EQ(ReadLog(), "eof");
 }
 
-TEST(FFmpegRunner, ExitCodesDoNotMatterButAMissingToolDoes)
+TEST(FFmpegRunner, AMissingToolIsNotStartedAndLeavesTheLogAlone)
 {
-    EXPECT_EQ(RunTool(FakeTool() + " exit 1"), 1);
-    EXPECT_EQ(RunTool(FakeTool() + " exit 0"), 1);
-
-    ASSERT_EQ(RunTool(FakeTool() + " talk 3"), 1);
+    ASSERT_TRUE(RunToolArgs({FakeTool(), "talk", "3"}).Succeeded());
     Notifications seen;
     ToolRunOptions options;
     options.recipient = seen.Recipient();
-    EXPECT_EQ(RunTool(ProgramFolder::Path() + "/no-such-tool -i x", options), 0);
-    EXPECT_EQ(RunTool("", options), 0);
+    EXPECT_FALSE(RunToolArgs({ProgramFolder::Path() + "/no-such-tool", "-i", "x"}, options).started);
+    EXPECT_FALSE(RunToolArgs({}, options).started);
     EXPECT_TRUE(seen.messages.empty());
     EXPECT_EQ(ReadLog(), talkpattern::Text(3));  // untouched
 }
@@ -143,6 +140,24 @@ TEST(FFmpegRunner, AnArgumentVectorRunTellsHowTheToolEnded)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fake talk 5\n" + talkpattern::Text(5));
 }
 
+TEST(FFmpegRunner, AFailedRunGivesTheToolsOwnReason)
+{
+    // The tool's last error line, not the command the log starts with (which
+    // may itself hold such a word); how it ended when it said nothing.
+    ToolOutcome outcome = RunToolCommand(
+        {{"/bin/sh", "-c", "echo 'frame=  1'; echo 'x.avi: No such file or directory'; echo 'Conversion failed!'; exit 1"},
+         "sh -c error"});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.Reason(), "x.avi: No such file or directory");
+    outcome = RunToolArgs({"/bin/sh", "-c", "echo 'all went well'; exit 2"});
+    EXPECT_EQ(outcome.Reason(), "the tool ended with status 2");
+    outcome = RunToolArgs({"/bin/sh", "-c", "echo 'Error: none'; kill -9 $$"});
+    EXPECT_EQ(outcome.Reason(), "the tool was ended by signal 9");
+    outcome = RunToolArgs({"/bin/sh", "-c", "echo 'Error: none'"});
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(outcome.toolSaid, "");
+}
+
 TEST(FFmpegRunner, ARunIsCancelledFromAnotherThreadAndOnlyItsChildEnds)
 {
     Notifications seen;
@@ -162,9 +177,10 @@ TEST(FFmpegRunner, ARunIsCancelledFromAnotherThreadAndOnlyItsChildEnds)
         }
         cancellation.Cancel();
     });
-    const int result = RunTool(FakeTool() + " wait", options);
+    const ToolOutcome outcome = RunToolArgs({FakeTool(), "wait"}, options);
     canceller.join();
-    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.Describe(), "the tool was stopped");
     ASSERT_EQ(seen.output.rfind("pid ", 0), 0u);
     const pid_t child = static_cast<pid_t>(std::stol(seen.output.substr(4)));
     // Ended and reaped: the id names no process of ours any more.
@@ -173,9 +189,11 @@ TEST(FFmpegRunner, ARunIsCancelledFromAnotherThreadAndOnlyItsChildEnds)
     EXPECT_EQ(seen.messages.back(), ToolMessage::kEnded);
 
     // A cancelled token stops later runs before they start.
-    EXPECT_EQ(RunTool(FakeTool() + " talk 10", options), 0);
+    const ToolOutcome early = RunToolArgs({FakeTool(), "talk", "10"}, options);
+    EXPECT_TRUE(early.cancelled);
+    EXPECT_FALSE(early.started);
     cancellation.Reset();
-    EXPECT_EQ(RunTool(FakeTool() + " talk 10", options), 1);
+    EXPECT_TRUE(RunToolArgs({FakeTool(), "talk", "10"}, options).Succeeded());
 }
 
 TEST(FFmpegRunner, TheWaitingThreadGetsItsTurnsAndMayCancelItself)
@@ -188,7 +206,7 @@ TEST(FFmpegRunner, TheWaitingThreadGetsItsTurnsAndMayCancelItself)
         if (++turns == 5)
             cancellation.Cancel();
     };
-    EXPECT_EQ(RunTool(FakeTool() + " wait", options), 0);
+    EXPECT_TRUE(RunToolArgs({FakeTool(), "wait"}, options).cancelled);
     EXPECT_EQ(turns, 5);
 }
 

@@ -30,11 +30,6 @@ TEST(TemporaryNames, MarkersGoBeforeTheExtension)
     EXPECT_EQ(AudioSegmentName("/m/film_audio.mp4", 3), "/m/film_audio3.mp4");
 }
 
-TEST(TemporaryNames, SegmentNameCarriesItsTimeRange)
-{
-    EXPECT_EQ(SegmentName("/m/film.mp4", 0, 5250), "/m/film[0][5250].mp4");
-}
-
 TEST(TemporaryNames, FinalNameTakesTheFileTypesExtension)
 {
     EXPECT_EQ(FinalName("/m/trip.mp4", "avi"), "/m/trip.avi");

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 namespace fs = std::filesystem;
 
@@ -19,14 +18,6 @@ std::string ReadLog()
 {
     std::ifstream in(ProgramFolder::WritableFile("converter.log"), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::set<std::string> FolderContents(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 TEST(ToolOperations, ThumbnailWavAndMpeg2Conversions)
@@ -48,17 +39,6 @@ TEST(ToolOperations, ThumbnailWavAndMpeg2Conversions)
     ASSERT_EQ(ConvertToMpeg2(clip, dir + "/clip.mpg"), 1);
     EXPECT_EQ(toolmedia::Streams(dir + "/clip.mpg"), "mpeg2video,video\nmp2,audio\n");
     EXPECT_TRUE(toolmedia::DecodesCleanly(dir + "/clip.mpg"));
-}
-
-TEST(ToolOperations, ReencodeTakesPcmSoundIntoMp4)
-{
-    const std::string dir = testenv::MakeTempSubdir("ops-reencode");
-    const std::string source = dir + "/source.avi";
-    ASSERT_TRUE(toolmedia::MakeClip(source, 1, "mpeg4", "pcm_s16le"));
-    ASSERT_EQ(ReencodeVideo(dir + "/out.mp4", source, "320*240", "mpeg4", "25"), 1);
-    EXPECT_EQ(toolmedia::Streams(dir + "/out.mp4"), "mpeg4,video\nac3,audio\n");
-    EXPECT_EQ(toolmedia::VideoSize(dir + "/out.mp4"), "320x240");
-    EXPECT_TRUE(toolmedia::DecodesCleanly(dir + "/out.mp4"));
 }
 
 TEST(ToolOperations, CutMuxAndExtract)
@@ -100,104 +80,6 @@ TEST(ToolOperations, CutMuxAndExtract)
         EXPECT_TRUE(toolmedia::DecodesCleanly(target));
     }
 }
-
-// The overlay works on copies in the folder the program writes to, which is
-// the program folder in an ordinary installation: the test points both at a
-// folder of its own with the tool links in it.
-class OverlayPictureTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_oldProgram = ProgramFolder::Path();
-        m_oldWritable = ProgramFolder::WritablePath();
-        m_program = testenv::MakeTempSubdir("overlay-program");
-        fs::create_symlink(m_oldProgram + "/ffmpeg", m_program + "/ffmpeg");
-        fs::create_symlink(m_oldProgram + "/ffmpe", m_program + "/ffmpe");
-        ProgramFolder::OverrideForTesting(m_program, m_program);
-        m_before = FolderContents(m_program);
-    }
-    void TearDown() override
-    {
-        ProgramFolder::OverrideForTesting(m_oldProgram, m_oldWritable);
-    }
-    std::set<std::string> LeftInProgramFolder()
-    {
-        std::set<std::string> now = FolderContents(m_program);
-        now.erase("converter.log");
-        for (const auto& name : m_before)
-            now.erase(name);
-        return now;
-    }
-
-    std::string m_oldProgram, m_oldWritable, m_program;
-    std::set<std::string> m_before;
-};
-
-TEST_F(OverlayPictureTest, CentresTheInsetAndReplacesTheMainFile)
-{
-    const std::string dir = testenv::MakeTempSubdir("overlay-media");
-    const std::string main = dir + "/clip.mp4", inset = dir + "/inset.mp4";
-    ASSERT_TRUE(toolmedia::MakeClip(main, 1, "mpeg4", "aac"));
-    ASSERT_TRUE(toolmedia::Ffmpeg("-f lavfi -i color=c=green:s=40x30:r=25:d=1 -c:v mpeg4 '" + inset + "'"));
-    const std::string cwd = fs::current_path().string();
-
-    ASSERT_EQ(OverlayPicture(main, inset), 1);
-    EXPECT_EQ(fs::current_path().string(), cwd);
-    EXPECT_TRUE(fs::exists(main));
-    EXPECT_FALSE(fs::exists(dir + "/clip%.mp4"));
-    EXPECT_TRUE(fs::exists(inset));
-    EXPECT_TRUE(toolmedia::DecodesCleanly(main));
-    EXPECT_EQ(toolmedia::VideoSize(main), "160x120");
-    // The centre is green now: one frame as raw RGB.
-    const std::string pixel = dir + "/centre.rgb";
-    ASSERT_TRUE(toolmedia::Ffmpeg("-i '" + main + "' -vf crop=2:2:79:59 -frames:v 1 -f rawvideo -pix_fmt rgb24 '"
-                                  + pixel + "'"));
-    std::ifstream in(pixel, std::ios::binary);
-    const std::string rgb{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(rgb.size(), 12u);
-    EXPECT_LT(static_cast<unsigned char>(rgb[0]), 60);
-    EXPECT_GT(static_cast<unsigned char>(rgb[1]), 90);
-    EXPECT_TRUE(LeftInProgramFolder().empty());
-}
-
-TEST_F(OverlayPictureTest, AResultThatCannotBeMadeLeavesTheMainFileAlone)
-{
-    const std::string dir = testenv::MakeTempSubdir("overlay-fail");
-    const std::string main = dir + "/clip.mp4";
-    ASSERT_TRUE(toolmedia::MakeClip(main, 1, "mpeg4", ""));
-    const auto size = fs::file_size(main);
-    std::string why;
-    EXPECT_EQ(OverlayPicture(main, dir + "/missing.png", {}, &why), 0);
-    EXPECT_NE(why.find("status"), std::string::npos) << why;
-    EXPECT_EQ(fs::file_size(main), size);
-    EXPECT_FALSE(fs::exists(dir + "/clip%.mp4"));
-    EXPECT_TRUE(LeftInProgramFolder().empty());
-}
-
-class OverlayPictureNames : public OverlayPictureTest, public testing::WithParamInterface<const char*> {};
-
-TEST_P(OverlayPictureNames, AnyFileNameReachesTheFilterAsItIs)
-{
-    // The folder and the inset carry the characters the filter graph and its
-    // option values treat as their own.
-    const std::string dir = testenv::MakeTempSubdir("overlay names ' , : [x]; é");
-    const std::string main = dir + "/main clip's.mp4", inset = dir + "/" + GetParam();
-    ASSERT_TRUE(toolmedia::MakeClip(main, 1, "mpeg4", "aac"));
-    ASSERT_TRUE(toolmedia::RunFfmpegArgs({"-f", "lavfi", "-i", "color=c=green:s=40x30:r=25:d=1", "-c:v", "mpeg4", inset}));
-    std::string why;
-    ASSERT_EQ(OverlayPicture(main, inset, {}, &why), 1) << why;
-    const std::string pixel = dir + "/centre.rgb";
-    ASSERT_TRUE(toolmedia::RunFfmpegArgs(
-        {"-i", main, "-vf", "crop=2:2:79:59", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", pixel}));
-    std::ifstream in(pixel, std::ios::binary);
-    const std::string rgb{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(rgb.size(), 12u);
-    EXPECT_GT(static_cast<unsigned char>(rgb[1]), 90) << "no inset in the middle";
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, OverlayPictureNames,
-                         testing::Values("inset one.mp4", "it's.mp4", "a,b;c.mp4", "a:b.mp4", "say \"hi\".mp4",
-                                         "[mv]x.mp4", "back\\slash.mp4", "größe.mp4", "=equal%.mp4"));
 
 TEST(ToolOperations, MixAudioReplacesTheMainFileWithTheMix)
 {

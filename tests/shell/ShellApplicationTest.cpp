@@ -6,6 +6,7 @@
 #include "model/ProjectInfoJson.h"
 #include "model/TimeLineZonePart.h"
 #include "model/TimeLineZone.h"
+#include "preview/AudioSink.h"
 #include "shell/NavigatorDlg.h"
 #include "shell/ShellApplication.h"
 #include "shell/ShellCommands.h"
@@ -16,10 +17,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace shelltest;
 
@@ -114,6 +119,30 @@ TEST(ShellApplication, SaveNewAndOpenRoundTripThroughTheWindow)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("holiday.oxvan-Ostrel Vezud Ozuvo"));
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_TRUE(prompt.unexpected.empty());
+}
+
+// Without a sound server the window finds no device at start, and every
+// player with sound finds none either: one notice in the status bar, not one
+// from the window and another from the players.
+TEST(ShellApplication, NoSoundIsSaidExactlyOnce)
+{
+    ScriptedPrompt prompt;
+    CShellApplication shell(&prompt, false);
+    CMainFrame& window = shell.Window();
+    window.show();
+    ReportNoSound();  // the first player with sound
+    std::thread player([] { ReportNoSound(); });  // another, from its own thread
+    player.join();
+    ReportNoSound();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(window.StatusNotice()->text(), QString::fromStdU16String(ShellText::kNoSoundDevice));
+    EXPECT_FALSE(window.statusBar()->currentMessage().contains(QStringLiteral("sound")))
+        << window.statusBar()->currentMessage().toStdString();
+    int notices = 0;
+    for (const QLabel* label : window.statusBar()->findChildren<QLabel*>())
+        notices += label->text().contains(QStringLiteral("without sound")) ? 1 : 0;
+    EXPECT_EQ(notices, 1);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST(TemplatesWithFFmpeg, EveryFileTypeMakesAMovie)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         const std::string target = dir + "/movie-" + c.code + "." + c.extension;
-        ASSERT_EQ(RunTool(FillCmdFinalContainer(ToolPath(), StageClip(), target, *FindContainerType(c.code))), 1);
+        ASSERT_TRUE(
+            RunToolCommand(CommandFinalContainer(ToolPath(), StageClip(), target, *FindContainerType(c.code))).Succeeded());
         ExpectMovie(target, c.streams);
     }
     EXPECT_EQ(toolmedia::FrameRate(dir + "/movie-dat.dat"), "25/1");
@@ -62,26 +63,23 @@ TEST(TemplatesWithFFmpeg, ConversionsOfTheProductionSteps)
 {
     const std::string dir = testenv::MakeTempSubdir("steps");
     const std::string source = StageClip();
-    struct Case { const char* name; std::string line; std::string target; const char* streams; } cases[] = {
-        {"CmdToMpegPs29", FillCmdToMpegPs29(ToolPath(), source, dir + "/ps29.mpg"), dir + "/ps29.mpg",
+    struct Case { const char* name; ToolCommand command; std::string target; const char* streams; } cases[] = {
+        {"CmdToMpegPs29", CommandToMpegPs29(ToolPath(), source, dir + "/ps29.mpg"), dir + "/ps29.mpg",
          "mpeg1video,video\nmp2,audio\n"},
-        {"CmdToMpegPs", FillCmdToMpegPs(ToolPath(), source, dir + "/ps.mpg"), dir + "/ps.mpg",
+        {"CmdToMpegPs", CommandToMpegPs(ToolPath(), source, dir + "/ps.mpg"), dir + "/ps.mpg",
          "mpeg1video,video\nmp2,audio\n"},
-        {"CmdMpeg4Keyframes", FillCmdMpeg4Keyframes(ToolPath(), source, dir + "/key.mp4", 29), dir + "/key.mp4",
+        {"CmdMpeg4Keyframes", CommandMpeg4Keyframes(ToolPath(), source, dir + "/key.mp4", 29), dir + "/key.mp4",
          "mpeg4,video\nac3,audio\n"},
-        {"CmdMpeg4Sized", FillCmdMpeg4Sized(ToolPath(), source, dir + "/sized.mp4", 15, 160, 120),
-         dir + "/sized.mp4", "mpeg4,video\nac3,audio\n"},
-        {"CmdAc3Mp4", FillCmdAc3Mp4(ToolPath(), source, dir + "/ac3.mp4"), dir + "/ac3.mp4",
+        {"CmdAc3Mp4", CommandAc3Mp4(ToolPath(), source, dir + "/ac3.mp4"), dir + "/ac3.mp4",
          "h264,video\nac3,audio\n"},
-        {"CmdStageMp4", FillCmdStageMp4(ToolPath(), source, dir + "/staged.mp4", 12), dir + "/staged.mp4",
+        {"CmdStageMp4", CommandStageMp4(ToolPath(), source, dir + "/staged.mp4", 12), dir + "/staged.mp4",
          "mpeg4,video\nac3,audio\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(RunTool(c.line), 1);
+        ASSERT_TRUE(RunToolCommand(c.command).Succeeded());
         ExpectMovie(c.target, c.streams);
     }
-    EXPECT_EQ(toolmedia::VideoSize(dir + "/sized.mp4"), "160x120");
     // The stage copies the streams: the movie is at the production's frame
     // rate already, and nothing is encoded twice.
     EXPECT_EQ(toolmedia::FrameRate(dir + "/staged.mp4"), toolmedia::FrameRate(source));

@@ -1,4 +1,4 @@
-#include "production/TimeTexts.h"
+#include "model/TimeTexts.h"
 
 namespace {
 

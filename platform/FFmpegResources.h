@@ -1,6 +1,8 @@
 #pragma once
-// Owners of the FFmpeg objects the encoder library allocates: each pointer
-// frees its object with the matching FFmpeg call when it goes out of scope.
+// Owners of FFmpeg objects, for the encoder library, the preview's decoder and
+// production: each pointer frees its object with the matching FFmpeg call
+// when it goes out of scope. A header alone: whoever includes it links the
+// FFmpeg libraries itself.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>

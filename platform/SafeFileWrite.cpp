@@ -1,4 +1,4 @@
-#include "model/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,7 +50,37 @@ int CreateTemporary(const std::string& path, std::string* temp)
 
 }  // namespace
 
+bool WriteAllTo(int fd, const void* data, std::size_t size)
+{
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* reason)
+{
+    return WriteFileReplacing(
+        path,
+        [&](int fd, std::string* why) {
+            if (WriteAllTo(fd, bytes.data(), bytes.size()))
+                return true;
+            return Fail(why, "cannot write " + path, errno);
+        },
+        reason);
+}
+
+bool WriteFileReplacing(const std::string& path, const FileContentWriter& write, std::string* reason)
 {
     if (path.empty())
         return Fail(reason, "no file name", ENOENT);
@@ -65,18 +95,10 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
     if (::stat(path.c_str(), &existing) == 0)
         ::fchmod(fd, existing.st_mode & 07777);
 
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return Fail(reason, "cannot write " + path, error);
-        }
-        written += static_cast<std::size_t>(n);
+    if (!write(fd, reason)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
     }
     if (::fsync(fd) != 0) {
         const int error = errno;

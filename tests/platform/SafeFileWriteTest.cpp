@@ -2,7 +2,7 @@
 // thread creating files meanwhile must get the user's mask), and the written
 // file has the mode a plain create would give, or the mode of the file it
 // replaces.
-#include "model/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
