@@ -98,17 +98,18 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Tests whose code starts threads, under ThreadSanitizer; only they are built
-# in its folder. The production and player tests are the ones proven clean so
-# far; the import, editing and window tests (test_library test_editing
-# test_shell) start threads too and join this list once a run of them is
-# clean (make test-tsan TSAN_TESTS="test_library ...").
+# in its folder: the production, player, import (the importer's worker),
+# editing and window tests (the update checker's worker, autosave, the exports
+# and the program started beside them).
 # TSAN_EXCLUDE: tests left out of that leg (a ctest -E expression). The
 # preview's comparison with the exported movie runs the exporter as a child
 # process, which crashed once in three runs there inside libswscale, reading
-# past the end of an unpadded frame buffer: out until that is mended.
+# past the end of an unpadded frame buffer: out until that is mended. The 3000
+# random edits of one window on one thread take over 20 minutes under the
+# sanitizer with no second thread to watch (the other legs run them).
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= test_production test_preview
-TSAN_EXCLUDE ?= ^PreviewMode\.FramesAgreeWithTheExportedMovie$$
+TSAN_TESTS ?= test_production test_preview test_library test_editing test_shell
+TSAN_EXCLUDE ?= ^(PreviewMode\.FramesAgreeWithTheExportedMovie|RandomEdits\.EveryStepLeavesTheTimelineWholeAndUndoable)$$
 TSAN_ENV = QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 empty :=

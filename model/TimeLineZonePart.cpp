@@ -7,6 +7,7 @@
 #include "model/VideoPassMediaPart.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -314,11 +315,23 @@ void CTimeLineZonePart::Clear()
 void CTimeLineZonePart::Restore(const std::vector<CMediaPart*>& parts, const std::vector<PartGeometry>& geometries,
                                 std::int32_t zoomScale)
 {
+    // The held parts by address: taking each one out of the list by a search
+    // and an erase made an undo step quadratic in the track's length (and a
+    // whole undo of a long track cubic). A taken slot stays empty until the
+    // end; the ones left then go to the pool in their order, as before.
+    std::unordered_map<const CMediaPart*, std::size_t> held;
+    held.reserve(m_items.size());
+    for (std::size_t k = 0; k < m_items.size(); ++k)
+        held.emplace(m_items[k].get(), k);
     std::vector<std::unique_ptr<CMediaPart>> restored;
     restored.reserve(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         // Only parts we can find alive are taken; the pointers are compared, never followed.
-        std::unique_ptr<CMediaPart> part = Release(parts[i]);
+        std::unique_ptr<CMediaPart> part;
+        if (const auto it = held.find(parts[i]); it != held.end()) {
+            part = std::move(m_items[it->second]);
+            held.erase(it);
+        }
         if (!part)
             part = m_owner.Reclaim(parts[i]);
         if (!part)
@@ -338,7 +351,8 @@ void CTimeLineZonePart::Restore(const std::vector<CMediaPart*>& parts, const std
         restored.push_back(std::move(part));
     }
     for (auto& leaving : m_items)
-        m_owner.AddToPool(std::move(leaving));
+        if (leaving)
+            m_owner.AddToPool(std::move(leaving));
     m_items = std::move(restored);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/DeviceContext.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <cstdio>
@@ -58,18 +59,20 @@ inline WaveReplayResult ReplayWaveFile(std::span<const std::uint8_t> bytes, cons
             for (const RECT& r : rects)
                 result.drawOk = wave.DrawWaveform(dc, r) == 1 && result.drawOk;
         }
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (qRgb(0, 0, 0) == row[x])
-                    continue;
-                bool inside = false;
-                for (const RECT& r : rects)
-                    inside = inside || (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom);
-                if (!inside)
-                    result.inRect = false;
-            }
+        // The rectangles (edges included) are blacked out again: what is left
+        // must be the black canvas. The toolkit compares, not a loop over the
+        // pixels here, which under the fuzzer's instrumentation took most of
+        // every run.
+        {
+            QPainter painter(&image);
+            for (const RECT& r : rects)
+                if (r.right >= r.left && r.bottom >= r.top)
+                    painter.fillRect(QRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1), Qt::black);
         }
+        QImage blank(image.size(), image.format());
+        blank.fill(Qt::black);
+        if (image != blank)
+            result.inRect = false;
     } catch (const WaveErrors::Error&) {
     }
     std::remove(path.c_str());

@@ -1,5 +1,6 @@
 #include "tests/library/LibraryTestSupport.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QColor>
@@ -8,11 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -24,23 +20,13 @@ void RecordingPrompt::ShowMessage(const std::u16string& caption, const std::u16s
                           QString::fromStdU16String(text).toStdString());
 }
 
-// Started with posix_spawn rather than QProcess: Qt's child start is not built
-// with ThreadSanitizer and leaves it blind to the main thread's later locks.
 int RunProgram(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    testproc::Child child;
+    if (!child.Start(program, args))
         return -2;  // as QProcess::execute: the program could not be started
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    child.Wait(-1);
+    return child.ExitCode();
 }
 
 const Media& TestMedia()

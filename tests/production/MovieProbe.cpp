@@ -1,15 +1,11 @@
 #include "tests/production/MovieProbe.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,51 +16,13 @@ namespace movieprobe {
 namespace {
 
 // Runs the program with the arguments (no shell), its standard output, and its
-// errors too when `mergeErrors`, into `out`. Started here rather than through
-// QProcess: the toolkit's way of starting a child is not built with
-// ThreadSanitizer and leaves it blind to this thread's locks afterwards, so
-// every later test in the process would report races that are not there.
+// errors too when `mergeErrors`, into `out`.
 int Spawn(const std::string& program, const std::vector<std::string>& args, std::string* out, bool mergeErrors)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    if (mergeErrors)
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n > 0)
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close(fds[0]);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const testproc::Result run = testproc::Run(program, args, {}, -1, mergeErrors);
     if (out)
-        *out = std::move(bytes);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        *out = run.out;
+    return run.finished ? run.status : -1;
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 #include "production/MediaMaker.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/production/ProductionTestItems.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +27,12 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     const std::string media = testenv::MakeTempSubdir("cancel-media");
     const std::string longVideo = media + "/long.mp4";
     ASSERT_TRUE(movieprobe::MakeLongClip(longVideo, 120));
-    // Someone else's ffmpeg, which cancelling must leave alone.
-    QProcess other;
-    other.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "60", "-f", "null", "-"});
-    ASSERT_TRUE(other.waitForStarted());
+    // Someone else's ffmpeg, which cancelling must leave alone. Read in real
+    // time (-re): at full speed its minute of silence is done in a tenth of a
+    // second, long before the cancel.
+    testproc::Child other;
+    ASSERT_TRUE(other.Start("ffmpeg",
+                            {"-v", "error", "-re", "-f", "lavfi", "-i", "anullsrc", "-t", "60", "-f", "null", "-"}));
 
     const std::string folder = testenv::MakeTempSubdir("cancel-movie");
     auto video = MakeClip(MediaKind::Video, longVideo, 0, 120000);
@@ -65,10 +66,9 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(text.find("muxing overhead"), std::string::npos) << text.substr(text.size() > 500 ? text.size() - 500 : 0);
     EXPECT_TRUE(fs::is_empty(folder));
-    EXPECT_EQ(other.state(), QProcess::Running);
+    EXPECT_TRUE(other.Running());
     EXPECT_TRUE(testenv::HasChildNamed("ffmpeg"));  // the other one
-    other.kill();
-    other.waitForFinished();
+    other.Kill();
 }
 
 TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)

@@ -5,13 +5,12 @@
 #include "shell/ScreenshotMode.h"
 #include "shell/UploadVideoWeb.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 
@@ -182,16 +181,10 @@ TEST(ScreenshotMode, ParsesItsArguments)
 TEST(ScreenshotMode, TheProgramWritesItsWindowWithoutADisplay)
 {
     const std::string out = testenv::MakeTempSubdir("screenshot") + "/window.png";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString(ProgramFolder::DataFile("oxv+")),
-                  {QStringLiteral("--screenshot"), QString::fromStdString(out), QStringLiteral("--size"),
-                   QStringLiteral("1024x700")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const testproc::Result run = testproc::Run(ProgramFolder::DataFile("oxv+"), {"--screenshot", out, "--size", "1024x700"},
+                                               testproc::Environment::WithoutDisplay(), 60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err;
     const QImage picture(QString::fromStdString(out));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(1024, 700));

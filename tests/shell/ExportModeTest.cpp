@@ -1,5 +1,6 @@
 #include "shell/ExportMode.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -117,12 +118,8 @@ TEST(MovieExportMode, AFolderThatDoesNotExistFails)
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,35 +139,32 @@ struct ExportRun {
     std::string err;
 };
 
-std::unique_ptr<QProcess> StartExport(const QStringList& args)
+std::unique_ptr<testproc::Child> StartExport(const QStringList& args)
 {
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process->setProcessEnvironment(env);
-    process->start(QString::fromStdString(ProgramFolder::DataFile("oxv+")), QStringList{"--export"} + args);
+    auto process = std::make_unique<testproc::Child>();
+    std::vector<std::string> all{"--export"};
+    for (const QString& a : args)
+        all.push_back(a.toStdString());
+    EXPECT_TRUE(process->Start(ProgramFolder::DataFile("oxv+"), all, testproc::Environment::WithoutDisplay()));
     return process;
 }
 
-ExportRun Finish(QProcess& process)
+ExportRun Finish(testproc::Child& process)
 {
     ExportRun run;
-    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.Wait(180000) || process.ExitCode() < 0)
         return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
+    run.status = process.ExitCode();
+    run.out = process.Out();
+    run.err = process.Err();
     return run;
 }
 
 double Duration(const std::string& path)
 {
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
-                            QString::fromStdString(path)});
-    probe.waitForFinished(60000);
-    return probe.readAllStandardOutput().trimmed().toDouble();
+    const testproc::Result probe =
+        testproc::Run("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path}, {}, 60000);
+    return QByteArray::fromStdString(probe.out).trimmed().toDouble();
 }
 
 std::vector<std::string> Contents(const std::string& folder)
@@ -237,32 +231,15 @@ TEST(ExportExecutable, TwoExportsAtOnceBothMakeTheirOwnMovie)
 // as they are); standard output and error go to files.
 ExportRun RunBytes(const std::vector<std::string>& args)
 {
-    const std::string folder = testenv::MakeTempSubdir("run");
-    const std::string outPath = folder + "/out", errPath = folder + "/err";
-    const std::string program = ProgramFolder::DataFile("oxv+");
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    testproc::Child child;
     ExportRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream o(outPath), e(errPath);
-    run.out.assign(std::istreambuf_iterator<char>(o), {});
-    run.err.assign(std::istreambuf_iterator<char>(e), {});
+    if (!child.Start(ProgramFolder::DataFile("oxv+"), args, testproc::Environment::WithoutDisplay()))
+        return run;
+    if (!child.Wait(180000))
+        child.Kill();
+    run.status = child.Crashed() ? 128 + child.KilledBy() : child.ExitCode();
+    run.out = child.Out();
+    run.err = child.Err();
     return run;
 }
 
@@ -354,11 +331,11 @@ TEST(ExportExecutable, MissingMediaAndUnknownTransitionsAreSaidNotLeftOut)
 std::string MakeClip(const std::string& folder, int seconds)
 {
     const std::string clip = folder + "/long.mp4";
-    QProcess tool;
-    tool.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                          QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-c:v", "mpeg4",
-                          QString::fromStdString(clip)});
-    tool.waitForFinished(120000);
+    const testproc::Result tool =
+        testproc::Run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=320x240:rate=25:duration=" + std::to_string(seconds), "-c:v", "mpeg4",
+                                 clip});
+    EXPECT_EQ(tool.status, 0) << tool.err;
     return clip;
 }
 
@@ -405,8 +382,8 @@ TEST(ExportExecutable, AStoppedOrKilledExportLeavesNoToolAndNoFiles)
         SCOPED_TRACE(signal);
         auto process = StartExport({to + "/p.oxvan", "--to", to, "--name", "m", "--type", "avi", "--size",
                                     "640*480", "--fps", "25"});
-        ASSERT_TRUE(process->waitForStarted());
-        const pid_t pid = pid_t(process->processId());
+        const pid_t pid = process->Pid();
+        ASSERT_GT(pid, 0);
         // Stopped while the tool converts the clip.
         std::vector<pid_t> tools;
         for (int i = 0; i < 3000 && tools.empty(); ++i) {
@@ -415,12 +392,12 @@ TEST(ExportExecutable, AStoppedOrKilledExportLeavesNoToolAndNoFiles)
         }
         ASSERT_FALSE(tools.empty()) << "no tool was started";
         ::kill(pid, signal);
-        ASSERT_TRUE(process->waitForFinished(60000));
+        ASSERT_TRUE(process->Wait(60000));
         if (signal == SIGKILL) {
-            EXPECT_EQ(process->exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(process->KilledBy(), SIGKILL);
         } else {
-            EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(process->exitCode(), 128 + signal) << process->readAllStandardError().toStdString();
+            EXPECT_FALSE(process->Crashed());
+            EXPECT_EQ(process->ExitCode(), 128 + signal) << process->Err();
         }
         for (const pid_t tool : tools) {
             bool ended = false;

@@ -4,13 +4,12 @@
 #include "shell/CommandLine.h"
 #include "shell/ProjectInfoMode.h"
 #include "tests/model/ProjectTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -43,18 +42,17 @@ Outcome Info(const std::vector<std::string>& args)
 // The real executable, with no display of any kind in its environment.
 Outcome Executable(const QStringList& args)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString(ProgramFolder::DataFile("oxv+")), args);
+    std::vector<std::string> all;
+    for (const QString& a : args)
+        all.push_back(a.toStdString());
+    const testproc::Result result =
+        testproc::Run(ProgramFolder::DataFile("oxv+"), all, testproc::Environment::WithoutDisplay(), 60000);
     Outcome run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    if (!result.finished)
         return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
+    run.status = result.status;
+    run.out = result.out;
+    run.err = result.err;
     return run;
 }
 

@@ -22,6 +22,7 @@
 #include "tests/production/MovieProbe.h"
 #include "tests/shell/ShellTestDrops.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,12 +92,10 @@ bool WaitUntil(const std::function<bool()>& done, int seconds)
 
 std::string InfoOf(const std::string& project)
 {
-    QProcess info;
-    info.start(QString::fromStdString(ProgramFolder::DataFile("oxv+")),
-               {QStringLiteral("--info"), QString::fromStdString(project)});
-    if (!info.waitForFinished(60000) || info.exitCode() != 0)
-        return "failed: " + info.readAllStandardError().toStdString();
-    return info.readAllStandardOutput().toStdString();
+    const testproc::Result info = testproc::Run(ProgramFolder::DataFile("oxv+"), {"--info", project}, {}, 60000);
+    if (info.status != 0)
+        return "failed: " + info.err;
+    return info.out;
 }
 
 TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)

@@ -3,16 +3,16 @@
 #include "shell/ServiceModes.h"
 #include "shell/SingleInstance.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,24 +96,18 @@ TEST(ServiceModes, KillProcessEndsOnlyProcessesOfThisProgramFile)
     fs::copy_file("/bin/sleep", program);
     fs::copy_file("/bin/sleep", dir + "/OXV+helper");
     fs::copy_file("/bin/sleep", dir + "/other/oxv+");
-    QProcess copy, helper, sameName;
-    copy.start(QString::fromStdString(program), {QStringLiteral("60")});
-    helper.start(QString::fromStdString(dir + "/OXV+helper"), {QStringLiteral("60")});
-    sameName.start(QString::fromStdString(dir + "/other/oxv+"), {QStringLiteral("60")});
-    ASSERT_TRUE(copy.waitForStarted());
-    ASSERT_TRUE(helper.waitForStarted());
-    ASSERT_TRUE(sameName.waitForStarted());
+    testproc::Child copy, helper, sameName;
+    ASSERT_TRUE(copy.Start(program, {"60"}));
+    ASSERT_TRUE(helper.Start(dir + "/OXV+helper", {"60"}));
+    ASSERT_TRUE(sameName.Start(dir + "/other/oxv+", {"60"}));
 
     EXPECT_EQ(KillOtherCopies(program), 1);
-    EXPECT_TRUE(copy.waitForFinished(5000));
-    EXPECT_EQ(copy.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(helper.state(), QProcess::Running);
-    EXPECT_EQ(sameName.state(), QProcess::Running);
+    EXPECT_TRUE(copy.Wait(5000));
+    EXPECT_TRUE(copy.Crashed());
+    EXPECT_TRUE(helper.Running());
+    EXPECT_TRUE(sameName.Running());
     EXPECT_EQ(KillOtherCopies(program), 0);
-    for (QProcess* p : {&helper, &sameName}) {
-        p->kill();
-        p->waitForFinished();
-    }
+    // The helpers are killed as their objects go.
 }
 
 TEST(SingleInstance, ASecondStartHandsItsFileToTheFirst)
@@ -167,31 +161,23 @@ TEST(SingleInstance, NobodyToHandTheFileToIsToldToTheCaller)
 
 TEST(SingleInstance, TheRealProgramStartsOnce)
 {
-    const QString program = QString::fromStdString(ProgramFolder::DataFile("oxv+"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted());
+    const std::string program = ProgramFolder::DataFile("oxv+");
+    const testproc::Environment env{{}, {{"QT_QPA_PLATFORM", "offscreen"}}};
+    testproc::Child first;
+    ASSERT_TRUE(first.Start(program, {}, env));
     const QString socket = CSingleInstance().SocketPath();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
 
     const std::string project = testenv::MakeTempSubdir("second") + "/handed.oxvan";
-    for (const QStringList& args : {QStringList{QString::fromStdString(project)}, QStringList{}}) {
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(program, args);
-        ASSERT_TRUE(second.waitForFinished(20000));
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{project}, std::vector<std::string>{}}) {
+        const testproc::Result second = testproc::Run(program, args, env, 20000);
+        ASSERT_TRUE(second.finished);
+        EXPECT_EQ(second.status, 0) << second.err;
     }
-    EXPECT_EQ(first.state(), QProcess::Running);
-    first.terminate();
-    if (!first.waitForFinished(5000)) {
-        first.kill();
-        first.waitForFinished();
-    }
+    EXPECT_TRUE(first.Running());
+    first.Signal(SIGTERM);
+    if (!first.Wait(5000))
+        first.Kill();
 }
 
 TEST(LogoWindow, ShowsForThreeSecondsThenHides)
