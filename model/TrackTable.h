@@ -70,8 +70,10 @@ constexpr int StoragePositionOf(std::int32_t type)
 
 constexpr std::string_view Label(std::int32_t type)
 {
-    const TrackRow* row = RowOf(type);
-    return row ? row->label : std::string_view{};
+    for (const TrackRow& row : kTable)
+        if (row.type == type)
+            return row.label;
+    return {};
 }
 
 constexpr std::array<std::int32_t, kCount> StorageOrder()
