@@ -14,8 +14,8 @@
 #include "model/VideoPassMediaPart.h"
 #include "platform/CxImage.h"
 #include "platform/ProgramFolder.h"
-#include "production/FrameRenderers.h"
 #include "production/FrameTiming.h"
+#include "render/VideoEffect.h"
 #include "production/MediaFileProcess.h"
 #include "production/MediaMaker.h"
 
@@ -104,9 +104,13 @@ constexpr int kFps = 25;
 std::vector<uint8_t> FrameAt(const std::string& path, double seconds)
 {
     QProcess process;
+    // Exact colours, and the chroma as stored (each sample over its 2 x 2
+    // pixels, not blurred over sharp edges): the scaler's default path sits
+    // a level or two low and would be counted against the movie.
     process.start("ffmpeg", {"-v", "error", "-ss", QString::number(seconds, 'f', 3), "-i",
                              QString::fromStdString(path), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                             "-s", QString("%1x%2").arg(kW).arg(kH), "-"});
+                             "-s", QString("%1x%2").arg(kW).arg(kH), "-sws_flags",
+                             "neighbor+accurate_rnd+full_chroma_int", "-"});
     process.waitForFinished(-1);
     const QByteArray bytes = process.readAllStandardOutput();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
@@ -134,7 +138,7 @@ void Effect(std::vector<uint8_t>& rgb, int effect, int step, int steps)
     }
     CxImage picture;
     picture.CreateFromArray(bgr.data(), kW, kH, kW * 3, true);
-    FrameRenderers::ApplyEffect(picture, effect, step, steps);
+    ApplyVideoEffect(picture, effect, step, steps);
     picture.CopyToArray(bgr.data(), kW * 3, true);
     for (size_t i = 0; i < rgb.size(); i += 3) {
         rgb[i] = bgr[i + 2];

@@ -9,14 +9,19 @@
 // as MLT XML (the fade as a dissolve of the clip's next second over the
 // picture, the title as a text filter); oxv+ as its own tracks.
 //
-//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--route onepass,stages] [--keep] [seconds...]
+//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--route onepass,stages] [--pieces MS] [--keep]
+//                                      [seconds...]
 //
 // --route names the ways oxv+ produces (one pass, or the stages one after
 // another); several, separated by commas, run in the same turns: before and
-// after in one run.
+// after in one run. --pieces MS cuts each timeline into items of MS
+// milliseconds (each with a music item under it) and runs oxv+ alone: its
+// memory against the number of items.
 //
 // Both outputs are checked (length, streams, one picture) before a figure is
-// believed. melt comes from tools/setup-debian.sh (package "melt").
+// believed. The first run's movies are also measured against their sources:
+// luma and chroma PSNR where nothing is drawn, and the video's bit rate.
+// melt comes from tools/setup-debian.sh (package "melt").
 #include "model/ImageMediaPart.h"
 #include "model/MediaKind.h"
 #include "model/SubTitleMediaPart.h"
@@ -162,7 +167,11 @@ std::unique_ptr<CMediaPart> Clip(int kind, const std::string& path, int64_t star
 
 // The child that produces with oxv+: prints its own peak memory and that of
 // the tools it ran, in kB.
-int ProduceWithOxv(const std::string& dir, int units, const std::string& route, int threads, const std::string& out)
+// With `pieceMs`, the same length is cut into many short items instead: clip,
+// picture and bars in turn on the Video track, each clip with its sound, and
+// a music item under each piece (memory against the number of items).
+int ProduceWithOxv(const std::string& dir, int units, const std::string& route, int threads, const std::string& out,
+                   int pieceMs)
 {
     Media m;
     m.clip = dir + "/clip.mp4";
@@ -175,7 +184,15 @@ int ProduceWithOxv(const std::string& dir, int units, const std::string& route, 
         return parts.back().get();
     };
     ProductionTracks tracks;
-    for (int u = 0; u < units; ++u) {
+    const int64_t totalMs = int64_t(units) * kUnitSeconds * 1000;
+    for (int64_t at = 0, i = 0; pieceMs > 0 && at < totalMs; at += pieceMs, ++i) {
+        const int64_t end = std::min(totalMs, at + pieceMs);
+        const int kind = i % 3 == 1 ? MediaKind::Picture : MediaKind::Video;
+        const std::string& path = i % 3 == 0 ? m.clip : i % 3 == 1 ? m.picture : m.bars;
+        tracks.video.push_back(keep(Clip(kind, path, at, end)));
+        tracks.music.push_back(keep(Clip(MediaKind::Audio, m.music, at, end)));
+    }
+    for (int u = 0; pieceMs <= 0 && u < units; ++u) {
         const int64_t at = int64_t(u) * kUnitSeconds * 1000;
         CMediaPart* clip = keep(Clip(MediaKind::Video, m.clip, at, at + 10000));
         CMediaPart* picture = keep(Clip(MediaKind::Picture, m.picture, at + 10000, at + 15000));
@@ -279,7 +296,7 @@ std::string MeltXml(const Media& m, int units)
 // --- checks ------------------------------------------------------------------
 
 // Length, streams and one picture of an output: "" when it is right.
-std::string CheckOutput(const std::string& path, double seconds)
+std::string CheckOutput(const std::string& path, double seconds, bool lookAtPicture)
 {
     const std::string streams = Capture({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,channels",
                                          "-of", "csv=p=0", path});
@@ -290,6 +307,8 @@ std::string CheckOutput(const std::string& path, double seconds)
     const double d = std::atof(duration.c_str());
     if (std::fabs(d - seconds) > 0.1)
         return "length " + duration;
+    if (!lookAtPicture)
+        return {};
     // 12.5 s lies in the picture: its colour.
     const std::string rgb = Capture({"ffmpeg", "-v", "error", "-ss", "12.5", "-i", path, "-frames:v", "1", "-vf",
                                      "scale=1:1:flags=area", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
@@ -301,6 +320,75 @@ std::string CheckOutput(const std::string& path, double seconds)
     if (dr + dg + db > 24)
         return "the picture at 12.5 s is not the picture's colour";
     return {};
+}
+
+// Luma and chroma PSNR of a stretch of a movie against its source, from
+// the tool's psnr filter (mean squared error per plane over the frames).
+struct PlanePsnr {
+    bool ok = false;
+    double y = 0, u = 0, v = 0;
+};
+
+PlanePsnr PsnrOf(const std::string& movie, double from, double to, const std::vector<std::string>& source,
+                 double sourceFrom)
+{
+    auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", value);
+        return std::string(text);
+    };
+    std::vector<std::string> args{"ffmpeg", "-v", "error", "-i", movie};
+    args.insert(args.end(), source.begin(), source.end());
+    // The source in the movie's format by the exact conversion (a JPEG is
+    // full-range: it is brought to studio range as both programs do).
+    args.insert(args.end(),
+                {"-filter_complex",
+                 "[0:v]trim=start=" + number(from) + ":end=" + number(to) + ",setpts=PTS-STARTPTS[a];[1:v]trim=start=" +
+                     number(sourceFrom) + ":end=" + number(sourceFrom + to - from) +
+                     ",setpts=PTS-STARTPTS,scale=flags=bicubic+accurate_rnd:out_range=tv,format=yuv420p[b];"
+                     "[a][b]psnr=stats_file=-",
+                 "-f", "null", "-"});
+    std::istringstream lines(Capture(args));
+    double mse[3] = {0, 0, 0};
+    int frames = 0;
+    for (std::string line; std::getline(lines, line);) {
+        double y = 0, u = 0, v = 0;
+        const size_t at = line.find("mse_y:");
+        if (at == std::string::npos || std::sscanf(line.c_str() + at, "mse_y:%lf mse_u:%lf mse_v:%lf", &y, &u, &v) != 3)
+            continue;
+        mse[0] += y, mse[1] += u, mse[2] += v;
+        ++frames;
+    }
+    PlanePsnr p;
+    if (frames == 0)
+        return p;
+    auto db = [frames](double sum) {
+        const double m = sum / frames;
+        return m <= 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / m);
+    };
+    p.ok = true;
+    p.y = db(mse[0]), p.u = db(mse[1]), p.v = db(mse[2]);
+    return p;
+}
+
+// The stretches of the first unit nothing is drawn on, each against its
+// source, and the video's bit rate. The clip twice: before the title, and
+// after it (there the encoder still carries what each program drew, and the
+// two titles differ).
+std::string QualityOf(const std::string& movie, const Media& m)
+{
+    const PlanePsnr early = PsnrOf(movie, 0, 3, {"-i", m.clip}, 0);
+    const PlanePsnr clip = PsnrOf(movie, 6, 10, {"-i", m.clip}, 6);
+    const PlanePsnr picture =
+        PsnrOf(movie, 11, 15, {"-loop", "1", "-framerate", std::to_string(kFps), "-t", "5", "-i", m.picture}, 0);
+    const PlanePsnr bars = PsnrOf(movie, 15, 20, {"-i", m.bars}, 0);
+    const std::string rate = Capture({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                      "stream=bit_rate", "-of", "csv=p=0", movie});
+    char text[240];
+    std::snprintf(text, sizeof text, "%5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %5.2f/%5.2f/%5.2f  %6.0f",
+                  early.y, early.u, early.v, clip.y, clip.u, clip.v, picture.y, picture.u, picture.v, bars.y, bars.u,
+                  bars.v, std::atof(rate.c_str()) / 1000);
+    return early.ok && clip.ok && picture.ok && bars.ok ? text : "could not be measured";
 }
 
 double Median(std::vector<double> v)
@@ -318,13 +406,15 @@ int main(int argc, char** argv)
         QGuiApplication app(argc, argv);
         const std::string dir = argv[2];
         ProgramFolder::OverrideForTesting(ProgramFolder::Path(), dir + "/writable");
-        return ProduceWithOxv(dir, std::atoi(argv[3]), argv[4], std::atoi(argv[5]), argv[6]);
+        return ProduceWithOxv(dir, std::atoi(argv[3]), argv[4], std::atoi(argv[5]), argv[6],
+                              argc >= 8 ? std::atoi(argv[7]) : 0);
     }
     QGuiApplication app(argc, argv);
     int runs = 3;
     int threads = 2;
     std::string route = "onepass";
     bool keep = false;
+    int pieceMs = 0;
     std::vector<int> lengths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -334,6 +424,8 @@ int main(int argc, char** argv)
             threads = std::atoi(argv[++i]);
         else if (a == "--route" && i + 1 < argc)
             route = argv[++i];
+        else if (a == "--pieces" && i + 1 < argc)
+            pieceMs = std::max(0, std::atoi(argv[++i]));
         else if (a == "--keep")
             keep = true;
         else
@@ -374,6 +466,7 @@ int main(int argc, char** argv)
             std::string name;  // "melt" or a route
             std::vector<double> wall, cpu;
             long peak = 0, own = 0, tools = 0;
+            std::string quality;  // of its first run's movie
             bool wrong = false;  // a check of its movie failed
         };
         std::vector<Side> sides(1 + routes.size());
@@ -386,6 +479,8 @@ int main(int argc, char** argv)
             for (size_t turn = 0; turn < sides.size(); ++turn) {
                 Side& side = sides[(turn + size_t(run)) % sides.size()];
                 const bool melt = side.name == "melt";
+                if (melt && pieceMs > 0)
+                    continue;  // oxv+ alone: its memory against the number of items
                 const std::string out = dir + "/" + side.name + ".mp4";
                 const std::vector<std::string> args =
                     melt ? std::vector<std::string>{"melt", "-silent", xml, "-consumer", "avformat:" + out,
@@ -393,9 +488,12 @@ int main(int argc, char** argv)
                                                     "ab=128k", "frequency=44100", "channels=2",
                                                     "threads=" + std::to_string(threads), "real_time=-2"}
                          : std::vector<std::string>{self, "--produce", dir, std::to_string(units), side.name,
-                                                    std::to_string(threads), out};
+                                                    std::to_string(threads), out, std::to_string(pieceMs)};
                 const RunResult r = Measure(args, dir + "/" + side.name + ".log");
-                const std::string problem = r.ok ? CheckOutput(out, units * kUnitSeconds) : "did not finish";
+                const std::string problem =
+                    r.ok ? CheckOutput(out, units * kUnitSeconds, pieceMs <= 0) : "did not finish";
+                if (problem.empty() && run == 0 && pieceMs <= 0)
+                    side.quality = QualityOf(out, media);
                 std::remove(out.c_str());
                 if (!problem.empty()) {
                     // A wrong movie is reported; its times count only when it
@@ -427,6 +525,12 @@ int main(int argc, char** argv)
                         o.name.c_str(), ow, mw, oc, mc, mw > 0 ? ow / mw : 0, mc > 0 ? oc / mc : 0,
                         o.own / 1024.0, o.tools / 1024.0, m.peak / 1024.0,
                         o.wrong || m.wrong ? "  (a movie failed its check, see above)" : "");
+        }
+        if (pieceMs <= 0) {
+            std::printf("%8s %-8s PSNR against the sources, first unit (dB, y/u/v): clip 0-3 s, clip 6-10 s, "
+                        "picture 11-15 s, bars 15-20 s; video kb/s\n", "", "");
+            for (const Side& side : sides)
+                std::printf("%8s %-8s %s\n", "", side.name.c_str(), side.quality.c_str());
         }
         std::fflush(stdout);
     }

@@ -13,7 +13,7 @@ const VideoBrowserCatalogue& CVideoPassDialog::PassCatalogue()
         static_cast<int>(catalogue::VideoPassNames.size()),
         DragKind::Transition,
         PreviewSource::TransitionBrowser,
-        7,  // the first offered transition, "Split,Vertical"
+        OfferedVideoPasses().front() + 1,  // the first offered transition
         [](int id) { return catalogue::VideoPassNames[static_cast<std::size_t>(id)]; },
         OfferedVideoPasses,
         VideoPassAtListPosition,

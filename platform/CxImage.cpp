@@ -2,6 +2,7 @@
 
 #include "platform/CpuClones.h"
 #include "platform/DeviceContext.h"
+#include "platform/RawFrame.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -579,8 +580,8 @@ bool CxImage::Flip(bool, bool flipAlpha)
 {
     if (!IsValid())
         return false;
-    for (int top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(GetBits(top), GetBits(top) + m_stride, GetBits(bottom));
+    RawFrame rows{GetBits(0), m_width, m_height, static_cast<std::size_t>(m_stride), PixelOrder::BGR, RowOrder::BottomUp};
+    FlipRows(rows);
     if (flipAlpha && HasAlpha())
         for (int top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(m_alpha.begin() + static_cast<std::ptrdiff_t>(top) * m_width,

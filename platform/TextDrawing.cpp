@@ -201,31 +201,90 @@ void ShadeCoverage(const uchar* from, QRgb* to, int count, unsigned red, unsigne
     }
 }
 
+// The last large glyphs coloured, per thread: a scrolling title draws the
+// same glyphs in the same colour frame after frame, and colouring them again
+// cost more than blending them. A glyph is kept the second time it is asked
+// for: a stretching or fading title asks for a new one every frame, and for
+// those only the visible part is coloured, into a buffer. Keyed by the mask's
+// image (masks are shared, never changed) and the colour.
+class ColouredGlyphs {
+public:
+    // The whole glyph coloured, or null when it is not worth keeping yet.
+    const QImage* Get(const QImage& coverage, QRgb colour)
+    {
+        const Key key{coverage.cacheKey(), colour};
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].key == key) {
+                std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return &m_entries.front().image;
+            }
+        }
+        if (std::find(m_asked.begin(), m_asked.end(), key) == m_asked.end()) {
+            if (m_asked.size() == kKept)
+                m_asked.pop_back();
+            m_asked.insert(m_asked.begin(), key);
+            return nullptr;
+        }
+        QImage image(coverage.width(), coverage.height(), QImage::Format_ARGB32_Premultiplied);
+        Shade(coverage, QPoint(0, 0), image, colour);
+        m_bytes += image.sizeInBytes();
+        while (!m_entries.empty() && (m_bytes > kBudgetBytes || m_entries.size() >= kKept)) {
+            m_bytes -= m_entries.back().image.sizeInBytes();
+            m_entries.pop_back();
+        }
+        m_entries.insert(m_entries.begin(), Entry{key, std::move(image)});
+        return &m_entries.front().image;
+    }
+
+    // Colours the coverage from `from` on into `to`, whole.
+    static void Shade(const QImage& coverage, QPoint from, QImage& to, QRgb colour)
+    {
+        for (int y = 0; y < to.height(); ++y)
+            ShadeCoverage(coverage.constScanLine(from.y() + y) + from.x(), reinterpret_cast<QRgb*>(to.scanLine(y)),
+                          to.width(), static_cast<unsigned>(qRed(colour)), static_cast<unsigned>(qGreen(colour)),
+                          static_cast<unsigned>(qBlue(colour)), static_cast<unsigned>(qAlpha(colour)));
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    static constexpr qsizetype kBudgetBytes = 16 << 20;
+    using Key = std::pair<qint64, QRgb>;
+    struct Entry {
+        Key key;
+        QImage image;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<Key> m_asked;
+    qsizetype m_bytes = 0;
+};
+
 // Draws a cached large glyph: only the part inside `visibleDevice` is
-// coloured and blended, through the painter's clip.
+// blended, through the painter's clip.
 void DrawLargeGlyph(QPainter& painter, const GlyphMask& mask, QPoint at, const QRect& visibleDevice)
 {
     const QRect placed(at + mask.offset, mask.coverage.size());
     const QRect shown = placed.intersected(visibleDevice);
     if (shown.isEmpty())
         return;
-    const QColor colour = painter.pen().color();
-    // Coloured in a buffer kept per thread: a fresh picture per glyph and
-    // frame costs more than colouring it.
-    thread_local QImage buffer;
-    if (buffer.width() < shown.width() || buffer.height() < shown.height())
-        buffer = QImage(std::max(buffer.width(), shown.width()), std::max(buffer.height(), shown.height()),
-                        QImage::Format_ARGB32_Premultiplied);
-    QImage coloured(buffer.bits(), shown.width(), shown.height(), buffer.bytesPerLine(),
-                    QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < shown.height(); ++y) {
-        const uchar* from = mask.coverage.constScanLine(shown.top() - placed.top() + y) + (shown.left() - placed.left());
-        ShadeCoverage(from, reinterpret_cast<QRgb*>(coloured.scanLine(y)), shown.width(), colour.red(), colour.green(),
-                      colour.blue(), colour.alpha());
-    }
+    const QRgb colour = painter.pen().color().rgba();
+    thread_local ColouredGlyphs kept;
     painter.save();
     painter.resetTransform();
-    painter.drawImage(shown.topLeft(), coloured);
+    if (const QImage* glyph = kept.Get(mask.coverage, colour)) {
+        painter.drawImage(shown.topLeft(), *glyph, shown.translated(-placed.topLeft()));
+    } else {
+        // Coloured in a buffer kept per thread: a fresh picture per glyph and
+        // frame costs more than colouring it.
+        thread_local QImage buffer;
+        if (buffer.width() < shown.width() || buffer.height() < shown.height())
+            buffer = QImage(std::max(buffer.width(), shown.width()), std::max(buffer.height(), shown.height()),
+                            QImage::Format_ARGB32_Premultiplied);
+        QImage coloured(buffer.bits(), shown.width(), shown.height(), buffer.bytesPerLine(),
+                        QImage::Format_ARGB32_Premultiplied);
+        ColouredGlyphs::Shade(mask.coverage, shown.topLeft() - placed.topLeft(), coloured, colour);
+        painter.drawImage(shown.topLeft(), coloured);
+    }
     painter.restore();
 }
 

@@ -1,15 +1,14 @@
 #include "preview/FrameComposer.h"
 
 #include "model/MediaKind.h"
+#include "platform/BmpFile.h"
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/FrameSurface.h"
+#include "render/EffectClasses.h"
 #include "render/FrameFit.h"
 #include "render/PlayerHost.h"
 #include "render/VideoPass.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -24,18 +23,6 @@ BITMAPINFOHEADER HeaderOf(const CxImage& frame)
     header.biHeight = frame.GetHeight();
     header.biSizeImage = static_cast<std::uint32_t>(frame.GetSize());
     return header;
-}
-
-void PutLE16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutLE32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    PutLE16(out, v & 0xFFFF);
-    PutLE16(out, v >> 16);
 }
 
 // Keeps drawing inside the composed area and out of the exclusion rectangle.
@@ -94,25 +81,21 @@ std::vector<EffectWindow> CFrameComposer::BuildWindows(const std::vector<int>& e
     for (const int effect : effects) {
         EffectWindow w;
         w.effect = effect;
-        switch (effect) {
-        case 4:
-        case 8:
+        switch (EffectClassOf(effect)) {
+        case EffectClass::Nothing:
             continue;
-        case 0:
-        case 1:
-        case 5:
-        case 6:
+        case EffectClass::EndFade:
             if (length - 1000 < 0)
                 continue;
             w.length = 1000, w.steps = 12, w.start = length - 1000, w.end = length;
             break;
-        case 2:
-        case 3:
+        case EffectClass::StartFade:
             if (length < 1000)
                 continue;
             w.length = 1000, w.steps = 12, w.start = 0, w.end = 1000;
             break;
-        default:
+        case EffectClass::WholeClip:
+        case EffectClass::EveryFrame:
             w.length = length, w.steps = -1, w.start = 0, w.end = length;
             break;
         }
@@ -245,46 +228,9 @@ bool CFrameComposer::WriteBitmapFile(const CxImage& picture, const std::string& 
 {
     if (!picture.IsValid() || path.empty())
         return false;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(54 + picture.GetSize());
-    bytes.push_back('B');
-    bytes.push_back('M');
-    PutLE32(bytes, static_cast<std::uint32_t>(picture.GetSize() + 54));
-    PutLE32(bytes, 0);
-    PutLE32(bytes, 54);
-    const BITMAPINFOHEADER h = HeaderOf(picture);
-    PutLE32(bytes, h.biSize);
-    PutLE32(bytes, static_cast<std::uint32_t>(h.biWidth));
-    PutLE32(bytes, static_cast<std::uint32_t>(h.biHeight));
-    PutLE16(bytes, h.biPlanes);
-    PutLE16(bytes, h.biBitCount);
-    PutLE32(bytes, h.biCompression);
-    PutLE32(bytes, h.biSizeImage);
-    for (int i = 0; i < 4; ++i)
-        PutLE32(bytes, 0);
-    bytes.insert(bytes.end(), picture.GetBits(), picture.GetBits() + picture.GetSize());
-
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (written != bytes.size() || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteBmpFile(path, HeaderOf(picture), picture.GetBits(), picture.GetSize());
 }
 
 void CFrameComposer::ApplyEffectWindows(double sampleSeconds, CxImage& frame)

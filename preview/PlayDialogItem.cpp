@@ -8,6 +8,7 @@
 #include "preview/PlayDialog.h"
 #include "preview/PlayingWnd.h"
 #include "render/Catalogues.h"
+#include "render/EffectClasses.h"
 #include "render/FrameFit.h"
 #include "render/VideoEffect.h"
 #include "render/VideoPass.h"
@@ -218,8 +219,8 @@ void CPlayDialog::AnimationTimerTick()
                       videoRect.left, videoRect.top);
         }
         ReleaseSurface();
-    } else if (id != 4 && id != 8) {
-        // Effects 4 and 8 change nothing: the step-0 picture stays.
+    } else if (EffectClassOf(id) != EffectClass::Nothing) {
+        // An effect that draws nothing leaves the step-0 picture.
         CxImage picture;
         if (picture.Load(m_stillPath, CXIMAGE_FORMAT_JPG)) {
             ApplyVideoEffect(picture, id, m_previewStep, kPreviewAnimationSteps);

@@ -1,21 +1,14 @@
 #include "production/FrameRenderers.h"
 
-#include "platform/CxImage.h"
 #include "platform/DeviceContext.h"
-#include "production/RawFrame.h"
+#include "platform/RawFrame.h"
 #include "render/AngleTables.h"
 #include "render/SubtitleEffect.h"
-#include "render/VideoEffect.h"
 #include "render/VideoPass.h"
 
 #include <QImage>
 
 namespace FrameRenderers {
-
-void ApplyEffect(CxImage& picture, int effect, int step, int steps)
-{
-    ApplyVideoEffect(picture, effect, step, steps);
-}
 
 void DrawTransition(uint8_t* frame, int width, int height, const std::string& pictureAPath, int transitionIndex,
                     int step, int steps)

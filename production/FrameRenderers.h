@@ -6,12 +6,7 @@
 #include <cstdint>
 #include <string>
 
-class CxImage;
-
 namespace FrameRenderers {
-
-// One step of a catalogue video effect on an upright picture.
-void ApplyEffect(CxImage& picture, int effect, int step, int steps);
 
 // One step of a transition onto a top-down B, G, R frame: picture A is the
 // BMP file at `pictureAPath`, B the frame itself; the result replaces the

@@ -10,16 +10,17 @@
 #include "model/VideoPassMediaPart.h"
 #include "platform/CxImage.h"
 #include "platform/PictureFile.h"
-#include "production/BmpFile.h"
+#include "platform/RawFrame.h"
+#include "platform/BmpFile.h"
 #include "production/FrameRenderers.h"
 #include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
-#include "production/RawFrame.h"
 #include "production/TemporaryNames.h"
 #include "production/TimeSegments.h"
 #include "production/VideoFit.h"
 #include "render/EffectClasses.h"
 #include "render/FrameFit.h"
+#include "render/VideoEffect.h"
 
 #include <QImage>
 #include <QPainter>
@@ -335,7 +336,7 @@ int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int
             continue;
         for (const auto& entry : item->Effects().Entries()) {
             if (const auto step = EffectStepAt(entry.effectIndex, n, f.first, f.last, f.count, fps))
-                FrameRenderers::ApplyEffect(picture, entry.effectIndex, step->step, step->steps);
+                ApplyVideoEffect(picture, entry.effectIndex, step->step, step->steps);
         }
     }
     if (any && picture.GetWidth() == width && picture.GetHeight() == height)

@@ -28,7 +28,8 @@ EncoderPipe::~EncoderPipe()
     Finish(&ignored);
 }
 
-bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string& logPath, std::string* why)
+bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string& logPath, std::string* why,
+                        SoundSource sound, int soundDescriptor)
 {
     if (args.empty() || m_pid > 0) {
         *why = "no encoder command";
@@ -47,6 +48,14 @@ bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string&
     }
     // A larger pipe holds a whole small frame: fewer waits on both sides.
     ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    int soundFds[2] = {-1, -1};
+    if (sound && ::pipe2(soundFds, O_CLOEXEC) != 0) {
+        *why = std::string("could not make a pipe: ") + std::strerror(errno);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::close(log);
+        return false;
+    }
 
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -58,6 +67,9 @@ bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string&
         *why = std::string("could not start the encoder: ") + std::strerror(errno);
         ::close(fds[0]);
         ::close(fds[1]);
+        for (const int fd : soundFds)
+            if (fd >= 0)
+                ::close(fd);
         ::close(log);
         return false;
     }
@@ -69,6 +81,12 @@ bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string&
         ::dup2(fds[0], 0);
         ::dup2(log, 1);
         ::dup2(log, 2);
+        if (soundFds[0] >= 0) {
+            if (soundFds[0] == soundDescriptor)
+                ::fcntl(soundDescriptor, F_SETFD, 0);  // dup2 onto itself keeps close-on-exec
+            else
+                ::dup2(soundFds[0], soundDescriptor);
+        }
         ::execv(argv[0], argv.data());
         static const char message[] = "the encoder could not be started\n";
         [[maybe_unused]] const ssize_t n = ::write(2, message, sizeof message - 1);
@@ -80,7 +98,14 @@ bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string&
     m_input = fds[1];
     m_closing = false;
     m_broken = false;
+    m_soundError.clear();
+    m_soundWriteError.clear();
     m_writer = std::thread([this] { WriterLoop(); });
+    if (sound) {
+        ::close(soundFds[0]);
+        m_soundInput = soundFds[1];
+        m_soundWriter = std::thread([this, source = std::move(sound)] { SoundLoop(source); });
+    }
     return true;
 }
 
@@ -161,6 +186,56 @@ void EncoderPipe::WriterLoop()
     }
 }
 
+void EncoderPipe::SoundLoop(SoundSource sound)
+{
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    std::vector<float> block;
+    std::string failure;
+    for (;;) {
+        if (!sound(block, &failure)) {
+            failure = "the sound could not be mixed: " + failure;
+            break;
+        }
+        if (block.empty())
+            break;  // all of it written: the tool sees the end
+        const auto* at = reinterpret_cast<const uint8_t*>(block.data());
+        std::size_t left = block.size() * sizeof(float);
+        while (left > 0) {
+            const ssize_t n = ::write(m_soundInput, at, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int error = errno;
+                const timespec none{0, 0};
+                ::sigtimedwait(&pipeSignal, nullptr, &none);
+                // The tool's own end tells why it stopped reading; this is
+                // the reason only when it ended well all the same.
+                std::lock_guard lock(m_mutex);
+                m_soundWriteError =
+                    error == EPIPE ? "the encoder stopped taking the sound" : std::strerror(error);
+                ::close(m_soundInput);
+                m_soundInput = -1;
+                return;
+            }
+            at += n;
+            left -= std::size_t(n);
+        }
+    }
+    ::close(m_soundInput);
+    m_soundInput = -1;
+    if (failure.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_soundError = failure;
+    // A movie without its whole sound is no movie: the tool stops now and
+    // the frames' writer sees it at once.
+    if (m_pid > 0)
+        ::kill(m_pid, SIGKILL);
+}
+
 bool EncoderPipe::Finish(std::string* why)
 {
     {
@@ -174,6 +249,8 @@ bool EncoderPipe::Finish(std::string* why)
         ::close(m_input);
         m_input = -1;
     }
+    if (m_soundWriter.joinable())
+        m_soundWriter.join();
     if (m_pid <= 0)
         return false;
     int status = 0;
@@ -186,6 +263,13 @@ bool EncoderPipe::Finish(std::string* why)
         *why = std::string("lost the encoder: ") + std::strerror(errno);
         return false;
     }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_soundError.empty()) {
+            *why = m_soundError;
+            return false;
+        }
+    }
     if (WIFSIGNALED(status)) {
         *why = "the encoder was ended by signal " + std::to_string(WTERMSIG(status));
         return false;
@@ -197,6 +281,10 @@ bool EncoderPipe::Finish(std::string* why)
     std::lock_guard lock(m_mutex);
     if (m_broken) {
         *why = m_writeError;
+        return false;
+    }
+    if (!m_soundWriteError.empty()) {
+        *why = m_soundWriteError;
         return false;
     }
     return true;

@@ -1,14 +1,17 @@
 #pragma once
 // The one encoder run of a one-pass production: the FFmpeg tool started with
 // raw frames on its standard input, fed from a writer thread of its own, so
-// that composing the next frames and encoding the last ones go on at once.
-// The tool's words go to the production's log.
+// that composing the next frames and encoding the last ones go on at once,
+// and the mixed sound on a second pipe, made and written by a thread of its
+// own (the tool reads its inputs on threads of its own: neither pipe waits
+// for the other). The tool's words go to the production's log.
 #include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,9 +27,16 @@ public:
     EncoderPipe(const EncoderPipe&) = delete;
     EncoderPipe& operator=(const EncoderPipe&) = delete;
 
+    // The next block of sound into the vector (empty: the sound is over);
+    // false with the reason when it cannot be made. Runs on the sound thread.
+    using SoundSource = std::function<bool(std::vector<float>& block, std::string* why)>;
+
     // Starts args[0] with the arguments after it; its output and errors are
-    // appended to `logPath`. False with the reason when it cannot start.
-    bool Start(const std::vector<std::string>& args, const std::string& logPath, std::string* why);
+    // appended to `logPath`. With a `sound`, the tool's descriptor
+    // `soundDescriptor` is a pipe that gets it. False with the reason when
+    // it cannot start.
+    bool Start(const std::vector<std::string>& args, const std::string& logPath, std::string* why,
+               SoundSource sound = {}, int soundDescriptor = 3);
 
     // A buffer for the next frame: one the tool has taken already, or a new
     // one, of `bytes` bytes.
@@ -46,10 +56,13 @@ public:
 
 private:
     void WriterLoop();
+    void SoundLoop(SoundSource sound);
 
     pid_t m_pid = -1;
     int m_input = -1;  // the write end of the tool's standard input
     std::thread m_writer;
+    int m_soundInput = -1;  // the write end of the sound's pipe
+    std::thread m_soundWriter;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -58,6 +71,8 @@ private:
     bool m_closing = false;
     bool m_broken = false;  // the tool stopped reading
     std::string m_writeError;
+    std::string m_soundError;       // the sound could not be made
+    std::string m_soundWriteError;  // the tool stopped taking it
 };
 
 }  // namespace OnePass

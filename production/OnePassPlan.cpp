@@ -15,8 +15,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstdio>
 
 namespace OnePass {
 
@@ -116,13 +116,6 @@ SoundInfo ProbeSound(const std::string& path)
 
 namespace {
 
-std::string Number(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
-}
-
 // Rates every encoder of the offered file types takes.
 bool CommonRate(int rate)
 {
@@ -161,36 +154,27 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
             laid.push_back({item, start, end, sound});
         }
     }
-    // Under laid sound the clip's own sound is at half volume (the mix of two
-    // inputs), elsewhere at full.
-    std::string mainVolume = "1";
-    if (!laid.empty()) {
-        std::string inside;
-        for (const Laid& l : laid)
-        {
-            inside += inside.empty() ? "between(t," : "+between(t,";
-            inside += Number(double(l.start) / 1000);
-            inside += ",";
-            inside += Number(double(l.end) / 1000);
-            inside += ")";
-        }
-        mainVolume = "if(" + inside + ",0.5,1)";
-    }
-
+    // Under laid sound the clip's own sound is at half level (the mix of two
+    // inputs), elsewhere at full; the laid sounds are at half.
     for (const VideoSpan& span : frames.spans) {
         if (span.kind != MediaKind::Video || span.frameCount <= 0)
             continue;
         const SoundInfo info = probe(span.item->MediaPath());
         if (info.streamIndex < 0)
             continue;  // a clip without sound is silent for its time
-        plan.inputs.push_back({span.item->MediaPath(), info.streamIndex, std::max(1, info.channels),
-                               info.sampleRate, double(span.firstFrame) / rate, double(span.frameCount) / rate,
-                               mainVolume});
+        AudioInput in{span.item->MediaPath(), info.streamIndex, std::max(1, info.channels), info.sampleRate,
+                      double(span.firstFrame) / rate, double(span.frameCount) / rate, 1.0, {}};
+        for (const Laid& l : laid) {
+            const SecondsRange under{double(l.start) / 1000, double(l.end) / 1000};
+            if (under.to >= in.atSeconds && under.from <= in.atSeconds + in.durationSeconds)
+                in.halved.push_back(under);
+        }
+        plan.inputs.push_back(std::move(in));
     }
     for (const Laid& l : laid) {
         const SoundInfo& info = l.sound;
         plan.inputs.push_back({l.item->MediaPath(), info.streamIndex, std::max(1, info.channels), info.sampleRate,
-                               double(l.start) / 1000, double(l.end - l.start) / 1000, "0.5"});
+                               double(l.start) / 1000, double(l.end - l.start) / 1000, 0.5, {}});
     }
 
     plan.format.channels = 1;
@@ -212,77 +196,12 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
     return plan;
 }
 
-std::vector<std::string> AudioFiles(const AudioPlan& audio)
+double AudioInput::LevelAt(double t) const
 {
-    std::vector<std::string> files;
-    for (const AudioInput& in : audio.inputs)
-        if (std::find(files.begin(), files.end(), in.path) == files.end())
-            files.push_back(in.path);
-    return files;
-}
-
-std::string AudioFilterGraph(const AudioPlan& audio, int firstInput)
-{
-    const AudioFormat& f = audio.format;
-    const std::string layout = f.channels == 2 ? "stereo" : "mono";
-    const std::string format = std::string("aformat=sample_fmts=fltp:sample_rates=") + std::to_string(f.sampleRate) +
-                               ":channel_layouts=" + layout;
-    const std::string end = std::string(",apad,atrim=end=") + Number(audio.lengthSeconds) + "[aout]";
-    if (audio.inputs.empty())
-        return std::string("anullsrc=r=") + std::to_string(f.sampleRate) + ":cl=" + layout + "," + format +
-               std::string(",atrim=end=") + Number(audio.lengthSeconds) + "[aout]";
-    std::string graph;
-    std::string pads;
-    // A file used several times is read once and its sound split: the
-    // encoder's memory does not grow with every repeat of a file.
-    const std::vector<std::string> files = AudioFiles(audio);
-    std::vector<int> uses(files.size(), 0);
-    std::vector<int> fileOf(audio.inputs.size(), 0);
-    for (size_t i = 0; i < audio.inputs.size(); ++i) {
-        fileOf[i] = int(std::find(files.begin(), files.end(), audio.inputs[i].path) - files.begin());
-        ++uses[size_t(fileOf[i])];
-    }
-    for (size_t file = 0; file < files.size(); ++file) {
-        if (uses[file] < 2)
-            continue;
-        size_t first = 0;
-        while (fileOf[first] != int(file))
-            ++first;
-        graph += std::string("[") + std::to_string(firstInput + int(file)) + ":" +
-                 std::to_string(audio.inputs[first].streamIndex) + "]asplit=" + std::to_string(uses[file]);
-        for (int u = 0; u < uses[file]; ++u)
-            graph += std::string("[f") + std::to_string(file) + "u" + std::to_string(u) + "]";
-        graph += ";";
-    }
-    std::vector<int> used(files.size(), 0);
-    for (size_t i = 0; i < audio.inputs.size(); ++i) {
-        const AudioInput& in = audio.inputs[i];
-        const std::string label = std::string("a") + std::to_string(i);
-        const size_t file = size_t(fileOf[i]);
-        if (uses[file] < 2)
-            graph += std::string("[") + std::to_string(firstInput + int(file)) + ":" +
-                     std::to_string(in.streamIndex) + "]";
-        else
-            graph += std::string("[f") + std::to_string(file) + "u" + std::to_string(used[file]++) + "]";
-        graph += std::string("atrim=end=") + Number(in.durationSeconds) + ",asetpts=PTS-STARTPTS,aresample=" +
-                 std::to_string(f.sampleRate) + ",";
-        // A mono sound in a stereo movie is heard on both sides at its own
-        // level (the converter's own upmix would lower it by 3 dB).
-        if (f.channels == 2 && in.channels == 1)
-            graph += "pan=stereo|c0=c0|c1=c0,";
-        graph += format;
-        const long long delay = std::llround(in.atSeconds * f.sampleRate);
-        if (delay > 0)
-            graph += std::string(",adelay=delays=") + std::to_string(delay) + "S:all=1";
-        if (in.volume != "1")
-            graph += ",volume=eval=frame:volume='" + in.volume + "'";
-        graph += "[" + label + "];";
-        pads += "[" + label + "]";
-    }
-    if (audio.inputs.size() == 1)
-        return graph + pads + "anull" + end;
-    return graph + pads + std::string("amix=inputs=") + std::to_string(audio.inputs.size()) + ":normalize=0:duration=longest" +
-           end;
+    for (const SecondsRange& r : halved)
+        if (t >= r.from && t <= r.to)
+            return level * 0.5;
+    return level;
 }
 
 std::vector<std::string> EncoderArguments(const std::string& tool, const EncoderSettings& s, const AudioPlan& audio)
@@ -290,13 +209,16 @@ std::vector<std::string> EncoderArguments(const std::string& tool, const Encoder
     const ContainerType* type = FindContainerType(s.fileTypeCode);
     if (!type)
         return {};
-    std::vector<std::string> args{tool,      "-hide_banner", "-nostdin", "-y",
+    // The tool's reader of the frames queues 8 of them by default, a whole
+    // frame each: 2 are enough behind the program's own queue and the pipe.
+    std::vector<std::string> args{tool,      "-hide_banner", "-nostdin", "-y", "-thread_queue_size", "2",
                                   "-f",      "rawvideo",     "-pix_fmt", "yuv420p",
                                   "-s",      std::to_string(s.width) + std::string("x") + std::to_string(s.height),
                                   "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
-    for (const std::string& file : AudioFiles(audio))
-        args.insert(args.end(), {"-i", file});
-    args.insert(args.end(), {"-filter_complex", AudioFilterGraph(audio, 1), "-map", "0:v", "-map", "[aout]"});
+    // The sound, mixed in the program (see OnePassSound.h).
+    args.insert(args.end(), {"-f", std::endian::native == std::endian::big ? "f32be" : "f32le", "-ar", std::to_string(audio.format.sampleRate), "-ac",
+                             std::to_string(audio.format.channels), "-i",
+                             "pipe:" + std::to_string(kSoundDescriptor), "-map", "0:v", "-map", "1:a"});
     // Raw frames carry no pixel shape: the frame's own shape is written as
     // the display aspect, where the container keeps one (square pixels).
     args.insert(args.end(), {"-aspect", std::to_string(s.width) + ":" + std::to_string(s.height)});

@@ -1,7 +1,7 @@
 #pragma once
 // The plan of a production made in one pass: which item each movie frame
 // comes from, which frames something paints on, which sounds are mixed where,
-// and the one encoder run that takes the frames and the sounds. Pure
+// and the one encoder run that takes the frames and the mixed sound. Pure
 // arithmetic on the item lists, so tests check it without decoding anything.
 #include "production/MediaMaker.h"
 
@@ -42,8 +42,15 @@ struct PaintedFrames {
     bool Painted(int64_t n) const;
 };
 
+// Movie times (seconds, both ends included) where another sound is laid over
+// a clip's own.
+struct SecondsRange {
+    double from = 0;
+    double to = 0;
+};
+
 // A sound laid into the movie: `durationSeconds` of the file from its start,
-// heard from `atSeconds`, at `volume` (expression of t, the movie's time).
+// heard from `atSeconds` at `level`, and at half that where `halved` says.
 struct AudioInput {
     std::string path;
     int streamIndex = -1;  // the file's audio stream
@@ -51,7 +58,10 @@ struct AudioInput {
     int sampleRate = 44100;
     double atSeconds = 0;
     double durationSeconds = 0;
-    std::string volume = "1";
+    double level = 1;
+    std::vector<SecondsRange> halved;
+    // The level at movie time t.
+    double LevelAt(double t) const;
 };
 
 struct AudioFormat {
@@ -94,15 +104,12 @@ struct EncoderSettings {
     int videoThreads = 0;
 };
 
-// The encoder run: raw yuv420p frames on standard input, the sounds as
-// further inputs mixed by one filter graph, the output in the file type's
-// container with its codecs. Empty when the file type is unknown.
+// The encoder run: raw yuv420p frames on standard input, the mixed sound as
+// raw interleaved 32-bit float samples on descriptor 3 (kSoundDescriptor),
+// the output in the file type's container with its codecs. Empty when the
+// file type is unknown.
+constexpr int kSoundDescriptor = 3;
 std::vector<std::string> EncoderArguments(const std::string& tool, const EncoderSettings& settings,
                                           const AudioPlan& audio);
-// The sound files the encoder opens, each once, in the order of first use;
-// input firstInput + i of the filter graph is file i.
-std::vector<std::string> AudioFiles(const AudioPlan& audio);
-// The filter graph of the sound, ending in the pad "[aout]".
-std::string AudioFilterGraph(const AudioPlan& audio, int firstInput);
 
 }  // namespace OnePass

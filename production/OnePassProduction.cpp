@@ -3,15 +3,16 @@
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "platform/CxImage.h"
+#include "platform/RawFrame.h"
 #include "production/FFmpegRunner.h"
 #include "production/FrameTiming.h"
 #include "production/MediaFileProcess.h"
 #include "production/MediaFileProcessInternal.h"
 #include "production/OnePassEncoder.h"
 #include "production/OnePassPlan.h"
+#include "production/OnePassSound.h"
 #include "production/OnePassSources.h"
 #include "encoder/FFmpegResources.h"
-#include "production/RawFrame.h"
 #include "render/FrameFit.h"
 
 #include <filesystem>
@@ -277,9 +278,16 @@ Outcome Composer::Run(const std::atomic<int>& cancel, const std::function<void(i
 
     std::error_code sizeError;
     const std::uintmax_t logStart = fs::exists(m_request.logPath, sizeError) ? fs::file_size(m_request.logPath, sizeError) : 0;
+    // The sound thread gets its own copy of the plan: it never looks at the
+    // tracks.
+    auto mix = std::make_shared<SoundMix>(audio);
+    const int soundBlock = std::max(1, audio.format.sampleRate / 10);
+    EncoderPipe::SoundSource sound = [mix, soundBlock](std::vector<float>& block, std::string* why) {
+        return mix->Next(soundBlock, block, why);
+    };
     EncoderPipe encoder;
     std::string why;
-    if (!encoder.Start(args, m_request.logPath, &why))
+    if (!encoder.Start(args, m_request.logPath, &why, std::move(sound), kSoundDescriptor))
         return Fail(kContainerStage, why);
 
     const int64_t frames = m_timeline.frameCount;

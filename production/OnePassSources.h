@@ -66,6 +66,7 @@ public:
 
     // The scaler settings of the conversions to and from B, G, R.
     static int ScalerFlags();
+    static int ToBgrScalerFlags(bool resized);
 
 private:
     FitRect Fit(const AVFrame* picture, int sarNum, int sarDen) const;

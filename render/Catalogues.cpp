@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-// The tables below are the program's fixed catalogues. Row numbers are the
+// The tables below are the program's fixed catalogues (the transitions' names
+// are rows of the transitions table in VideoPass.cpp). Row numbers are the
 // identifiers stored on timeline items and in project files, so rows are never
 // reordered or removed; rows with Chinese names are kept but neither offered nor
 // drawn. Some names use the full-width comma U+FF0C where others use ','; names
@@ -42,69 +43,6 @@ const std::array<const char*, 28> VideoEffectNames = {
     "阈值",
     "招贴画效果",
     "Sepia Tone",
-};
-
-const std::array<const char*, 60> VideoPassNames = {
-    "擦除 宽向下",
-    "擦除 宽向右",
-    "擦除 窄向下",
-    "擦除 窄向右",
-    "擦除 正常向下",
-    "擦除 正常向右",
-    "Split,Vertical",
-    "Split,Horizontal",
-    "Fade",
-    "Diagonal,Box Out",
-    "Diagonal,Cross Out",
-    "Diagonal,Down Right",
-    "Stars,5 Points",
-    "Circles",
-    "翻转",
-    "粉碎 右边",
-    "粉碎 右上",
-    "粉碎 中间",
-    "粉碎 左上",
-    "滚动",
-    "Bow Tie,Vertical",
-    "Bow Tie,Horizontal",
-    "Slide",
-    "Slide,Up Center",
-    "Rectangle",
-    "卷页 右上",
-    "卷页 左上",
-    "Zig Zag,Vertical",
-    "Zig Zag,Horizontal",
-    "Diamond",
-    "Inset,Up Right",
-    "Inset,Down Right",
-    "Inset,Up Left",
-    "Inset,Down Left",
-    "Checkerboard,Across",
-    "Sweep,In",
-    "Sweep,Up",
-    "Sweep,Out",
-    "Wheel,4 Spokes",
-    "扇形 朝内",
-    "Fan,Up",
-    "扇形 朝外",
-    "Iris",
-    "Shrink,In",
-    "锁眼形",
-    "Filled V,Up",
-    "Filled V,Down",
-    "Filled V,Right",
-    "Filled V,Left",
-    "Bars",
-    "像素化",
-    "消隐",
-    "Heart",
-    "Star,5 Points",
-    "旋风",
-    "旋转",
-    "Eye",
-    "Circle",
-    "Reveal,Down",
-    "Reveal,Right",
 };
 
 const std::array<const char*, 25> TitleEffectNames = {
@@ -218,7 +156,6 @@ const std::array<const char*, 9> CreditEffectDescriptions = {
 namespace {
 
 constexpr std::array kHiddenVideoEffects{4, 8, 12, 13, 14, 19, 20, 25, 26};
-constexpr std::array kHiddenVideoPasses{0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 18, 19, 25, 26, 39, 41, 44, 50, 51, 54, 55};
 constexpr std::array kHiddenOneLineTitles{4, 5, 11, 17, 24};
 constexpr std::array kHiddenTwoLineTitles{6};
 constexpr std::array kHiddenCredits{5};
@@ -299,11 +236,6 @@ int TitleEffectIndex(int kind, const std::u16string& name)
 bool IsHiddenVideoEffect(int id)
 {
     return Contains(kHiddenVideoEffects, id);
-}
-
-bool IsHiddenVideoPass(int id)
-{
-    return Contains(kHiddenVideoPasses, id);
 }
 
 bool IsHiddenTitleEffect(int kind, int id)

@@ -10,6 +10,8 @@
 namespace catalogue {
 
 extern const std::array<const char*, 28> VideoEffectNames;
+// Built from the transitions table (VideoPass.cpp), where each transition
+// is one row with its name and drawing.
 extern const std::array<const char*, 60> VideoPassNames;
 extern const std::array<const char*, 25> TitleEffectNames;
 extern const std::array<const char*, 25> TitleEffectDescriptions;
@@ -42,7 +44,7 @@ std::u16string VideoPassName(int number);
 int TitleEffectIndex(int kind, const std::u16string& name);
 
 bool IsHiddenVideoEffect(int id);
-bool IsHiddenVideoPass(int id);
+bool IsHiddenVideoPass(int id);  // a transition row without a drawing
 bool IsHiddenTitleEffect(int kind, int id);
 
 // Animation names and descriptions of a kind (1, 2, other = credits).

@@ -1,9 +1,11 @@
 // The credit animations: a heading and up to six role and name pairs, shown
 // as a scrolling stack or one pair per page (a seventh of the clip each).
+#include "platform/CpuClones.h"
 #include "render/TitleCanvas.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -26,6 +28,24 @@ const std::u16string kMeasureCharacter = u"\u6D4B";
 // top-left corner and is no larger, nearest pixel: column i of `to` takes
 // column trunc(i * from width / to width), rows alike. Every pixel reads one
 // at or after itself, so walking forwards can work in place.
+// Row `from` gathered by `columns` (counted from the row's first column),
+// from a copy of the row: the rows are one and the same when the picture
+// shrinks sideways only. Columns one or two apart, as a sideways halving has,
+// are walked at that stride, which the vectoriser handles well.
+OXV_AVX2_CLONES
+void GatherRow(const QRgb* __restrict from, QRgb* __restrict to, const int* __restrict columns, int count, int stride)
+{
+    if (stride == 1) {
+        std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(QRgb));
+    } else if (stride == 2) {
+        for (int i = 0; i < count; ++i)
+            to[i] = from[2 * i];
+    } else {
+        for (int i = 0; i < count; ++i)
+            to[i] = from[columns[i]];
+    }
+}
+
 void ShrinkInPlace(QImage& image, const RECT& from, const RECT& to)
 {
     const RECT bounds{0, 0, image.width(), image.height()};
@@ -37,13 +57,26 @@ void ShrinkInPlace(QImage& image, const RECT& from, const RECT& to)
     for (int x = std::max(0, to.left); x < right; ++x)
         columns.push_back(std::min(from.left + static_cast<int>(static_cast<long long>(x - to.left) * from.Width() / w),
                                    image.width() - 1));
+    if (columns.empty())
+        return;
+    // Counted from the first source column, which a copy of the row starts at.
+    const int first = columns.front(), count = static_cast<int>(columns.size());
+    for (int& column : columns)
+        column -= first;
+    int stride = count > 1 ? columns[1] : 1;
+    for (int i = 0; i < count && stride > 0; ++i)
+        if (columns[static_cast<std::size_t>(i)] != i * stride)
+            stride = 0;
+    const int span = columns.back() + 1;
+    thread_local std::vector<QRgb> row;
+    row.resize(static_cast<std::size_t>(span));
     for (int y = std::max(0, to.top); y < bottom; ++y) {
         const int sourceRow = std::min(from.top + static_cast<int>(static_cast<long long>(y - to.top) * from.Height() / h),
                                        image.height() - 1);
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(sourceRow));
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(sourceRow)) + first;
         auto* target = reinterpret_cast<QRgb*>(image.scanLine(y)) + std::max(0, to.left);
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            target[i] = source[columns[i]];
+        std::memcpy(row.data(), source, static_cast<std::size_t>(span) * sizeof(QRgb));
+        GatherRow(row.data(), target, columns.data(), count, stride);
     }
 }
 

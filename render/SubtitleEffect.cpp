@@ -1,5 +1,6 @@
 #include "render/SubtitleEffect.h"
 
+#include "platform/RawFrame.h"
 #include "render/Catalogues.h"
 #include "render/TitleCanvas.h"
 
@@ -15,6 +16,69 @@ unsigned TitleAlignmentFormat(int alignment)
     return dt::kLeft;
 }
 
+namespace {
+
+// What the caller asked to draw.
+struct TitleRequest {
+    const RECT& frameRect;
+    const RECT& textRect;
+    int kind;
+    int animation;
+    int frameNo;
+    int frameCount;
+    const TitleLook& look;
+};
+
+void DrawTitle(QImage& image, QPainter& painter, const std::u16string& text, const TitleRequest& p)
+{
+    TitleCanvas canvas{image,   painter, p.frameRect, p.textRect, p.look, p.frameNo, std::max(0, p.frameCount),
+                       TitleAlignmentFormat(p.look.alignment)};
+    if (p.kind == catalogue::kOneLineTitle)
+        DrawOneLineTitle(canvas, text, p.animation);
+    else if (p.kind == catalogue::kTwoLineTitle)
+        DrawTwoLineTitle(canvas, text, p.animation);
+    else
+        DrawCredits(canvas, text, p.animation);
+}
+
+// The picture a title would be composed in off screen, for comparison.
+const QImage& ComposedLike()
+{
+    static const QImage probe(1, 1, QImage::Format_RGB32);
+    return probe;
+}
+
+// True when drawing straight into dc's picture gives the very pixels the
+// composition off screen would: no clip (every pixel may change), and a
+// picture of the composed size, format and resolution (the visible area,
+// the glyph culling and the font sizes all follow the device).
+bool CanDrawInPlace(CDC& dc, int width, int height)
+{
+    const QImage& target = dc.Image();
+    const QImage& like = ComposedLike();
+    return !dc.HasClip() && target.format() == QImage::Format_RGB32 && target.width() == width &&
+           target.height() == height && target.dotsPerMeterX() == like.dotsPerMeterX() &&
+           target.dotsPerMeterY() == like.dotsPerMeterY() && target.devicePixelRatio() == like.devicePixelRatio();
+}
+
+// The state a painter starts with on a picture, with the title's hints.
+void StartAfresh(QPainter& painter)
+{
+    painter.resetTransform();
+    painter.setClipping(false);
+    painter.setPen(QPen());
+    painter.setBrush(QBrush());
+    painter.setBrushOrigin(0, 0);
+    painter.setFont(QFont());
+    painter.setBackground(QBrush(Qt::white));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setOpacity(1.0);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHints(painter.renderHints(), false);
+}
+
+}  // namespace
+
 void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRect, const RECT& textRect,
                         int kind, int animation, int frameNo, int frameCount, const TitleLook& look)
 {
@@ -25,12 +89,25 @@ void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRe
         animation >= static_cast<int>(TitleAnimationNames(kind).size()) || IsHiddenTitleEffect(kind, animation))
         return;
 
-    // Composed off screen and copied back in one operation, so the preview
-    // never shows a half-drawn frame.
-    // The frame buffer is kept per thread: a title draws frame after frame of
-    // one size, and a fresh picture of that size costs more than the copy.
+    TitleRequest parts{frameRect, textRect, kind, animation, frameNo, frameCount, look};
+    QImage& target = dc.Image();
+    if (CanDrawInPlace(dc, width, height)) {
+        // Nothing outside the title's own frame could tell the difference:
+        // drawn through dc's painter, set as a fresh painter starts, without
+        // a copy in and a copy back.
+        QPainter& painter = dc.Painter();
+        painter.save();
+        StartAfresh(painter);
+        DrawTitle(target, painter, text, parts);
+        painter.restore();
+        return;
+    }
+    // Composed off screen and copied back in one operation, through dc's clip
+    // (an exclusion rectangle stays untouched, and the preview never shows a
+    // half-drawn frame). The frame buffer is kept per thread: a title draws
+    // frame after frame of one size, and a fresh picture of that size costs
+    // more than the copy.
     thread_local QImage kept;
-    const QImage& target = dc.Image();
     if (target.format() == QImage::Format_RGB32 && width <= target.width() && height <= target.height()) {
         if (kept.width() != width || kept.height() != height)
             kept = QImage(width, height, QImage::Format_RGB32);
@@ -39,24 +116,13 @@ void DrawSubtitleEffect(CDC& dc, const std::u16string& text, const RECT& frameRe
     } else {
         kept = target.copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
     }
-    QImage& memory = kept;
     {
-        QPainter painter(&memory);
+        QPainter painter(&kept);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
-        TitleCanvas canvas{memory,    painter,    frameRect, textRect,
-                           look,      frameNo,    std::max(0, frameCount),
-                           TitleAlignmentFormat(look.alignment)};
-        if (kind == catalogue::kOneLineTitle)
-            DrawOneLineTitle(canvas, text, animation);
-        else if (kind == catalogue::kTwoLineTitle)
-            DrawTwoLineTitle(canvas, text, animation);
-        else
-            DrawCredits(canvas, text, animation);
+        DrawTitle(kept, painter, text, parts);
     }
-    // Copied back as one block through dc's clip (an exclusion rectangle
-    // stays untouched).
-    dc.BitBlt(0, 0, width, height, memory, 0, 0);
+    dc.BitBlt(0, 0, width, height, kept, 0, 0);
 }
 
 void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::u16string& text, int kind,
@@ -66,15 +132,11 @@ void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::
     if (!pixels || width <= 0 || height <= 0)
         return;
     // The frame is a bottom-up B, G, R bitmap: its first row is the picture's
-    // bottom row. Rows are copied one by one because the frame has no padding.
-    const int rowBytes = width * 3;
+    // bottom row.
+    const RawFrame raw = RawFrame::Packed(pixels, width, height, PixelOrder::BGR, RowOrder::BottomUp);
     QImage section(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-        auto* dst = reinterpret_cast<QRgb*>(section.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-    }
+    if (!CopyPicture(raw, section))
+        return;  // no picture of that size could be made
     {
         CDC dc(section);
         if (!keepBackground)
@@ -82,13 +144,5 @@ void RenderTitleOnFrame(std::uint8_t* pixels, int width, int height, const std::
         const RECT whole{0, 0, width, height};
         DrawSubtitleEffect(dc, text, whole, whole, kind, animation, frameNo, frameCount, look);
     }
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* dst = pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-        const auto* src = reinterpret_cast<const QRgb*>(section.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x] = static_cast<std::uint8_t>(qBlue(src[x]));
-            dst[3 * x + 1] = static_cast<std::uint8_t>(qGreen(src[x]));
-            dst[3 * x + 2] = static_cast<std::uint8_t>(qRed(src[x]));
-        }
-    }
+    CopyPicture(section, raw);
 }

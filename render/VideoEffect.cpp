@@ -1,6 +1,7 @@
 #include "render/VideoEffect.h"
 
 #include "platform/CpuClones.h"
+#include "render/EffectClasses.h"
 
 #include <algorithm>
 #include <cstring>
@@ -245,28 +246,29 @@ void BuildEffectWindows(const std::vector<int>& effects, int clipLengthMs, int f
     for (const int effect : effects) {
         EffectWindow window;
         window.effect = effect;
-        switch (effect) {
-        case 0: case 1: case 5: case 6:
-        case 2: case 3:
+        const EffectClass effectClass = EffectClassOf(effect);
+        switch (effectClass) {
+        case EffectClass::EndFade:
+        case EffectClass::StartFade:
             // A clip shorter than a second gets no fade or ease at all.
             if (clipLengthMs < 1000)
                 continue;
             window.length = 1000;
             window.steps = framesPerSecond;
-            window.start = (effect == 2 || effect == 3) ? 0 : clipLengthMs - 1000;
-            window.end = (effect == 2 || effect == 3) ? 1000 : clipLengthMs;
+            window.start = effectClass == EffectClass::StartFade ? 0 : clipLengthMs - 1000;
+            window.end = effectClass == EffectClass::StartFade ? 1000 : clipLengthMs;
             windows.push_back(window);
             break;
-        case 12: case 13: case 14: case 18: case 21:
+        case EffectClass::WholeClip:
             window.length = clipLengthMs;
             window.steps = framePeriodMs > 0 ? clipLengthMs / framePeriodMs : 0;
             window.start = 0;
             window.end = clipLengthMs;
             windows.push_back(window);
             break;
-        case 4: case 8:
+        case EffectClass::Nothing:
             break;
-        default:
+        case EffectClass::EveryFrame:
             staticEffects.push_back(effect);
             break;
         }

@@ -147,51 +147,37 @@ TEST(OnePassSound, ClipsSoundWhereTheirFramesAreAndMusicFromItsStartHalvingTheCl
     EXPECT_EQ(sound.path, "2ch48k.mp4");
     EXPECT_DOUBLE_EQ(sound.atSeconds, 2.0);
     EXPECT_DOUBLE_EQ(sound.durationSeconds, 3.0);
-    EXPECT_EQ(sound.volume, "if(between(t,3.000000,5.000000),0.5,1)");
+    ASSERT_EQ(sound.halved.size(), 1u);
+    EXPECT_DOUBLE_EQ(sound.halved[0].from, 3.0);
+    EXPECT_DOUBLE_EQ(sound.halved[0].to, 5.0);
+    EXPECT_DOUBLE_EQ(sound.LevelAt(2.5), 1.0);
+    EXPECT_DOUBLE_EQ(sound.LevelAt(3.5), 0.5);
     const AudioInput& music = plan.inputs[1];
     EXPECT_DOUBLE_EQ(music.atSeconds, 3.0);
     EXPECT_DOUBLE_EQ(music.durationSeconds, 2.0);  // cut at the movie's end
-    EXPECT_EQ(music.volume, "0.5");
-
-    const std::string graph = AudioFilterGraph(plan, 1);
-    EXPECT_NE(graph.find("[1:1]atrim=end=3.000000,"), std::string::npos) << graph;
-    EXPECT_NE(graph.find("adelay=delays=96000S:all=1"), std::string::npos) << graph;  // 2 s at 48 kHz
-    EXPECT_NE(graph.find("[2:1]atrim=end=2.000000,"), std::string::npos) << graph;
-    EXPECT_NE(graph.find("amix=inputs=2:normalize=0"), std::string::npos) << graph;
-    EXPECT_NE(graph.find("atrim=end=5.000000[aout]"), std::string::npos) << graph;
+    EXPECT_DOUBLE_EQ(music.LevelAt(3.5), 0.5);
 }
 
-TEST(OnePassSound, AFileUsedSeveralTimesIsOpenedOnceAndItsSoundSplit)
+TEST(OnePassSound, AClipKeepsOnlyTheLaidSoundsThatMeetItsOwnTime)
 {
+    // Many items must not make every clip carry every music item.
     ProductionTracks tracks;
     std::vector<std::unique_ptr<CMediaPart>> parts;
-    for (int i = 0; i < 3; ++i) {
-        parts.push_back(MakeClip(MediaKind::Video, "1ch44k.mp4", i * 2000, i * 2000 + 2000));
+    for (int i = 0; i < 4; ++i) {
+        parts.push_back(MakeClip(MediaKind::Video, "1ch44k.mp4", i * 4000, i * 4000 + 4000));
         tracks.video.push_back(parts.back().get());
+        parts.push_back(MakeClip(MediaKind::Audio, "2ch44k.wav", i * 4000 + 1000, i * 4000 + 2000));
+        tracks.music.push_back(parts.back().get());
     }
-    parts.push_back(MakeClip(MediaKind::Audio, "2ch44k.wav", 0, 6000));
-    tracks.music.push_back(parts.back().get());
     const AudioPlan plan = PlanAudio(PlanFrames(tracks.video, 25), tracks, 25, "mp4", &FakeProbe);
-    ASSERT_EQ(plan.inputs.size(), 4u);
-    EXPECT_EQ(AudioFiles(plan), (std::vector<std::string>{"1ch44k.mp4", "2ch44k.wav"}));
-    const std::vector<std::string> args = EncoderArguments("ffmpeg", {160, 120, 25, "mp4", "out.mp4", 0}, plan);
-    EXPECT_EQ(std::count(args.begin(), args.end(), "-i"), 3);  // the frames and two files
-    const std::string graph = AudioFilterGraph(plan, 1);
-    EXPECT_NE(graph.find("[1:1]asplit=3[f0u0][f0u1][f0u2];"), std::string::npos) << graph;
-    for (const char* use : {"[f0u0]atrim", "[f0u1]atrim", "[f0u2]atrim", "[2:1]atrim"})
-        EXPECT_NE(graph.find(use), std::string::npos) << use << " in " << graph;
-}
-
-TEST(OnePassSound, AMonoSoundInAStereoMovieIsHeardOnBothSidesAtItsLevel)
-{
-    AudioPlan plan;
-    plan.format = {48000, 2};
-    plan.lengthSeconds = 2;
-    plan.inputs.push_back({"mono.wav", 0, 1, 48000, 0, 2, "1"});
-    const std::string graph = AudioFilterGraph(plan, 1);
-    EXPECT_NE(graph.find("pan=stereo|c0=c0|c1=c0"), std::string::npos) << graph;
-    EXPECT_EQ(graph.find("adelay"), std::string::npos) << graph;
-    EXPECT_EQ(graph.find("amix"), std::string::npos) << graph;
+    ASSERT_EQ(plan.inputs.size(), 8u);
+    for (int i = 0; i < 4; ++i) {
+        const AudioInput& clip = plan.inputs[size_t(i)];
+        ASSERT_EQ(clip.halved.size(), 1u) << i;
+        EXPECT_DOUBLE_EQ(clip.halved[0].from, i * 4.0 + 1.0);
+        EXPECT_DOUBLE_EQ(clip.LevelAt(i * 4.0 + 1.5), 0.5);
+        EXPECT_DOUBLE_EQ(clip.LevelAt(i * 4.0 + 2.5), 1.0);
+    }
 }
 
 bool HasRun(const std::vector<std::string>& args, const std::vector<std::string>& run)
@@ -210,11 +196,10 @@ TEST(OnePassEncoder, ArgumentsTakeRawFramesAndKeepTheFileTypesContainerAndOption
     EXPECT_EQ(args.front(), "/p/ffmpeg");
     EXPECT_EQ(args.back(), "/w/movie.3gp");
     EXPECT_TRUE(has({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "320x240", "-framerate", "12", "-i", "pipe:0"}));
-    EXPECT_TRUE(has({"-map", "0:v", "-map", "[aout]"}));
+    EXPECT_TRUE(has({"-f", "f32le", "-ar", "44100", "-ac", "1", "-i", "pipe:3", "-map", "0:v", "-map", "1:a"}));
     EXPECT_TRUE(has({"-aspect", "320:240"}));
     EXPECT_TRUE(has({"-f", "3gp", "-vcodec", "mpeg4", "-acodec", "aac", "/w/movie.3gp"}));
-    EXPECT_TRUE(has({"-filter_complex", "anullsrc=r=44100:cl=mono,aformat=sample_fmts=fltp:sample_rates=44100:"
-                                        "channel_layouts=mono,atrim=end=3.000000[aout]"}));
+    EXPECT_FALSE(has({"-filter_complex"}));
     EXPECT_FALSE(has({"-threads"}));
     s.fileTypeCode = "dat";
     s.videoThreads = 2;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 using namespace OnePass;
 
@@ -93,6 +96,49 @@ TEST(OnePassConversion, APaintedFramesRoundTripThroughBgrKeepsEveryPlaneAbove42d
     EXPECT_GT(Psnr(yuv.data() + luma * 5 / 4, original.data() + luma * 5 / 4, luma / 4), 42.0);
     for (auto& d : decoded->data)
         d = nullptr;  // the planes belong to `original`
+}
+
+// B, G, R of a studio-range BT.601 colour, rounded: what an exact
+// conversion gives.
+std::array<int, 3> ExactBgr(int y, int u, int v)
+{
+    const double l = 1.164383 * (y - 16);
+    const auto level = [](double x) { return std::clamp(int(std::lround(x)), 0, 255); };
+    return {level(l + 2.017232 * (u - 128)), level(l - 0.391762 * (u - 128) - 0.812968 * (v - 128)),
+            level(l + 1.596027 * (v - 128))};
+}
+
+TEST(OnePassConversion, FlatColoursCrossBetweenYuvAndBgrWithinALevel)
+{
+    // The colours of a picture under a hue cycle and of a plain picture: a
+    // conversion a level or two off shows as a whole frame of wrong colour.
+    struct Colour {
+        int y, u, v;
+    };
+    for (const Colour c : {Colour{116, 169, 80}, Colour{91, 184, 117}, Colour{150, 100, 150}, Colour{40, 140, 110}}) {
+        reelcast::FramePtr frame(av_frame_alloc());
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = 64;
+        frame->height = 48;
+        ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+        for (int p = 0; p < 3; ++p)
+            for (int y = 0; y < (p ? 24 : 48); ++y)
+                std::memset(frame->data[p] + y * frame->linesize[p], p == 0 ? c.y : p == 1 ? c.u : c.v, p ? 32 : 64);
+        FrameConverter converter({64, 48});
+        std::vector<uint8_t> bgr(64 * 48 * 3);
+        ASSERT_TRUE(converter.ToBgr(frame.get(), 1, 1, bgr.data()));
+        const std::array<int, 3> exact = ExactBgr(c.y, c.u, c.v);
+        const uint8_t* middle = &bgr[(24 * 64 + 32) * 3];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(middle[i], exact[size_t(i)], 1) << "channel " << i << " of " << c.y << "," << c.u << "," << c.v;
+
+        // And back: the same Y, U, V within a level.
+        std::vector<uint8_t> yuv(YuvLayout{64, 48}.Bytes());
+        ASSERT_TRUE(converter.BgrToYuv(bgr.data(), yuv.data()));
+        EXPECT_NEAR(yuv[24 * 64 + 32], c.y, 1);
+        EXPECT_NEAR(yuv[64 * 48 + 12 * 32 + 16], c.u, 1);
+        EXPECT_NEAR(yuv[64 * 48 * 5 / 4 + 12 * 32 + 16], c.v, 1);
+    }
 }
 
 TEST(OnePassConversion, APictureOfAnotherShapeIsFittedBetweenBlackBars)

@@ -7,7 +7,7 @@
 #include "model/TrackLayout.h"
 #include "platform/CxImage.h"
 #include "platform/Utf16.h"
-#include "production/BmpFile.h"
+#include "platform/BmpFile.h"
 #include "production/FrameRenderers.h"
 #include "production/MediaFileProcess.h"
 #include "production/MediaMaker.h"

@@ -235,9 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, ProductionOnAFullDisk,
                                            FullDiskCase{"onePassPicture", MediaKind::Picture,
                                                         ProductionRoute::OnePass, 3000, "stage 8 (final container)",
                                                         "File too large"},
-                                           // The log fills up first: the movie itself shows it.
                                            FullDiskCase{"onePassVideo", MediaKind::Video, ProductionRoute::OnePass,
-                                                        3000, "stage 8 (final container)", "the written movie"}),
+                                                        3000, "stage 8 (final container)", "File too large"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

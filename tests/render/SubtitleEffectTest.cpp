@@ -369,4 +369,42 @@ TEST(DrawSubtitleEffect, DrawsOnlyWithinTheFrameSize)
     EXPECT_GT(ChangedPixels(image, base, {0, 0, 320, 240}), 0);
 }
 
+TEST(DrawSubtitleEffect, DrawingInPlaceGivesThePixelsOfTheComposedFrame)
+{
+    // Without a clip the title draws straight into the device context's
+    // picture, whatever state the caller left it in; with a clip that covers
+    // everything it is composed off screen and copied back. Both must give
+    // the same pixels, for every animation and phase.
+    const QImage base = GeneratedPicture(320, 240);
+    const RECT whole{0, 0, 320, 240};
+    const std::u16string text = u"Summer by the lake][A film of our holiday][Camera][Ben Sample][";
+    for (int kind = 1; kind <= 3; ++kind) {
+        for (int id : OfferedTitleEffects(kind)) {
+            for (int f : {0, 7, 18, 29, 36}) {
+                QImage inPlace = base.copy(), composed = base.copy();
+                {
+                    CDC dc(inPlace);
+                    dc.SelectPen(Pen{PenStyle::Solid, 7, RGB(250, 1, 2)});
+                    dc.SelectBrush(Brush{false, RGB(3, 250, 4)});
+                    dc.SetTextColor(RGB(1, 2, 250));
+                    dc.SetBkMode(OPAQUE);
+                    XFORM stretched;
+                    stretched.eM11 = 2;
+                    stretched.eDx = 7;
+                    dc.SetWorldTransform(stretched);
+                    DrawSubtitleEffect(dc, text, whole, whole, kind, id, f, 36, Look());
+                }
+                {
+                    CDC dc(composed);
+                    CRgn everything;
+                    everything.CreateRectRgn(0, 0, 320, 240);
+                    dc.SelectClipRgn(&everything);
+                    DrawSubtitleEffect(dc, text, whole, whole, kind, id, f, 36, Look());
+                }
+                ASSERT_EQ(ChangedPixels(inPlace, composed, whole), 0) << kind << "/" << id << " f " << f;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,11 @@
-#include "production/RawFrame.h"
+#include "platform/RawFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +63,39 @@ TEST(RawFrame, FlippingTurnsTheRowsAndTheOrderTogether)
     EXPECT_EQ(bytes, Picture(PixelOrder::BGR, RowOrder::BottomUp, 6));
     std::vector<uint8_t> small(3);
     EXPECT_FALSE(CopyPicture(frame, RawFrame::Packed(small.data(), 1, 1, PixelOrder::BGR, RowOrder::TopDown)));
+}
+
+TEST(RawFrame, FlippingMovesEachRowsPaddingWithIt)
+{
+    // Two rows of one pixel, each padded to 4 bytes.
+    std::vector<uint8_t> bytes{1, 2, 3, 0xA1, 4, 5, 6, 0xB2};
+    RawFrame frame{bytes.data(), 1, 2, 4, PixelOrder::BGR, RowOrder::BottomUp};
+    FlipRows(frame);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{4, 5, 6, 0xB2, 1, 2, 3, 0xA1}));
+}
+
+TEST(RawFrame, QtPicturesRoundTripInEitherOrder)
+{
+    for (const auto& [pixels, rows] : {std::pair{PixelOrder::BGR, RowOrder::BottomUp},
+                                       std::pair{PixelOrder::RGB, RowOrder::TopDown}}) {
+        const std::vector<uint8_t> original = Picture(pixels, rows, 6);
+        std::vector<uint8_t> bytes = original;
+        const RawFrame frame = RawFrame::Packed(bytes.data(), 2, 3, pixels, rows);
+        QImage image(2, 3, QImage::Format_RGB32);
+        ASSERT_TRUE(CopyPicture(frame, image));
+        // Pixel (x, y) is R = 10 x + y, G = 100 + y, B = 200 + x, opaque.
+        EXPECT_EQ(image.pixel(1, 2), qRgb(12, 102, 201));
+        EXPECT_EQ(image.pixel(0, 0), qRgb(0, 100, 200));
+        std::fill(bytes.begin(), bytes.end(), 0);
+        ASSERT_TRUE(CopyPicture(image, frame));
+        EXPECT_EQ(bytes, original);
+    }
+    QImage wrongSize(3, 3, QImage::Format_RGB32), wrongFormat(2, 3, QImage::Format_ARGB32);
+    std::vector<uint8_t> bytes(18);
+    const RawFrame frame = RawFrame::Packed(bytes.data(), 2, 3, PixelOrder::BGR, RowOrder::TopDown);
+    EXPECT_FALSE(CopyPicture(frame, wrongSize));
+    EXPECT_FALSE(CopyPicture(frame, wrongFormat));
+    EXPECT_FALSE(CopyPicture(wrongSize, frame));
 }
 
 }  // namespace

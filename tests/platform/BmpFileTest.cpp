@@ -1,9 +1,11 @@
-#include "production/BmpFile.h"
+#include "platform/BmpFile.h"
 
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -43,6 +45,30 @@ TEST(BmpFile, RefusesAnEmptyFrameOrAFolderThatIsMissing)
     uint8_t pixel[3] = {};
     EXPECT_FALSE(WriteBmpFile(testenv::TempDir() + "/x.bmp", 0, 1, pixel));
     EXPECT_FALSE(WriteBmpFile(testenv::TempDir() + "/no/such/x.bmp", 1, 1, pixel));
+}
+
+TEST(BmpFile, KeepsTheGivenHeaderAndReplacesAWholeFileWithNothingLeftBeside)
+{
+    const std::string folder = testenv::MakeTempSubdir("bmp-header");
+    const std::string path = folder + "/thumb.bmp";
+    // Rows padded to four bytes, as pictures keep them, with their size.
+    BITMAPINFOHEADER header;
+    header.biWidth = 1;
+    header.biHeight = 2;
+    header.biSizeImage = 8;
+    const std::vector<uint8_t> pixels{1, 2, 3, 0, 4, 5, 6, 0};
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "an older, longer file that must not show through";
+    }
+    ASSERT_TRUE(WriteBmpFile(path, header, pixels.data(), pixels.size()));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 54 + pixels.size());
+    EXPECT_EQ(Read32(bytes, 2), 54 + pixels.size());
+    EXPECT_EQ(Read32(bytes, 34), 8u);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), bytes.begin() + 54));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
