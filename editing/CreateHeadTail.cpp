@@ -2,6 +2,7 @@
 
 #include "editing/EditingInterfaces.h"
 #include "model/ProjectFileCodec.h"
+#include "platform/DefaultFont.h"
 #include "platform/DeviceContext.h"
 #include "preview/PlayerMode.h"
 #include "render/Catalogues.h"
@@ -29,7 +30,7 @@ LOGFONTW PanelFont(int height)
     lf.lfHeight = height;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.SetFaceName(u"Asia");
+    lf.SetFaceName(kDefaultFaceName);
     return lf;
 }
 

@@ -6,6 +6,7 @@
 // wizard drive an IEditingSurface. The surface opens the effect list dialog
 // and the titles editor through IEffectListEditor and ITitleEditorOpener.
 #include "model/CollectionInterfaces.h"
+#include "model/MediaKind.h"
 #include "model/TitleAttributes.h"
 #include "model/VideoEffectAttribute.h"
 #include "production/ProductionResult.h"
@@ -16,13 +17,15 @@
 
 class CMediaPart;
 
-// Drag codes the browsers and the collection pass to DragOver.
+// Drag codes the browsers and the collection pass to DragOver: the kind of
+// the item dragged, and effects, which are no timeline item.
 namespace DragKind {
-constexpr int Picture = 1;
-constexpr int Video = 2;
-constexpr int Audio = 3;
-constexpr int Transition = 4;
+constexpr int Picture = MediaKind::Picture;
+constexpr int Video = MediaKind::Video;
+constexpr int Audio = MediaKind::Audio;
+constexpr int Transition = MediaKind::Transition;
 constexpr int Effect = 5;
+static_assert(Effect != MediaKind::Title, "effects need a code of their own");
 }  // namespace DragKind
 
 class ITitleTarget {

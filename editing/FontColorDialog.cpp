@@ -1,5 +1,6 @@
 #include "editing/FontColorDialog.h"
 
+#include "platform/DefaultFont.h"
 #include "platform/DeviceContext.h"
 
 #include <QButtonGroup>
@@ -52,7 +53,7 @@ LOGFONTW TitleEditorLook::DefaultFont()
     lf.lfWidth = 0;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.SetFaceName(u"Asia");
+    lf.SetFaceName(kDefaultFaceName);
     return lf;
 }
 

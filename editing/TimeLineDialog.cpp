@@ -1,6 +1,7 @@
 #include "editing/TimeLineDialog.h"
 
 #include "model/MediaKind.h"
+#include "model/TrackTable.h"
 #include "platform/DeviceContext.h"
 
 #include <QKeyEvent>
@@ -33,17 +34,17 @@ constexpr ButtonTemplate kButtons[] = {
 
 struct LabelTemplate {
     int id;
-    const char* caption;
+    std::string_view caption;
 };
 
 constexpr LabelTemplate kLabels[] = {
-    {TimeLineControl::LabelVideo, "Video"},
-    {TimeLineControl::LabelTransition, "Transition"},
-    {TimeLineControl::LabelPip, "Video(Picture-in-picture)"},
-    {TimeLineControl::LabelAudio1, "Audio1"},
-    {TimeLineControl::LabelAudio2, "Audio2"},
-    {TimeLineControl::LabelMusic, "Music/Audio"},
-    {TimeLineControl::LabelTitleOverlay, "Title Overlay"},
+    {TimeLineControl::LabelVideo, Tracks::Label(TrackType::Video)},
+    {TimeLineControl::LabelTransition, Tracks::Label(TrackType::Transition)},
+    {TimeLineControl::LabelPip, Tracks::Label(TrackType::VideoPip)},
+    {TimeLineControl::LabelAudio1, Tracks::Label(TrackType::Audio1)},
+    {TimeLineControl::LabelAudio2, Tracks::Label(TrackType::Audio2)},
+    {TimeLineControl::LabelMusic, Tracks::Label(TrackType::Music)},
+    {TimeLineControl::LabelTitleOverlay, Tracks::Label(TrackType::TitleOverlay)},
 };
 
 // Dialog units of the template's font (base units 6 x 13 pixels).
@@ -118,10 +119,13 @@ CTimeLineDialog::CTimeLineDialog(CActiveArea& activeArea, QWidget* parent, std::
         button->setFocusPolicy(Qt::NoFocus);
         m_buttons[t.id] = button;
     }
-    // Every label takes the font that fits the longest, "Video(Picture-in-picture)".
-    const QFont labelFont = FittingFont(font(), QStringLiteral("Video(Picture-in-picture)"), kSurfaceLeft - 8);
+    // Every label takes the font that fits the longest, the inset track's.
+    const auto text = [](std::string_view caption) {
+        return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    };
+    const QFont labelFont = FittingFont(font(), text(Tracks::Label(TrackType::VideoPip)), kSurfaceLeft - 8);
     for (const LabelTemplate& t : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(t.caption), this);
+        auto* label = new QLabel(text(t.caption), this);
         label->setObjectName(QString::number(t.id));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setFont(labelFont);

@@ -4,6 +4,13 @@
 // device context, turns mouse gestures and drags from other windows into
 // edits, and keeps the hover tooltip. The widget (CTimeLiningEditEffectDialog)
 // turns Qt events into these calls; tests call them directly as well.
+//
+// The class is written in five files, one for each part: TimeLineEditor.cpp
+// (set-up, layout and view, look-ups), TimeLineEditorPaint.cpp (painting and
+// the tooltip), TimeLineEditorGestures.cpp (mouse gestures, the context menu
+// and its commands), TimeLineEditorDrops.cpp (drags, drops and titles) and
+// TimeLineEditorProject.cpp (the project file, the history, production and
+// playback).
 #include "editing/EditingInterfaces.h"
 #include "model/MessagePrompt.h"
 #include "model/MgrUndoRedo.h"

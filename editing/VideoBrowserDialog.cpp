@@ -1,6 +1,7 @@
 #include "editing/VideoBrowserDialog.h"
 
 #include "editing/EditingInterfaces.h"
+#include "platform/DefaultFont.h"
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/PlayerMode.h"
@@ -23,7 +24,7 @@ LOGFONTW BrowserFont(int height)
     lf.lfHeight = height;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.SetFaceName(u"Asia");
+    lf.SetFaceName(kDefaultFaceName);
     return lf;
 }
 

@@ -7,6 +7,7 @@
 #include "model/MediaKind.h"
 #include "model/MessagePrompt.h"
 #include "model/SubjectFileManager.h"
+#include "platform/DefaultFont.h"
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
 #include "preview/PlayerMode.h"
@@ -41,7 +42,7 @@ LOGFONTW HeadingFont()
     font.lfHeight = 15;
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.SetFaceName(u"Asia");
+    font.SetFaceName(kDefaultFaceName);
     return font;
 }
 

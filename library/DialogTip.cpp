@@ -1,5 +1,6 @@
 #include "library/DialogTip.h"
 
+#include "platform/DefaultFont.h"
 #include "platform/DeviceContext.h"
 
 #include <QPaintEvent>
@@ -18,7 +19,7 @@ LOGFONTW NoticeFont()
     LOGFONTW font;
     font.lfHeight = 18;
     font.lfWeight = FW_NORMAL;
-    font.SetFaceName(u"Asia");
+    font.SetFaceName(kDefaultFaceName);
     return font;
 }
 

@@ -1,5 +1,6 @@
 #include "model/MediaPart.h"
 
+#include "platform/DefaultFont.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Utf16.h"
 
@@ -15,7 +16,7 @@ CMediaPart::CMediaPart()
     m_labelFont.lfHeight = -12;
     m_labelFont.lfWeight = FW_NORMAL;
     m_labelFont.lfCharSet = DEFAULT_CHARSET;
-    m_labelFont.SetFaceName(u"Asia");
+    m_labelFont.SetFaceName(kDefaultFaceName);
 }
 
 CMediaPart::~CMediaPart() = default;

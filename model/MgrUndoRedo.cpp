@@ -20,14 +20,14 @@ CMgrUndoRedo::~CMgrUndoRedo()
 
 void CMgrUndoRedo::TakeSnapshot()
 {
-    std::array<std::vector<CMediaPart*>, 7> parts;
+    std::array<std::vector<CMediaPart*>, Tracks::kSnapshotCount> parts;
     for (std::size_t i = 0; i < kSnapshotTracks.size(); ++i)
         parts[i] = m_timeline.Track(kSnapshotTracks[i])->Parts();
     TakeSnapshot(m_timeline.ScrollOffset(), m_timeline.ZoomScale(), parts);
 }
 
 void CMgrUndoRedo::TakeSnapshot(std::int64_t scrollOffset, std::int32_t zoomScale,
-                                const std::array<std::vector<CMediaPart*>, 7>& parts)
+                                const std::array<std::vector<CMediaPart*>, Tracks::kSnapshotCount>& parts)
 {
     std::unique_ptr<Snapshot> snapshot;
     try {

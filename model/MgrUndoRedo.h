@@ -1,14 +1,15 @@
 #pragma once
-// The undo history of the timeline: a linear list of snapshots of seven tracks
-// (the two hidden ones are left out), one taken after each editing operation,
-// and the pool that keeps parts alive once they left the tracks, since a
-// snapshot may still name them.
+// The undo history of the timeline: a linear list of snapshots of the seven
+// tracks the track table gives a snapshot position (the two hidden ones are
+// left out), one taken after each editing operation, and the pool that keeps
+// parts alive once they left the tracks, since a snapshot may still name them.
 //
 // The history attaches itself to its timeline (CTimeLineZone::SetHistory) and
 // must be destroyed before it: declare it after the timeline.
 #include "model/MediaPartPool.h"
 #include "model/PartGeometry.h"
 #include "model/TimelineHistory.h"
+#include "model/TrackTable.h"
 
 #include <array>
 #include <cstddef>
@@ -29,12 +30,12 @@ struct TrackSnapshot {
 struct Snapshot {
     std::int64_t scrollOffset = 0;
     std::int32_t zoomScale = 1;
-    std::array<TrackSnapshot, 7> tracks;     // in CMgrUndoRedo::kSnapshotTracks order
+    std::array<TrackSnapshot, Tracks::kSnapshotCount> tracks;  // in CMgrUndoRedo::kSnapshotTracks order
 };
 
 class CMgrUndoRedo : public ITimelineHistory {
 public:
-    static constexpr std::array<std::int32_t, 7> kSnapshotTracks = {1, 3, 5, 2, 4, 7, 9};
+    static constexpr std::array<std::int32_t, Tracks::kSnapshotCount> kSnapshotTracks = Tracks::SnapshotOrder();
 
     explicit CMgrUndoRedo(CTimeLineZone& timeline);
     ~CMgrUndoRedo() override;
@@ -46,7 +47,7 @@ public:
     void TakeSnapshot() override;
     // The same from given values; `parts` in kSnapshotTracks order.
     void TakeSnapshot(std::int64_t scrollOffset, std::int32_t zoomScale,
-                      const std::array<std::vector<CMediaPart*>, 7>& parts);
+                      const std::array<std::vector<CMediaPart*>, Tracks::kSnapshotCount>& parts);
 
     // The snapshot to apply, or null when there is nothing to undo / redo. It
     // stays valid until the next TakeSnapshot or clearing.

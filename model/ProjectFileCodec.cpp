@@ -1,20 +1,20 @@
 #include "model/ProjectFileCodec.h"
 
 #include "model/MediaKind.h"
+#include "model/TrackTable.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace ProjectFile {
 
+static_assert(kBlockCount == Tracks::kCount, "one block per track");
+
 namespace {
 
 constexpr char kMagic[5] = {'o', 'x', 'v', 'a', 'n'};
 constexpr char kExtensionTag[4] = {'O', 'X', 'V', 'X'};
 constexpr char kCollectionTag[4] = {'O', 'X', 'V', 'C'};
-constexpr std::array<std::int32_t, kBlockCount> kStorageOrder = {
-    TrackType::Video, TrackType::VideoPip, TrackType::Audio1, TrackType::Audio2, TrackType::Music,
-    TrackType::HiddenMusic, TrackType::Transition, TrackType::Hidden, TrackType::TitleOverlay};
 
 class ByteWriter {
 public:
@@ -249,10 +249,7 @@ bool IsIndexIn(const Block& block, std::int32_t index)
 
 int StoragePositionOf(std::int32_t trackType)
 {
-    for (std::size_t i = 0; i < kStorageOrder.size(); ++i)
-        if (kStorageOrder[i] == trackType)
-            return static_cast<int>(i);
-    return -1;
+    return Tracks::StoragePositionOf(trackType);
 }
 
 bool IsValidZoomScale(std::int32_t zoomScale)

@@ -3,6 +3,7 @@
 #include "model/MediaKind.h"
 #include "model/SubTitleMediaPart.h"
 #include "model/TimeLineZone.h"
+#include "model/TrackTable.h"
 #include "model/VideoPassMediaPart.h"
 
 #include <cstdio>
@@ -160,16 +161,7 @@ std::string ItemJson(CTimeLineZone& timeline, CMediaPart& part)
 
 std::string TrackLabel(std::int32_t trackType)
 {
-    switch (trackType) {
-    case TrackType::Video: return "Video";
-    case TrackType::VideoPip: return "Video(Picture-in-picture)";
-    case TrackType::Audio1: return "Audio1";
-    case TrackType::Audio2: return "Audio2";
-    case TrackType::Music: return "Music/Audio";
-    case TrackType::Transition: return "Transition";
-    case TrackType::TitleOverlay: return "Title Overlay";
-    default: return "";
-    }
+    return std::string(Tracks::Label(trackType));
 }
 
 std::string ProjectInfoJson(CTimeLineZone& timeline, const std::vector<CollectionItem>* collection)

@@ -12,17 +12,12 @@ namespace {
 // to the right.
 constexpr std::int32_t kPlacingReach = 1000000;
 
-constexpr std::array<std::int32_t, 7> kRescaledTracks = {TrackType::Video,  TrackType::VideoPip,
-                                                         TrackType::Audio1, TrackType::Audio2,
-                                                         TrackType::Music,  TrackType::Transition,
-                                                         TrackType::TitleOverlay};
-
 }  // namespace
 
 CTimeLineZone::CTimeLineZone()
 {
     for (std::size_t i = 0; i < kTrackCount; ++i)
-        m_tracks[i] = std::make_unique<CTimeLineZonePart>(kStorageOrder[i], *this);
+        m_tracks[i] = std::make_unique<CTimeLineZonePart>(Tracks::kTable[i].type, *this);
 }
 
 CTimeLineZone::~CTimeLineZone()
@@ -492,9 +487,10 @@ void CTimeLineZone::TakeItemsOf(CTimeLineZone& other)
 
 void CTimeLineZone::RescaleAll()
 {
-    for (std::int32_t type : kRescaledTracks)
-        for (CMediaPart* part : Track(type)->Parts())
-            part->Rescale(m_zoomScale);
+    for (std::size_t i = 0; i < kTrackCount; ++i)
+        if (Tracks::kTable[i].rescaled)
+            for (CMediaPart* part : m_tracks[i]->Parts())
+                part->Rescale(m_zoomScale);
 }
 
 void CTimeLineZone::ClearAll()

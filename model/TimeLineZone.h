@@ -1,13 +1,13 @@
 #pragma once
-// The timeline: nine fixed tracks in storage order (Video, Video(Picture-in-
-// picture), Audio1, Audio2, Music/Audio, hidden music, Transition, hidden,
-// Title Overlay), the placing rules for new items, and the view state the
+// The timeline: the nine fixed tracks of the track table (TrackTable.h) in
+// storage order, the placing rules for new items, and the view state the
 // editing surface shares with it (zoom scale, scroll offset, play cursor).
 #include "model/MediaPart.h"
 #include "model/MediaPartPool.h"
 #include "model/TimeLineZonePart.h"
 #include "model/TimelineHistory.h"
 #include "model/TitleAttributes.h"
+#include "model/TrackTable.h"
 #include "platform/DeviceContext.h"
 #include "platform/WinTypes.h"
 
@@ -21,10 +21,7 @@
 
 class CTimeLineZone {
 public:
-    static constexpr std::size_t kTrackCount = 9;
-    static constexpr std::array<std::int32_t, kTrackCount> kStorageOrder = {
-        TrackType::Video, TrackType::VideoPip, TrackType::Audio1, TrackType::Audio2, TrackType::Music,
-        TrackType::HiddenMusic, TrackType::Transition, TrackType::Hidden, TrackType::TitleOverlay};
+    static constexpr std::size_t kTrackCount = Tracks::kCount;
 
     CTimeLineZone();
     virtual ~CTimeLineZone();

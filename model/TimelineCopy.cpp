@@ -3,6 +3,7 @@
 #include "model/ProjectFileCodec.h"
 #include "model/SubjectFileManager.h"
 #include "model/TimeLineZone.h"
+#include "model/TrackTable.h"
 
 // The project file keeps everything a timeline holds, so a copy is the
 // timeline written to memory and read back into a new one: one code path for
@@ -13,8 +14,8 @@ std::unique_ptr<CTimeLineZone> CopyTimeline(CTimeLineZone& timeline, std::string
     auto copy = std::make_unique<CTimeLineZone>();
     copy->SetZoomScale(timeline.ZoomScale());
     copy->SetScrollOffset(timeline.ScrollOffset());
-    for (std::int32_t type : CTimeLineZone::kStorageOrder)
-        copy->SetTrackRect(type, timeline.Track(type)->TrackRect());
+    for (const TrackRow& row : Tracks::kTable)
+        copy->SetTrackRect(row.type, timeline.Track(row.type)->TrackRect());
     CSubjectFileManager reader;
     if (!reader.LoadProjectBytes(bytes, *copy)) {
         if (why)

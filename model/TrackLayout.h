@@ -11,6 +11,12 @@
 
 class CTimeLineZone;
 
+// The client size a project is read at when no window shows it (the
+// program's first window size): the reader places items by the track
+// rectangles, so every reader without a window lays them out the same way.
+constexpr int kLoadingClientWidth = 800;
+constexpr int kLoadingClientHeight = 495;
+
 // (track type, rectangle) in screen order, hidden tracks included.
 std::vector<std::pair<std::int32_t, RECT>> TrackRectsForClient(int cx, int cy);
 // Gives every track of the timeline its rectangle for that client size.

@@ -2,6 +2,7 @@
 // painting of still pictures.
 #include "model/MediaKind.h"
 #include "platform/CxImage.h"
+#include "platform/DefaultFont.h"
 #include "platform/DeviceContext.h"
 #include "platform/Utf16.h"
 #include "preview/PlayDialog.h"
@@ -19,15 +20,14 @@
 
 namespace {
 
-// "Asia" at 12 pixels, regular weight (an unknown face falls back to the
-// default sans family).
+// The default face at 12 pixels, regular weight.
 LOGFONTW CaptionFont()
 {
     LOGFONTW font;
     font.lfHeight = -12;
     font.lfWeight = 400;
     font.lfCharSet = 1;  // DEFAULT_CHARSET
-    font.SetFaceName(u"Asia");
+    font.SetFaceName(kDefaultFaceName);
     return font;
 }
 

@@ -4,6 +4,7 @@
 #include "model/TimeLineZone.h"
 #include "model/TimeLineZonePart.h"
 #include "model/TitleAttributes.h"
+#include "model/TrackTable.h"
 #include "model/VideoPassMediaPart.h"
 #include "preview/PreviewInterfaces.h"
 #include "preview/TimelineTracks.h"
@@ -86,12 +87,13 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
     m_videoItems.clear();
     Items pip, music, music2, titles, transitions;
     if (m_timeline) {
-        m_videoItems = m_timeline->Track(TrackType::Video)->Parts();
-        pip = m_timeline->Track(TrackType::VideoPip)->Parts();
-        music = m_timeline->Track(TrackType::Music)->Parts();
-        music2 = m_timeline->Track(TrackType::HiddenMusic)->Parts();
-        transitions = m_timeline->Track(TrackType::Transition)->Parts();
-        titles = m_timeline->Track(TrackType::TitleOverlay)->Parts();
+        const auto played = [this](PreviewPlay play) { return m_timeline->Track(Tracks::PlayedAs(play))->Parts(); };
+        m_videoItems = played(PreviewPlay::Video);
+        pip = played(PreviewPlay::Inset);
+        music = played(PreviewPlay::Music);
+        music2 = played(PreviewPlay::SecondMusic);
+        transitions = played(PreviewPlay::Transitions);
+        titles = played(PreviewPlay::Title);
     }
     m_tracks.clear();
     m_tracks.push_back(std::make_unique<CVideoTrackPlay>(*this, m_videoItems));
@@ -118,7 +120,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
         }
         m_passes.push_back(pass);
     }
-    m_players.video1.SetTransitions(m_timeline->Track(TrackType::Transition));
+    m_players.video1.SetTransitions(m_timeline->Track(Tracks::PlayedAs(PreviewPlay::Transitions)));
     m_players.video1.SetInset("", {});
     m_players.picture.SetTransitions(&m_passes);
     m_players.picture.SetInset({}, "");

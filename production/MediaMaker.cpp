@@ -4,6 +4,7 @@
 #include "model/MediaPart.h"
 #include "model/TimeLineZone.h"
 #include "model/TimelineCopy.h"
+#include "model/TrackTable.h"
 #include "encoder/ReelcastLog.h"
 #include "platform/ProgramFolder.h"
 #include "production/ContainerTypes.h"
@@ -106,16 +107,26 @@ void CMediaMaker::LoadTracks(CTimeLineZone& timeline)
         return track ? track->Parts() : TrackItems{};
     };
     ProductionTracks tracks;
-    tracks.video = parts(TrackType::Video);
-    tracks.transitions = parts(TrackType::Transition);
-    tracks.insets = parts(TrackType::VideoPip);
-    tracks.audio1 = parts(TrackType::Audio1);
-    tracks.audio2 = parts(TrackType::Audio2);
-    tracks.music = parts(TrackType::Music);
-    tracks.hiddenMusic = parts(TrackType::HiddenMusic);
-    tracks.titleOverlay = parts(TrackType::TitleOverlay);
+    for (const TrackRow& row : Tracks::kTable)
+        if (TrackItems* list = row.produced ? tracks.Of(row.type) : nullptr)
+            *list = parts(row.type);
     LoadTracks(std::move(tracks));
     m_timelineCopy = std::move(copy);
+}
+
+TrackItems* ProductionTracks::Of(std::int32_t trackType)
+{
+    switch (trackType) {
+    case TrackType::Video: return &video;
+    case TrackType::Transition: return &transitions;
+    case TrackType::VideoPip: return &insets;
+    case TrackType::Audio1: return &audio1;
+    case TrackType::Audio2: return &audio2;
+    case TrackType::Music: return &music;
+    case TrackType::HiddenMusic: return &hiddenMusic;
+    case TrackType::TitleOverlay: return &titleOverlay;
+    default: return nullptr;
+    }
 }
 
 void CMediaMaker::LoadTracks(ProductionTracks tracks)

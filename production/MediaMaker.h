@@ -19,17 +19,21 @@
 
 class CTimeLineZone;
 
-// Item lists of the tracks production reads. Loaded from a timeline they
-// point into the maker's own copy of it, so the user may go on editing.
+// Item lists of the tracks production loads (the track table's `produced`).
+// Loaded from a timeline they point into the maker's own copy of it, so the
+// user may go on editing.
 struct ProductionTracks {
     TrackItems video;         // Video
     TrackItems transitions;   // Transition
     TrackItems insets;        // Video(Picture-in-picture)
     TrackItems audio1;        // loaded, not used
-    TrackItems audio2;        // loaded, not used
+    TrackItems audio2;        // mixed in by the one-pass production
     TrackItems music;         // Music/Audio
-    TrackItems hiddenMusic;   // loaded, not used
+    TrackItems hiddenMusic;   // mixed in by the one-pass production
     TrackItems titleOverlay;  // Title Overlay
+
+    // The list of a track type; null for a track production does not load.
+    TrackItems* Of(std::int32_t trackType);
 };
 
 // Stage numbers, with the one table of their names and of the progress each

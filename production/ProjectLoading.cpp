@@ -10,7 +10,7 @@ bool LoadProjectIntoTimeline(const std::string& path, CTimeLineZone& timeline, s
     timeline.ClearAll();
     // The reader places items through the placing rules, which find tracks by
     // their rectangles: lay them out as the editing surface does.
-    LayOutTracks(timeline, 800, 495);
+    LayOutTracks(timeline, kLoadingClientWidth, kLoadingClientHeight);
     timeline.SetZoomScale(1);
     CSubjectFileManager manager;  // no prompt: the reason stays in LastError()
     // The name's own bytes: it need not be UTF-8.

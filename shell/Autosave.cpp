@@ -6,12 +6,12 @@
 #include <filesystem>
 
 CAutosave::CAutosave(IEditingSurface& surface, CProjectCommands& project, std::string path, QObject* parent)
-    : QObject(parent), m_surface(surface), m_project(project), m_path(std::move(path))
+    : QObject(parent),
+      m_surface(surface),
+      m_project(project),
+      m_path(std::move(path)),
+      m_timers([this](int id) { id == kWriteTimer ? void(Tick()) : void(Settle()); })
 {
-    m_timer.setInterval(kPeriodMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
-    m_settleTimer.setInterval(kSettlePeriodMs);
-    connect(&m_settleTimer, &QTimer::timeout, this, [this] { Settle(); });
 }
 
 bool CAutosave::Settle()

@@ -5,8 +5,9 @@
 // removes it. The file lives only while there is unsaved work: once the user
 // saves or discards the work (No to the question, another project opened) it
 // goes within a second, so a crash never offers edits the user threw away.
+#include "preview/TimerTable.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <string>
 
@@ -31,9 +32,11 @@ public:
     const std::string& Path() const { return m_path; }
     void Start()
     {
-        m_timer.start();
-        m_settleTimer.start();
+        m_timers.Start(kWriteTimer, kPeriodMs);
+        m_timers.Start(kSettleTimer, kSettlePeriodMs);
     }
+    // The two timers; a test steps them on their virtual clock.
+    CTimerTable& Timers() { return m_timers; }
     // The timer's tick: writes the recovery file when there are changes.
     // True when it wrote.
     bool Tick();
@@ -50,7 +53,8 @@ private:
     IEditingSurface& m_surface;
     CProjectCommands& m_project;
     std::string m_path;
-    QTimer m_timer;
-    QTimer m_settleTimer;
+    static constexpr int kWriteTimer = 1;
+    static constexpr int kSettleTimer = 2;
+    CTimerTable m_timers;
     bool m_written = false;  // this run wrote or restored the file
 };

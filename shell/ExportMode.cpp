@@ -3,12 +3,9 @@
 #include "production/FileTypeChoices.h"
 #include "platform/TerminationSignals.h"
 #include "production/FrameSizeText.h"
-
-#include <QGuiApplication>
+#include "shell/WindowlessApplication.h"
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 
@@ -107,21 +104,7 @@ int MovieExportMode(const std::vector<std::string>& args, std::ostream& out, std
     }
     // Titles are drawn with fonts, which need a GUI application; the
     // offscreen platform needs no display.
-    std::unique_ptr<QGuiApplication> app;
-    if (!QCoreApplication::instance()) {
-        // Standard error carries the progress and the reason of a failure;
-        // the toolkit's notes about the session (no runtime folder, ...) are
-        // not the user's business here.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", qPrintable(message));
-        });
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "oxv+";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const auto app = StartWindowlessApplication(WindowlessToolkit::Fonts);
     // FFmpeg's and the encoder library's words go into converter.log, so
     // standard output carries only the movie's path.
     options->stop = &stop;

@@ -16,9 +16,6 @@ CLogoWindow::CLogoWindow(QWidget* parent)
         setFixedSize(480, 300);
     else
         setFixedSize(m_picture.size().scaled(480, 360, Qt::KeepAspectRatio));
-    m_timer.setSingleShot(false);
-    m_timer.setInterval(kShowMs);
-    connect(&m_timer, &QTimer::timeout, this, &CLogoWindow::Tick);
 }
 
 void CLogoWindow::ShowCentred()
@@ -30,12 +27,12 @@ void CLogoWindow::ShowCentred()
     show();
     raise();
     repaint();
-    m_timer.start();
+    m_timers.Start(kHideTimer, kShowMs);
 }
 
 void CLogoWindow::Tick()
 {
-    m_timer.stop();
+    m_timers.Kill(kHideTimer);
     hide();
 }
 

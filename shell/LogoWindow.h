@@ -1,7 +1,9 @@
 #pragma once
 // The splash window: the program's picture in the middle of the screen, on
 // top of other windows, hidden after three seconds.
-#include <QTimer>
+#include "preview/TimerTable.h"
+
+#include <QImage>
 #include <QWidget>
 
 class CLogoWindow : public QWidget {
@@ -14,12 +16,15 @@ public:
     void ShowCentred();
     // The timer's tick: stops it and hides the window.
     void Tick();
-    bool TimerActive() const { return m_timer.isActive(); }
+    bool TimerActive() const { return m_timers.IsRunning(kHideTimer); }
+    // The hiding timer; a test steps it on its virtual clock.
+    CTimerTable& Timers() { return m_timers; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_picture;
-    QTimer m_timer;
+    static constexpr int kHideTimer = 1;
+    CTimerTable m_timers{[this](int) { Tick(); }};
 };

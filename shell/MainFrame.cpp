@@ -541,14 +541,10 @@ void CMainFrame::SaveMovieFile()
         return;
     SaveFilmSetup setup;
     setup.projectPath = m_project->ProjectPath();
+    // The movie goes where the last one went; a movie made remembers its folder.
+    setup.folders = m_folders.get();
     m_wizard = new CSaveFilmDlg(*m_parts.surface, *m_prompt, [this](const QUrl& url) { OpenUrl(url); }, setup, this);
     m_wizard->setAttribute(Qt::WA_DeleteOnClose);
-    // The movie goes where the last one went; a movie made remembers its folder.
-    m_wizard->FolderEdit()->setText(QString::fromStdString(m_folders->StartFolder(FileDialogKind::Movie)));
-    connect(m_wizard, &QDialog::finished, this, [this, wizard = m_wizard] {
-        if (wizard && wizard->Result().state == ProductionState::Done)
-            m_folders->RememberFolder(FileDialogKind::Movie, wizard->FolderEdit()->text().toStdString());
-    });
     m_wizard->open();
 }
 

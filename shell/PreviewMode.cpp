@@ -5,14 +5,13 @@
 #include "preview/PreviewFrames.h"
 #include "production/ProjectLoading.h"
 #include "production/SourceChecks.h"
+#include "shell/WindowlessApplication.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QImage>
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 
@@ -96,20 +95,7 @@ int RunPreviewMode(const std::vector<std::string>& args, std::ostream& out, std:
     }
 
     // Widgets need an application; this mode needs no display.
-    std::unique_ptr<QApplication> application;
-    if (QCoreApplication::instance() == nullptr) {
-        // Standard error carries the reason of a failure; the toolkit's notes
-        // about the session (no runtime folder, ...) are not the user's business.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", qPrintable(message));
-        });
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "oxv+";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-    }
+    const auto application = StartWindowlessApplication(WindowlessToolkit::Widgets);
 
     CTimeLineZone timeline;
     if (!LoadProjectIntoTimeline(options->projectPath, timeline, &error)) {

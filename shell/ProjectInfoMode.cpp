@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kInfoClientWidth = 800;
-constexpr int kInfoClientHeight = 495;
-
 // The reader's messages, kept for standard error instead of a message box.
 class CollectingPrompt : public IMessagePrompt {
 public:
@@ -33,7 +30,7 @@ int RunProjectInfo(const std::vector<std::string>& args, std::ostream& out, std:
     const std::string& path = args.front();
 
     CTimeLineZone timeline;
-    LayOutTracks(timeline, kInfoClientWidth, kInfoClientHeight);
+    LayOutTracks(timeline, kLoadingClientWidth, kLoadingClientHeight);
     timeline.SetZoomScale(1);
     CollectingPrompt prompt;
     CSubjectFileManager manager(&prompt);

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -78,10 +76,7 @@ MoviePaths MoviePathsFor(const std::string& folder, const std::string& name, con
 
 std::string DefaultMovieFolder()
 {
-    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (!videos.isEmpty() && QDir(videos).exists())
-        return videos.toStdString();
-    return QDir::homePath().toStdString();
+    return CDialogFolders(std::string()).StartFolder(FileDialogKind::Movie);
 }
 
 CSaveFilmDlg::CSaveFilmDlg(IEditingSurface& surface, IShellPrompt& prompt, std::function<void(const QUrl&)> openUrl,
@@ -96,6 +91,10 @@ CSaveFilmDlg::CSaveFilmDlg(IEditingSurface& surface, IShellPrompt& prompt, std::
 {
     if (m_setup.settingsPath.empty())
         m_setup.settingsPath = DefaultSaveFilmSettingsPath();
+    if (!m_setup.folders) {
+        m_ownFolders = std::make_unique<CDialogFolders>(std::string());
+        m_setup.folders = m_ownFolders.get();
+    }
     setObjectName(QStringLiteral("saveMovieWizard"));
     setWindowTitle(QStringLiteral("save movie wizard"));
     setFixedSize(560, 430);
@@ -117,8 +116,17 @@ CSaveFilmDlg::~CSaveFilmDlg()
 void CSaveFilmDlg::BuildPages()
 {
     auto* layout = new QVBoxLayout(this);
-
     // Title, subtitle and the icon.
+    BuildHeader(layout);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages, 1);
+    for (QWidget* page : {BuildNamePage(), BuildSettingsPage(), BuildProgressPage(), BuildOutcomePage()})
+        m_pages->addWidget(page);
+    BuildButtons(layout);
+}
+
+void CSaveFilmDlg::BuildHeader(QVBoxLayout* layout)
+{
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     m_title = new QLabel(this);
@@ -137,11 +145,11 @@ void CSaveFilmDlg::BuildPages()
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     layout->addWidget(line);
+}
 
-    m_pages = new QStackedWidget(this);
-    layout->addWidget(m_pages, 1);
-
-    // Page 1: name and folder.
+// Page 1: name and folder.
+QWidget* CSaveFilmDlg::BuildNamePage()
+{
     auto* page1 = new QWidget(m_pages);
     auto* p1 = new QGridLayout(page1);
     p1->addWidget(Text("1.input a file name for saved movie:", page1), 0, 0, 1, 2);
@@ -149,7 +157,7 @@ void CSaveFilmDlg::BuildPages()
     m_name->setObjectName(QStringLiteral("1020"));
     p1->addWidget(m_name, 1, 0, 1, 2);
     p1->addWidget(Text("2.choose a place to save movie:", page1), 2, 0, 1, 2);
-    m_folder = new QLineEdit(QString::fromStdString(DefaultMovieFolder()), page1);
+    m_folder = new QLineEdit(QString::fromStdString(m_setup.folders->StartFolder(FileDialogKind::Movie)), page1);
     m_folder->setObjectName(QStringLiteral("1021"));
     p1->addWidget(m_folder, 3, 0);
     m_browse = new QPushButton(QStringLiteral("browse..."), page1);
@@ -160,9 +168,12 @@ void CSaveFilmDlg::BuildPages()
         if (!chosen.empty())
             m_folder->setText(QString::fromStdString(chosen));
     });
-    m_pages->addWidget(page1);
+    return page1;
+}
 
-    // Page 2: settings and free space.
+// Page 2: settings and free space.
+QWidget* CSaveFilmDlg::BuildSettingsPage()
+{
     auto* page2 = new QWidget(m_pages);
     auto* p2 = new QVBoxLayout(page2);
     auto* details = new QGroupBox(QStringLiteral("setting details"), page2);
@@ -217,9 +228,12 @@ void CSaveFilmDlg::BuildPages()
     s->addWidget(m_freeSpace, 1, 1);
     p2->addWidget(sizeBox);
     p2->addStretch(1);
-    m_pages->addWidget(page2);
+    return page2;
+}
 
-    // Page 3: progress.
+// Page 3: progress.
+QWidget* CSaveFilmDlg::BuildProgressPage()
+{
     auto* page3 = new QWidget(m_pages);
     auto* p3 = new QGridLayout(page3);
     p3->addWidget(Text("saving movie...", page3), 0, 0, 1, 2);
@@ -240,9 +254,12 @@ void CSaveFilmDlg::BuildPages()
     p3->setRowStretch(5, 1);
     ResetBar(m_progress);
     ResetBar(m_activity);
-    m_pages->addWidget(page3);
+    return page3;
+}
 
-    // Page 4: the outcome.
+// Page 4: the outcome.
+QWidget* CSaveFilmDlg::BuildOutcomePage()
+{
     auto* page4 = new QWidget(m_pages);
     auto* p4 = new QVBoxLayout(page4);
     m_outcome = new QLabel(page4);
@@ -255,8 +272,11 @@ void CSaveFilmDlg::BuildPages()
     m_finishHint = Text("to close the wizard,please click \"finish\" button", page4);
     p4->addWidget(m_finishHint);
     p4->addStretch(1);
-    m_pages->addWidget(page4);
+    return page4;
+}
 
+void CSaveFilmDlg::BuildButtons(QVBoxLayout* layout)
+{
     auto* bottom = new QFrame(this);
     bottom->setFrameShape(QFrame::HLine);
     layout->addWidget(bottom);
@@ -369,9 +389,6 @@ void CSaveFilmDlg::ApplyRememberedChoices()
         m_size->setCurrentIndex(0);
     if (last.fps > 0)
         Select(m_fps, QString::number(last.fps));
-    std::error_code ec;
-    if (!last.folder.empty() && std::filesystem::is_directory(last.folder, ec))
-        m_folder->setText(QString::fromStdString(last.folder));
     UpdateEstimate();
 }
 
@@ -382,7 +399,6 @@ void CSaveFilmDlg::Remember()
     choices.sizeText = m_size->currentText().toStdString();
     choices.aspectText = m_aspect->currentText().toStdString();
     choices.fps = m_fps->currentText().toInt();
-    choices.folder = m_folder->text().toStdString();
     StoreSaveFilmChoices(m_setup.settingsPath, choices);
 }
 
@@ -509,6 +525,9 @@ void CSaveFilmDlg::Tick()
 void CSaveFilmDlg::Finish(const ProductionResult& result)
 {
     m_result = result;
+    // A movie made: its folder is where the next one goes.
+    if (result.state == ProductionState::Done)
+        m_setup.folders->RememberFolder(FileDialogKind::Movie, m_folder->text().toStdString());
     ShowPage(4);
 }
 

@@ -3,10 +3,12 @@
 // aspect and frame rate, page 3 production with its progress, page 4 the
 // outcome (and, after a success, whether to open the movie). It reaches the
 // editing surface only through IEditingSurface. Inputs are checked before
-// production starts. It remembers the last file type, size, aspect, frame
-// rate and folder. Cancel during production asks production to stop and
+// production starts. It remembers the last file type, size, aspect and frame
+// rate ("savemovie.ini"); the folder of the last movie made is kept by the
+// dialog folders (CDialogFolders) with every other start folder. Cancel during production asks production to stop and
 // closes on the first tick after production has stopped; it never waits.
 #include "production/ProductionResult.h"
+#include "shell/DialogFolders.h"
 #include "shell/SaveFilmSettings.h"
 #include "shell/ShellPrompt.h"
 
@@ -15,6 +17,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class IEditingSurface;
@@ -25,6 +28,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace WizardText {
 inline constexpr char16_t kBadName[] =
@@ -52,6 +56,9 @@ struct SaveFilmSetup {
     // The project's file, whose name is proposed for the movie (none yet:
     // "movie_").
     std::string projectPath;
+    // Where the folder of the last movie made is kept (the main window's;
+    // not owned). None: a memory of the wizard's own, for this run only.
+    CDialogFolders* folders = nullptr;
 };
 
 class CSaveFilmDlg : public QDialog {
@@ -106,6 +113,12 @@ public slots:
 
 private:
     void BuildPages();
+    void BuildHeader(QVBoxLayout* layout);
+    QWidget* BuildNamePage();
+    QWidget* BuildSettingsPage();
+    QWidget* BuildProgressPage();
+    QWidget* BuildOutcomePage();
+    void BuildButtons(QVBoxLayout* layout);
     void ShowPage(int page);
     void UpdateFreeSpace();
     void UpdateEstimate();
@@ -127,6 +140,7 @@ private:
     bool m_producing = false;
     bool m_stopping = false;
     SaveFilmSetup m_setup;
+    std::unique_ptr<CDialogFolders> m_ownFolders;
     ProductionResult m_result;
 
     QStackedWidget* m_pages = nullptr;

@@ -44,7 +44,6 @@ SaveFilmChoices LoadSaveFilmChoices(const std::string& settingsPath)
     bool ok = false;
     if (const int fps = settings.value(QLatin1String("fps")).toInt(&ok); ok && Offered(FrameRateChoices, fps))
         choices.fps = fps;
-    choices.folder = text("folder");
     return choices;
 }
 
@@ -58,7 +57,6 @@ bool StoreSaveFilmChoices(const std::string& settingsPath, const SaveFilmChoices
     settings.setValue(QLatin1String("size"), QString::fromStdString(choices.sizeText));
     settings.setValue(QLatin1String("aspect"), QString::fromStdString(choices.aspectText));
     settings.setValue(QLatin1String("fps"), choices.fps);
-    settings.setValue(QLatin1String("folder"), QString::fromStdString(choices.folder));
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;

@@ -14,10 +14,11 @@ struct SaveFilmChoices {
     std::string sizeText;
     std::string aspectText;
     int fps = 0;
-    std::string folder;
 };
 
 // Where the choices live: "savemovie.ini" in the program's writable folder.
+// Its "folder" key, written by earlier versions, is no longer read: the
+// movie folder is the dialog folders' (CDialogFolders).
 std::string DefaultSaveFilmSettingsPath();
 // Unreadable or missing values come back empty; values the wizard does not
 // offer (an unknown type, size, aspect or rate) are dropped.

@@ -1,16 +1,15 @@
 #include "shell/ScreenshotMode.h"
 
 #include "shell/ConsolePrompt.h"
-#include "shell/DisplayCheck.h"
 #include "shell/ShellApplication.h"
+#include "shell/WindowlessApplication.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
 
-#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -47,10 +46,7 @@ std::optional<ScreenshotOptions> ParseScreenshotArguments(const std::vector<std:
 
 int RunScreenshotMode(int argc, char** argv, const ScreenshotOptions& options)
 {
-    if (!DisplayAvailable())
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("oxv+"));
+    const auto app = StartWindowlessApplication(WindowlessToolkit::Screen, &argc, argv);
     CConsolePrompt prompt;
     CShellApplication shell(&prompt, false);
     CMainFrame& window = shell.Window();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -132,8 +133,6 @@ TEST_F(ProjectFileTest, MissingFileAndExtensionMessagesInTheirOrder)
     const std::pair<std::u16string, std::u16string> notProject{
         u"提示信息", u"the file that you want to open is not a project file, project file extension is \"oxvan\""};
 
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(Path("inside"));
     struct Case {
         std::string path;
         int result;
@@ -144,7 +143,6 @@ TEST_F(ProjectFileTest, MissingFileAndExtensionMessagesInTheirOrder)
         {Path("backup.oxvan.old"), 1, {}},           // text after the extension
         {Path("upper.OXVAN"), 0, {notProject}},      // the test is case-sensitive
         {Path("noext"), 0, {notProject}},
-        {".oxvan", 0, {notProject}},                 // found at position 0
         {Path("missing.oxvan"), 0, {missing}},
         {Path("missing.txt"), 0, {missing}},         // existence is checked first
     };
@@ -155,7 +153,20 @@ TEST_F(ProjectFileTest, MissingFileAndExtensionMessagesInTheirOrder)
         EXPECT_EQ(Load(loaded, c.path), c.result);
         EXPECT_EQ(prompt.messages, c.messages);
     }
-    std::filesystem::current_path(previous);
+
+    // A name that starts with the extension is relative to a working folder:
+    // a child process moves into the file's folder, this process stays where
+    // it is.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(Path("inside"));
+            prompt.messages.clear();
+            LaidOutTimeline loaded;
+            const bool refused = Load(loaded, ".oxvan") == 0 && prompt.messages == decltype(prompt.messages){notProject};
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProjectFileTest, HeaderFaultsAreReportedAsCorrupted)

@@ -221,7 +221,7 @@ public:
     {
         timeline.SetZoomScale(kZoom);
         std::int32_t top = 0;
-        for (const std::int32_t type : CTimeLineZone::kStorageOrder) {
+        for (const std::int32_t type : Tracks::StorageOrder()) {
             timeline.SetTrackRect(type, {0, top, 100000, top + 40});
             top += 40;
         }

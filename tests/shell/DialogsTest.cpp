@@ -90,9 +90,27 @@ protected:
     CAutosave autosave{surface, project, dir + "/recovery.oxvan"};
 };
 
+TEST_F(AutosaveTest, WritesEveryTwoMinutesOnItsClock)
+{
+    autosave.Timers().SetStepped(true);
+    autosave.Start();
+    surface.Edit("clip");
+    autosave.Timers().RunUntil(2 * 60 * 1000 - 1);
+    EXPECT_FALSE(FileExists(autosave.Path()));
+    autosave.Timers().RunUntil(2 * 60 * 1000);
+    EXPECT_TRUE(FileExists(autosave.Path()));
+
+    // Saved work: the settling timer removes the file within a second.
+    prompt.saveAnswers.push_back(dir + "/saved.oxvan");
+    ASSERT_TRUE(project.SaveProject());
+    autosave.Timers().RunUntil(2 * 60 * 1000 + 999);
+    EXPECT_TRUE(FileExists(autosave.Path()));
+    autosave.Timers().RunUntil(2 * 60 * 1000 + 1000);
+    EXPECT_FALSE(FileExists(autosave.Path()));
+}
+
 TEST_F(AutosaveTest, WritesOnlyUnsavedWorkAndKeepsItUnsaved)
 {
-    EXPECT_EQ(CAutosave::kPeriodMs, 120000);
     EXPECT_FALSE(autosave.Tick());
     EXPECT_FALSE(FileExists(autosave.Path()));
 

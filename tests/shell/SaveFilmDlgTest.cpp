@@ -404,7 +404,11 @@ TEST_F(SaveFilmDlgTest, CancelClosesOnTheFirstTickAfterProductionStopped)
 
 TEST_F(SaveFilmDlgTest, RemembersTheLastChoicesAndProposesTheProjectsName)
 {
-    const SaveFilmSetup shared = OwnSettings("/home/someone/films/summer trip.oxvan");
+    SaveFilmSetup shared = OwnSettings("/home/someone/films/summer trip.oxvan");
+    // The folder is kept where the main window keeps its start folders.
+    const std::string stateFile = testenv::MakeTempSubdir("wizard-state") + "/state.ini";
+    CDialogFolders folders(stateFile);
+    shared.folders = &folders;
     const std::string other = testenv::MakeTempSubdir("wizard-remembered");
     {
         CSaveFilmDlg first(surface, prompt, nullptr, shared);
@@ -422,9 +426,15 @@ TEST_F(SaveFilmDlgTest, RemembersTheLastChoicesAndProposesTheProjectsName)
         first.Next();
         ASSERT_EQ(first.Page(), 3);
         EXPECT_EQ(surface.calls.back(), "produce " + other + "/summer trip.mp4 mkv 30 1920*1080 16:9");
+        surface.progress = 100;
+        surface.outcome = {ProductionState::Done, other + "/summer trip.mkv", ""};
+        first.Tick();
+        ASSERT_EQ(first.Page(), 4);
     }
     CSaveFilmDlg second(surface, prompt, nullptr, shared);
     EXPECT_EQ(second.FolderEdit()->text().toStdString(), other);
+    // The folder of the movie made holds across starts.
+    EXPECT_EQ(CDialogFolders(stateFile).StartFolder(FileDialogKind::Movie), other);
     EXPECT_EQ(second.FileTypeList()->currentText(), QStringLiteral("H264 video coding,mkv file type"));
     EXPECT_EQ(second.AspectList()->currentText(), QStringLiteral("16:9"));
     EXPECT_EQ(second.SizeList()->currentText(), QStringLiteral("1920*1080"));
@@ -433,7 +443,7 @@ TEST_F(SaveFilmDlgTest, RemembersTheLastChoicesAndProposesTheProjectsName)
     // A remembered folder that is gone gives way to the default one; a
     // project never saved proposes "movie_".
     fs::remove_all(other);
-    CSaveFilmDlg third(surface, prompt, nullptr, SaveFilmSetup{shared.settingsPath, ""});
+    CSaveFilmDlg third(surface, prompt, nullptr, SaveFilmSetup{shared.settingsPath, "", &folders});
     EXPECT_EQ(third.FolderEdit()->text().toStdString(), DefaultMovieFolder());
     EXPECT_EQ(third.NameEdit()->text(), QStringLiteral("movie_"));
     EXPECT_EQ(third.SizeList()->currentText(), QStringLiteral("1920*1080"));
@@ -516,14 +526,12 @@ TEST(SaveFilmSettings, ValuesTheWizardDoesNotOfferAreDropped)
     EXPECT_EQ(choices.sizeText, "");
     EXPECT_EQ(choices.aspectText, "");
     EXPECT_EQ(choices.fps, 0);
-    EXPECT_EQ(choices.folder, "/tmp");
-    EXPECT_TRUE(StoreSaveFilmChoices(path, {"mp4", "1280*720", "16:9", 30, "/srv"}));
+    EXPECT_TRUE(StoreSaveFilmChoices(path, {"mp4", "1280*720", "16:9", 30}));
     const SaveFilmChoices stored = LoadSaveFilmChoices(path);
     EXPECT_EQ(stored.fileTypeCode, "mp4");
     EXPECT_EQ(stored.sizeText, "1280*720");
     EXPECT_EQ(stored.aspectText, "16:9");
     EXPECT_EQ(stored.fps, 30);
-    EXPECT_EQ(stored.folder, "/srv");
 }
 
 // Real production through the editing surface and the installed ffmpeg.

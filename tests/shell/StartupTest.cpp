@@ -183,13 +183,15 @@ TEST(SingleInstance, TheRealProgramStartsOnce)
 TEST(LogoWindow, ShowsForThreeSecondsThenHides)
 {
     CLogoWindow logo;
+    logo.Timers().SetStepped(true);
     logo.ShowCentred();
     EXPECT_TRUE(logo.isVisible());
     EXPECT_TRUE(logo.TimerActive());
     EXPECT_TRUE(logo.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(CLogoWindow::kShowMs, 3000);
     testenv::SaveForInspection(logo.grab().toImage(), "logo-window");
-    logo.Tick();
+    logo.Timers().RunUntil(2999);
+    EXPECT_TRUE(logo.isVisible());
+    logo.Timers().RunUntil(3000);
     EXPECT_FALSE(logo.isVisible());
     EXPECT_FALSE(logo.TimerActive());
 }
