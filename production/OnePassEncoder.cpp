@@ -18,6 +18,45 @@ namespace {
 // enough that memory stays flat.
 constexpr std::size_t kQueuedFrames = 3;
 
+sigset_t PipeSignal()
+{
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    return pipeSignal;
+}
+
+// A tool that stops reading must show as an error, not end the program: the
+// writing threads block SIGPIPE.
+void BlockPipeSignal()
+{
+    const sigset_t pipeSignal = PipeSignal();
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+}
+
+// Writes all of `data` into the pipe `fd`; 0 when it all went, else the
+// error (EPIPE when the tool stopped reading). The thread keeps SIGPIPE
+// blocked; a write that raised it takes it here, so it never reaches the
+// program once the thread ends.
+int WriteAll(int fd, const uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EPIPE;
+            const sigset_t pipeSignal = PipeSignal();
+            const timespec none{0, 0};
+            ::sigtimedwait(&pipeSignal, nullptr, &none);
+            return error;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
 }  // namespace
 
 EncoderPipe::~EncoderPipe()
@@ -142,11 +181,7 @@ bool EncoderPipe::Write(std::vector<uint8_t> frame, const std::atomic<int>* stop
 
 void EncoderPipe::WriterLoop()
 {
-    // A tool that stops reading must show as an error, not end the program.
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    BlockPipeSignal();
     for (;;) {
         std::vector<uint8_t> frame;
         {
@@ -157,27 +192,13 @@ void EncoderPipe::WriterLoop()
             frame = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        const uint8_t* at = frame.data();
-        std::size_t left = frame.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_input, at, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int error = errno;
-                // Take the signal the write raised, so it never reaches the
-                // program once the thread ends.
-                const timespec none{0, 0};
-                ::sigtimedwait(&pipeSignal, nullptr, &none);
-                std::lock_guard lock(m_mutex);
-                m_broken = true;
-                m_writeError = error == EPIPE ? "the encoder stopped taking frames" : std::strerror(error);
-                m_queue.clear();
-                m_changed.notify_all();
-                return;
-            }
-            at += n;
-            left -= std::size_t(n);
+        if (const int error = WriteAll(m_input, frame.data(), frame.size())) {
+            std::lock_guard lock(m_mutex);
+            m_broken = true;
+            m_writeError = error == EPIPE ? "the encoder stopped taking frames" : std::strerror(error);
+            m_queue.clear();
+            m_changed.notify_all();
+            return;
         }
         std::lock_guard lock(m_mutex);
         if (m_spare.size() < kQueuedFrames + 1)
@@ -188,10 +209,7 @@ void EncoderPipe::WriterLoop()
 
 void EncoderPipe::SoundLoop(SoundSource sound)
 {
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    BlockPipeSignal();
     std::vector<float> block;
     std::string failure;
     for (;;) {
@@ -201,27 +219,16 @@ void EncoderPipe::SoundLoop(SoundSource sound)
         }
         if (block.empty())
             break;  // all of it written: the tool sees the end
-        const auto* at = reinterpret_cast<const uint8_t*>(block.data());
-        std::size_t left = block.size() * sizeof(float);
-        while (left > 0) {
-            const ssize_t n = ::write(m_soundInput, at, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int error = errno;
-                const timespec none{0, 0};
-                ::sigtimedwait(&pipeSignal, nullptr, &none);
-                // The tool's own end tells why it stopped reading; this is
-                // the reason only when it ended well all the same.
-                std::lock_guard lock(m_mutex);
-                m_soundWriteError =
-                    error == EPIPE ? "the encoder stopped taking the sound" : std::strerror(error);
-                ::close(m_soundInput);
-                m_soundInput = -1;
-                return;
-            }
-            at += n;
-            left -= std::size_t(n);
+        const int error =
+            WriteAll(m_soundInput, reinterpret_cast<const uint8_t*>(block.data()), block.size() * sizeof(float));
+        if (error) {
+            // The tool's own end tells why it stopped reading; this is
+            // the reason only when it ended well all the same.
+            std::lock_guard lock(m_mutex);
+            m_soundWriteError = error == EPIPE ? "the encoder stopped taking the sound" : std::strerror(error);
+            ::close(m_soundInput);
+            m_soundInput = -1;
+            return;
         }
     }
     ::close(m_soundInput);

@@ -25,8 +25,15 @@ std::string NameOf(const std::string& entry)
     return entry.substr(0, entry.find('='));
 }
 
-// The test's environment with `env`'s changes.
-std::vector<std::string> ChildEnvironment(const Environment& env)
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::vector<std::string> EnvironmentEntries(const Environment& env)
 {
     std::vector<std::string> entries;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -50,14 +57,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     pointers.push_back(nullptr);
     return pointers;
 }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 Environment Environment::WithoutDisplay()
 {
@@ -83,7 +82,7 @@ bool Child::Start(const std::string& program, const std::vector<std::string>& ar
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv = Pointers(all);
-    std::vector<std::string> environment = ChildEnvironment(env);
+    std::vector<std::string> environment = EnvironmentEntries(env);
     std::vector<char*> envp = Pointers(environment);
 
     posix_spawn_file_actions_t actions;

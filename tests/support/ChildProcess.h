@@ -22,6 +22,11 @@ struct Environment {
     static Environment WithoutDisplay();
 };
 
+// The test's environment with `env`'s changes, as "NAME=value" entries.
+std::vector<std::string> EnvironmentEntries(const Environment& env);
+// The strings' pointers, ended by a null, as exec takes them.
+std::vector<char*> Pointers(std::vector<std::string>& strings);
+
 class Child {
 public:
     Child() = default;

@@ -1,5 +1,7 @@
 #include "tests/preview/sound/SoundServer.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -21,31 +23,6 @@ namespace soundtest {
 
 namespace {
 
-using Environment = std::map<std::string, std::string>;
-
-// The test's environment with `changes` over it.
-std::vector<std::string> EnvironmentWith(const Environment& changes)
-{
-    std::vector<std::string> all;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (!changes.count(entry.substr(0, entry.find('='))))
-            all.push_back(entry);
-    }
-    for (const auto& [name, value] : changes)
-        all.push_back(name + "=" + value);
-    return all;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // The full name of `program` on PATH, or "".
 std::string Which(const std::string& program)
 {
@@ -61,7 +38,7 @@ std::string Which(const std::string& program)
 // standard error to `errPath` (appended); returns the child or -1. The child
 // is killed when the test process ends in any way (a crash, a signal, a
 // timeout's kill): nothing it started outlives it.
-pid_t Spawn(std::vector<std::string> args, const Environment& changes, int outFd, const std::string& errPath,
+pid_t Spawn(std::vector<std::string> args, const testproc::Environment& changes, int outFd, const std::string& errPath,
             std::string& error)
 {
     const std::string program = Which(args[0]);
@@ -71,9 +48,9 @@ pid_t Spawn(std::vector<std::string> args, const Environment& changes, int outFd
     }
     // Everything the child needs is made before the fork: after it, only
     // system calls.
-    std::vector<std::string> env = EnvironmentWith(changes);
-    std::vector<char*> argv = Pointers(args);
-    std::vector<char*> envp = Pointers(env);
+    std::vector<std::string> env = testproc::EnvironmentEntries(changes);
+    std::vector<char*> argv = testproc::Pointers(args);
+    std::vector<char*> envp = testproc::Pointers(env);
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
@@ -141,10 +118,10 @@ SoundServer::SoundServer(std::string folder) : m_folder(std::move(folder))
     m_pid = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                    "--log-target=stderr", "--load=module-null-sink sink_name=null rate=48000 channels=2",
                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_folder + "/native"},
-                  {{"XDG_RUNTIME_DIR", m_folder + "/runtime"},
+                  {{}, {{"XDG_RUNTIME_DIR", m_folder + "/runtime"},
                    {"PULSE_RUNTIME_PATH", m_folder + "/runtime"},
                    {"PULSE_STATE_PATH", m_folder + "/state"},
-                   {"HOME", m_folder + "/home"}},
+                   {"HOME", m_folder + "/home"}}},
                   -1, log, m_error);
     if (m_pid <= 0)
         return;
@@ -180,7 +157,7 @@ MonitorRecorder::MonitorRecorder(const std::string& serverAddress)
     // (the null sink then plays in blocks of that size too).
     m_pid = Spawn({"parec", "--device=null.monitor", "--raw", "--format=s16le", "--rate=48000", "--channels=1",
                    "--latency-msec=5"},
-                  {{"PULSE_SERVER", serverAddress}}, pipeFds[1], "/dev/null", m_error);
+                  {{}, {{"PULSE_SERVER", serverAddress}}}, pipeFds[1], "/dev/null", m_error);
     ::close(pipeFds[1]);
     if (m_pid <= 0) {
         ::close(pipeFds[0]);
