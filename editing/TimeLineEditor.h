@@ -189,6 +189,8 @@ public:
     static std::u16string ItemName(const CMediaPart& part);
 
 private:
+    // An undo or a redo, with what either changes on screen.
+    void StepHistory(bool (CMgrUndoRedo::*step)());
     CTimeLineZonePart& TrackOf(std::int32_t type) const { return *m_timeline.Track(type); }
     bool InTrack(std::int32_t type, POINT windowPoint) const;
     // Any item under a window point (selected or not), with its track.

@@ -83,24 +83,22 @@ void CTimeLineEditor::ClearTimeline()
 
 void CTimeLineEditor::UndoStep()
 {
-    CancelGesture();
-    m_hoverItem = nullptr;
-    if (m_history.UndoStep())
-        Changed();
-    SyncItemScroll();
-    // The zoom and the scroll offset may have come back with the snapshot.
-    if (m_lengthChanged)
-        m_lengthChanged();
-    Redraw();
+    StepHistory(&CMgrUndoRedo::UndoStep);
 }
 
 void CTimeLineEditor::RedoStep()
 {
+    StepHistory(&CMgrUndoRedo::RedoStep);
+}
+
+void CTimeLineEditor::StepHistory(bool (CMgrUndoRedo::*step)())
+{
     CancelGesture();
     m_hoverItem = nullptr;
-    if (m_history.RedoStep())
+    if ((m_history.*step)())
         Changed();
     SyncItemScroll();
+    // The zoom and the scroll offset may have come back with the snapshot.
     if (m_lengthChanged)
         m_lengthChanged();
     Redraw();
