@@ -430,7 +430,7 @@ void CDshowPlayer::TakeSound(bool keep)
     m_sound.push_back(std::move(chunk));
 }
 
-void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
+void CDshowPlayer::DecodeToFrame(double target, bool keepSound, bool fromLastPicture)
 {
     if (m_audioOnly) {
         while (NeedsMore(target))
@@ -441,27 +441,26 @@ void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
         m_frames.pop_front();
     if (!m_frames.empty() && m_frames.back().seconds > target)
         return;
-    // Frames up to the target are only kept by reference until the next one
-    // shows which of them covers it; only that one is converted.
-    bool kept = false;
-    auto takeKept = [&] {
-        if (!kept)
-            return;
-        m_frames.clear();
-        if (const CxImage* picture = m_decoder->KeptPicture())
-            m_frames.push_back({*picture, m_decoder->KeptSeconds()});
-    };
+    // Frames up to the target stay with the decoder, unconverted, until the
+    // next one shows which of them covers it; only that one is converted.
+    // Decoding on from an earlier target, the decoder's last picture is the
+    // first candidate when no queued frame is.
+    bool kept = fromLastPicture && m_frames.empty() && m_decoder->HasPicture() &&
+                m_decoder->PictureSeconds() <= target;
     while (!m_endOfFile) {
         if (!m_stepped && Interrupted())
             return;  // a newer seek request: this target is given up
         switch (m_decoder->Next()) {
         case CMediaDecoder::Item::Video:
             if (m_decoder->PictureSeconds() <= target) {
-                m_decoder->Keep();
                 kept = true;
                 break;
             }
-            takeKept();
+            if (kept) {
+                m_frames.clear();
+                if (const CxImage* picture = m_decoder->PreviousPicture())
+                    m_frames.push_back({*picture, m_decoder->PreviousSeconds()});
+            }
             if (const CxImage* picture = m_decoder->Picture())
                 m_frames.push_back({*picture, m_decoder->PictureSeconds()});
             return;
@@ -473,7 +472,11 @@ void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
             break;
         }
     }
-    takeKept();
+    if (kept) {
+        m_frames.clear();
+        if (const CxImage* picture = m_decoder->Picture())
+            m_frames.push_back({*picture, m_decoder->PictureSeconds()});
+    }
 }
 
 void CDshowPlayer::FeedSound()

@@ -140,7 +140,9 @@ private:
     void TakeSound(bool keep);
     // Decodes on until the first queued frame is the one whose time covers
     // `target` (or the last one, at the end), converting no frame before it.
-    void DecodeToFrame(double target, bool keepSound);
+    // With `fromLastPicture`, the decoder's last picture counts as a frame
+    // before the target when nothing is queued (decoding on after a seek).
+    void DecodeToFrame(double target, bool keepSound, bool fromLastPicture = false);
     // Whether decoding must go on to reach the frame (or sound) at `target`.
     bool NeedsMore(double target) const;
     void FeedSound();
