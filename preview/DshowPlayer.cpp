@@ -110,6 +110,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
         m_decoder = std::move(decoder);
         ClearQueuesLocked();
         m_lastSoundSeconds = -1;
+        m_soundEnd = -1;
         m_soundFrom = 0;
         m_endOfFile = false;
         m_endPosted = false;
@@ -123,6 +124,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
     }
     m_seekRequests = 0;
     m_seeksDone = 0;
+    m_seeksDecodedOn = 0;
     {
         std::lock_guard lock(m_eventMutex);
         m_events.clear();
@@ -418,6 +420,7 @@ bool CDshowPlayer::FetchOne(bool keepSound)
 void CDshowPlayer::TakeSound(bool keep)
 {
     m_lastSoundSeconds = m_decoder->SamplesSeconds();
+    m_soundEnd = m_lastSoundSeconds + double(m_decoder->Samples().size() / kChannels) / kSampleRate;
     if (!keep)
         return;
     SoundChunk chunk{std::move(m_decoder->Samples()), m_decoder->SamplesSeconds(), 0};
@@ -661,16 +664,46 @@ void CDshowPlayer::RunLoop()
 // ---------------------------------------------------------------------------
 // Seeking and stepping
 
+bool CDshowPlayer::CanDecodeOnLocked(double target) const
+{
+    if (m_audioOnly)
+        return false;
+    // The sink's sound is thrown away with the new place: none of it, nor
+    // of what was decoded since, may lie after the target.
+    if (m_decoder->HasAudio() && m_soundEnd > target)
+        return false;
+    if (!m_frames.empty()) {
+        // The frame that covers the target was shown and is gone.
+        if (m_frames.front().seconds > target)
+            return false;
+        // The queued frames (one after another, none skipped) cover it.
+        if (target < m_frames.back().seconds)
+            return true;
+    }
+    return !m_endOfFile && m_decoder->CanDecodeOnTo(target);
+}
+
 void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
 {
     seconds = std::max(0.0, seconds);
-    if (!m_decoder->SeekKeyFrame(seconds))
-        return;
-    ClearQueuesLocked();
-    m_endOfFile = false;
-    m_endPosted = false;
+    // Later in the same stretch between key frames (a drag forward, a seek
+    // cut short by a later one): decoding goes on from where it stands
+    // instead of going back to the key frame.
+    const bool decodeOn = !toKeyFrame && CanDecodeOnLocked(seconds);
+    if (decodeOn) {
+        m_sound.clear();
+        m_endPosted = false;
+        ++m_seeksDecodedOn;
+    } else {
+        if (!m_decoder->SeekKeyFrame(seconds))
+            return;
+        ClearQueuesLocked();
+        m_endOfFile = false;
+        m_endPosted = false;
+        m_lastSoundSeconds = -1;
+        m_soundEnd = -1;
+    }
     double target = seconds;
-    m_lastSoundSeconds = -1;
     if (toKeyFrame && !m_audioOnly) {
         // The first frame after the seek is the key frame: it is the place.
         while (m_frames.empty() && !Interrupted() && FetchOne(false)) {
@@ -681,7 +714,7 @@ void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
     m_soundFrom = target;
     // Decode from the key frame up to the frame whose time covers the target.
     m_decoder->SkipUnreferencedBefore(target);
-    DecodeToFrame(target, true);
+    DecodeToFrame(target, true, decodeOn);
     m_decoder->SkipUnreferencedBefore(-1);
     if (!m_stepped && Interrupted()) {
         // A newer request replaces this one: nothing of it is shown.
@@ -824,6 +857,7 @@ int CDshowPlayer::DecodeTo(std::int64_t positionMs)
             m_endOfFile = false;
             m_endPosted = false;
             m_lastSoundSeconds = -1;
+            m_soundEnd = -1;
         }
     }
     m_decoder->SkipUnreferencedBefore(target);

@@ -86,6 +86,11 @@ struct CMediaDecoder::Impl {
     double skipTarget = -1;
     double skipSeen = -1;
     double skipFloor = -1;
+    // The decoding time of the last video packet read (none since a seek:
+    // AV_NOPTS_VALUE), and how far a key frame's showing time lay after its
+    // decoding time (the index holds the one, a target is the other).
+    std::int64_t readDts = AV_NOPTS_VALUE;
+    std::int64_t keyDelay = 0;
     SwsContext* scaler = nullptr;  // sws_getCachedContext reuses it
     // The scaler's top-down picture. Its vector code writes whole blocks, past
     // the end of a row whose bytes are not a multiple of the block (a 360 pixel
@@ -251,6 +256,11 @@ CMediaDecoder::Item CMediaDecoder::Next()
             continue;
         }
         if (d.packet->stream_index == d.videoIndex && d.video) {
+            if (d.packet->dts != AV_NOPTS_VALUE) {
+                d.readDts = d.packet->dts;
+                if ((d.packet->flags & AV_PKT_FLAG_KEY) && d.packet->pts != AV_NOPTS_VALUE)
+                    d.keyDelay = std::max<std::int64_t>(0, d.packet->pts - d.packet->dts);
+            }
             if (d.skipTarget >= 0 && d.packet->pts != AV_NOPTS_VALUE) {
                 // Packets come in decoding order: one whose time lies before
                 // a packet already read (at or before the target) is not the
@@ -391,6 +401,7 @@ bool CMediaDecoder::SeekKeyFrame(double seconds)
     av_frame_unref(d.previous.get());
     d.skipSeen = -1;
     d.skipFloor = -1;
+    d.readDts = AV_NOPTS_VALUE;
     d.endOfFile = false;
     d.videoDrained = !d.video;
     d.audioDrained = !d.audio;
@@ -418,12 +429,12 @@ bool CMediaDecoder::CanDecodeOnTo(double seconds) const
     if (seconds < m_pictureSeconds || seconds < d.skipFloor)
         return false;
     AVStream* stream = d.format->streams[d.videoIndex];
-    const auto timestamp =
-        static_cast<std::int64_t>(std::floor((seconds + d.startSeconds) / av_q2d(stream->time_base)));
-    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (!key)
+    if (avformat_index_get_entries_count(stream) <= 0 || d.readDts == AV_NOPTS_VALUE)
         return seconds - m_pictureSeconds <= kWithoutIndexSeconds;
-    return d.Seconds(key->timestamp, stream->time_base) <= m_pictureSeconds;
+    // The next key frame not yet read: decoding on pays off while the target
+    // lies before it (from it, a seek decodes less).
+    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, d.readDts + 1, 0);
+    return !key || d.Seconds(key->timestamp + d.keyDelay, stream->time_base) > seconds;
 }
 
 int CMediaDecoder::ProbeHasVideo(const std::string& path)
