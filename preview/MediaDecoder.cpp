@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -83,9 +84,10 @@ struct CMediaDecoder::Impl {
     // Skipping on the way to a target: the latest packet time at or before
     // it read so far, and the latest such time any skipped packet gave way
     // to (a target before that may have lost its frame; reset by a seek).
+    static constexpr double kNone = -std::numeric_limits<double>::infinity();
     double skipTarget = -1;
-    double skipSeen = -1;
-    double skipFloor = -1;
+    double skipSeen = kNone;
+    double skipFloor = kNone;
     // The decoding time of the last video packet read (none since a seek:
     // AV_NOPTS_VALUE), and how far a key frame's showing time lay after its
     // decoding time (the index holds the one, a target is the other).
@@ -399,8 +401,8 @@ bool CMediaDecoder::SeekKeyFrame(double seconds)
     av_frame_unref(d.frame.get());
     av_frame_unref(d.picture.get());
     av_frame_unref(d.previous.get());
-    d.skipSeen = -1;
-    d.skipFloor = -1;
+    d.skipSeen = Impl::kNone;
+    d.skipFloor = Impl::kNone;
     d.readDts = AV_NOPTS_VALUE;
     d.endOfFile = false;
     d.videoDrained = !d.video;
@@ -414,7 +416,7 @@ void CMediaDecoder::SkipUnreferencedBefore(double seconds)
     if (!m_impl || !m_impl->video)
         return;
     m_impl->skipTarget = seconds;
-    m_impl->skipSeen = -1;  // what was read for another target says nothing of this one
+    m_impl->skipSeen = Impl::kNone;  // what was read for another target says nothing of this one
     if (seconds < 0)
         m_impl->video->skip_frame = AVDISCARD_DEFAULT;
 }
