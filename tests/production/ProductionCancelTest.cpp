@@ -5,6 +5,7 @@
 #include "production/MediaMaker.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/production/ProductionTestItems.h"
+#include "tests/production/TestMedia.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -70,6 +71,61 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     EXPECT_TRUE(testenv::HasChildNamed("ffmpeg"));  // the other one
     other.Kill();
 }
+
+// A cancel at each progress value the wizard can show: before the checks, as
+// the frames pass each stage, and once the movie is in place (too late: the
+// movie stays and the production is done).
+struct CancelCase {
+    const char* name;
+    int at;
+    ProductionState state;
+    bool movieStays;
+};
+
+class ProductionCancelAt : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(ProductionCancelAt, StopsWhereItWasAndLeavesNothingButAFinishedMovie)
+{
+    const std::string folder = testenv::MakeTempSubdir(std::string("cancel-at-") + GetParam().name);
+    auto video = MakeClip(MediaKind::Video, Media().videoA, 0, 2000);
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 2000, 4000);
+    auto tune = MakeClip(MediaKind::Audio, Media().music, 0, 4000);
+    ProductionTracks tracks;
+    tracks.video = {video.get(), picture.get()};
+    tracks.music = {tune.get()};
+    CMediaMaker maker;
+    std::vector<int> seen;  // written on the worker, read after it ended
+    maker.SetProgressListener([&](int value) {
+        seen.push_back(value);
+        if (value == GetParam().at)
+            maker.CancelProduction();  // from the worker, as the wizard's button may come at any time
+    });
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(folder + "/movie.mp4", "mp4", 25, "160*120", "4:3"), 1);
+    maker.WaitForProduction();
+    const ProductionResult result = maker.GetProductionResult();
+    EXPECT_EQ(result.state, GetParam().state) << result.message;
+    EXPECT_EQ(maker.GetProductionProgress(), GetParam().at);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), GetParam().at);
+    if (GetParam().movieStays) {
+        EXPECT_EQ(result.moviePath, folder + "/movie.mp4");
+        EXPECT_TRUE(movieprobe::Probe(result.moviePath).readable);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    } else {
+        EXPECT_EQ(result.message, "The production was cancelled.");
+        EXPECT_TRUE(result.moviePath.empty());
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, ProductionCancelAt,
+                         ::testing::Values(CancelCase{"start", 5, ProductionState::Cancelled, false},
+                                           CancelCase{"mainVideo", 20, ProductionState::Cancelled, false},
+                                           CancelCase{"insets", 60, ProductionState::Cancelled, false},
+                                           CancelCase{"music", 90, ProductionState::Cancelled, false},
+                                           CancelCase{"inPlace", 100, ProductionState::Done, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)
 {

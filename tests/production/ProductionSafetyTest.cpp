@@ -146,6 +146,56 @@ TEST(ProductionSafety, AToolThatFailsFailsTheProductionWithItsStageAndReason)
     EXPECT_TRUE(fs::is_empty(out));
 }
 
+TEST(ProductionSafety, AMusicThatGoesMissingMidwayFailsTheProductionWithItsReason)
+{
+    // The music is there when the production begins and goes (a disk taken
+    // away) as the first frames are made; the mix reaches it seconds later.
+    // The sound is made only as fast as the encoder takes it, so it is still
+    // far from the music's start when the file goes. The movie without its
+    // music must not pass for a finished one.
+    const std::string root = testenv::MakeTempSubdir("music-goes");
+    const std::string music = root + "/gone soon, 'music'.wav";
+    fs::copy_file(Media().music, music);
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 4000);
+    auto tune = MakeClip(MediaKind::Audio, music, 3000, 4000);
+    ProductionTracks tracks;
+    tracks.video = {picture.get()};
+    tracks.music = {tune.get()};
+    const std::string out = root + "/out";
+    fs::create_directories(out);
+    CMediaMaker maker;
+    maker.SetProgressListener([&music](int progress) {
+        if (progress == ProductionStage::ProgressAfter(ProductionStage::MainVideo))
+            fs::remove(music);
+    });
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(out + "/movie.mp4", "mp4", kFps, kSize, "4:3"), 1);
+    maker.WaitForProduction();
+    const ProductionResult result = maker.GetProductionResult();
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_NE(result.message.find("the sound could not be mixed: could not open the sound " + music +
+                                  ": No such file or directory"),
+              std::string::npos)
+        << result.message;
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST(ProductionSafety, AnUnknownFileTypeFailsAtTheContainerAndLeavesNothing)
+{
+    const std::string out = testenv::MakeTempSubdir("unknown-type");
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 1000);
+    ProductionTracks tracks;
+    tracks.video = {picture.get()};
+    const ProductionResult result = Produce(tracks, out + "/movie.mp4", "ogg");
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_EQ(result.message.rfind("The movie could not be made: unknown file type \"ogg\"; stage 8 (final container) "
+                                   "failed.",
+                                   0),
+              0u)
+        << result.message;
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
 TEST(ProductionSafety, AnEncoderThatFailsFailsTheOnePassProductionWithItsReason)
 {
     // The one encoder run ends with status 3 after taking the frames: no
