@@ -33,7 +33,6 @@ bool MakeMedia(const std::vector<std::string>& args)
 ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, int fps)
 {
     CMediaMaker maker;
-    EXPECT_EQ(maker.Route(), ProductionRoute::OnePass);
     maker.LoadTracks(tracks);
     EXPECT_EQ(maker.StartProduction(target, "mp4", fps, "160*120", "4:3"), 1);
     maker.WaitForProduction();

@@ -1,7 +1,6 @@
 // Cancelling a production that runs the real tool: the tool this production
 // started ends, nothing else does, and the folder holds nothing new.
 #include "platform/ProgramFolder.h"
-#include "production/MediaFileProcess.h"
 #include "production/MediaMaker.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/production/ProductionTestItems.h"
@@ -47,7 +46,7 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     auto converting = [&folder] {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (fs::exists(entry.path() / "movie.avi", ec) || fs::exists(entry.path() / "piece1.mp4", ec))
+            if (fs::exists(entry.path() / "movie.avi", ec))
                 return true;
         return false;
     };
@@ -126,38 +125,5 @@ INSTANTIATE_TEST_SUITE_P(Progress, ProductionCancelAt,
                                            CancelCase{"music", 90, ProductionState::Cancelled, false},
                                            CancelCase{"inPlace", 100, ProductionState::Done, true}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)
-{
-    const std::string folder = testenv::MakeTempSubdir("cancel-pass");
-    const std::string movie = folder + "/movie.mp4";
-    ASSERT_TRUE(movieprobe::MakeLongClip(movie, 60));
-    const auto sizeBefore = fs::file_size(movie);
-    const auto timeBefore = fs::last_write_time(movie);
-    auto clip = MakeClip(MediaKind::Video, movie, 0, 60000);
-    clip->AddEffect("Grayscale", 7);
-    const TrackItems items{clip.get()};
-
-    CMediaFileProcess process;
-    std::atomic<bool> started{false};
-    process.SetPassStartedHook([&](const char*) { started = true; });
-    int result = -1;
-    std::thread pass([&] { result = process.ApplyClipEffects(movie, 25, items); });
-    // The cancel must come while the pass runs: after it began and once it
-    // writes its output, not before it started.
-    const std::string rewritten = folder + "/movie%.mp4";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(started && fs::exists(rewritten)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const bool running = started && fs::exists(rewritten);
-    process.Cancel();
-    pass.join();
-    ASSERT_TRUE(running) << "the pass had not started when it was cancelled";
-
-    EXPECT_EQ(result, 0) << "the pass ran to its end despite the cancel";
-    EXPECT_FALSE(fs::exists(rewritten));
-    EXPECT_EQ(fs::file_size(movie), sizeBefore);
-    EXPECT_EQ(fs::last_write_time(movie), timeBefore);
-}
 
 }  // namespace

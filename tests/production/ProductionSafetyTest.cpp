@@ -54,11 +54,9 @@ private:
     std::string m_oldProgram, m_oldWritable;
 };
 
-ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, const std::string& code = "mp4",
-                         ProductionRoute route = ProductionRoute::OnePass)
+ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, const std::string& code = "mp4")
 {
     CMediaMaker maker;
-    maker.SetRoute(route);
     maker.LoadTracks(tracks);
     EXPECT_EQ(maker.StartProduction(target, code, kFps, kSize, "4:3"), 1);
     maker.WaitForProduction();
@@ -122,30 +120,6 @@ TEST(ProductionSafety, AwkwardNamesEverywhereStillGiveTheWholeMovieAndTouchNoFil
     EXPECT_GT(levels[5], 300.0);
 }
 
-TEST(ProductionSafety, AToolThatFailsFailsTheProductionWithItsStageAndReason)
-{
-    // The mix tool ends with status 3 (the mix is not made); the movie
-    // without its music must not pass for a finished one.
-    const std::string root = testenv::MakeTempSubdir("failing-tool");
-    const std::string programFolder = root + "/program";
-    ProgramFolderAt program(programFolder);
-    fs::remove(programFolder + "/ffmpe");
-    std::ofstream(programFolder + "/ffmpe") << "#!/bin/sh\nexit 3\n";
-    fs::permissions(programFolder + "/ffmpe", fs::perms::owner_all);
-    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 2000);
-    auto tune = MakeClip(MediaKind::Audio, Media().music, 0, 2000);
-    ProductionTracks tracks;
-    tracks.video = {picture.get()};
-    tracks.music = {tune.get()};
-    const std::string out = root + "/out";
-    fs::create_directories(out);
-    const ProductionResult result = Produce(tracks, out + "/movie.mp4", "mp4", ProductionRoute::Stages);
-    EXPECT_EQ(result.state, ProductionState::Failed);
-    EXPECT_NE(result.message.find("stage 7 (music)"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("status 3"), std::string::npos) << result.message;
-    EXPECT_TRUE(fs::is_empty(out));
-}
-
 TEST(ProductionSafety, AMusicThatGoesMissingMidwayFailsTheProductionWithItsReason)
 {
     // The music is there when the production begins and goes (a disk taken
@@ -196,7 +170,7 @@ TEST(ProductionSafety, AnUnknownFileTypeFailsAtTheContainerAndLeavesNothing)
     EXPECT_TRUE(fs::is_empty(out));
 }
 
-TEST(ProductionSafety, AnEncoderThatFailsFailsTheOnePassProductionWithItsReason)
+TEST(ProductionSafety, AnEncoderThatFailsFailsTheProductionWithItsReason)
 {
     // The one encoder run ends with status 3 after taking the frames: no
     // movie, and the reason, not a success.
@@ -219,7 +193,7 @@ TEST(ProductionSafety, AnEncoderThatFailsFailsTheOnePassProductionWithItsReason)
 }
 
 // A file-size limit stands for a full disk: every write beyond it fails, in
-// this process (the frame encoder) and in the tools it starts.
+// this process and in the encoder it starts.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
@@ -244,7 +218,6 @@ private:
 struct FullDiskCase {
     const char* name;
     int kind;
-    ProductionRoute route;
     rlim_t limit;
     const char* stage;
     const char* reason;
@@ -268,7 +241,7 @@ TEST_P(ProductionOnAFullDisk, FailsWithTheReasonAndLeavesNoMovie)
     ProductionResult result;
     {
         FileSizeLimit limit(GetParam().limit);
-        result = Produce(tracks, out + "/movie.mp4", "mp4", GetParam().route);
+        result = Produce(tracks, out + "/movie.mp4");
     }
     EXPECT_EQ(result.state, ProductionState::Failed);
     EXPECT_NE(result.message.find(GetParam().stage), std::string::npos) << result.message;
@@ -277,16 +250,11 @@ TEST_P(ProductionOnAFullDisk, FailsWithTheReasonAndLeavesNoMovie)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ProductionOnAFullDisk,
-                         ::testing::Values(FullDiskCase{"encoder", MediaKind::Picture, ProductionRoute::Stages,
-                                                        12000, "stage 1 (main video)", "could not"},
-                                           FullDiskCase{"tool", MediaKind::Video, ProductionRoute::Stages, 12000,
-                                                        "stage 1 (main video)", "signal"},
-                                           // One pass writes only the movie, small for a still: a smaller disk.
-                                           FullDiskCase{"onePassPicture", MediaKind::Picture,
-                                                        ProductionRoute::OnePass, 3000, "stage 8 (final container)",
-                                                        "File too large"},
-                                           FullDiskCase{"onePassVideo", MediaKind::Video, ProductionRoute::OnePass,
-                                                        3000, "stage 8 (final container)", "File too large"}),
+                         // The movie is the only file written: a small disk.
+                         ::testing::Values(FullDiskCase{"picture", MediaKind::Picture, 3000,
+                                                        "stage 8 (final container)", "File too large"},
+                                           FullDiskCase{"video", MediaKind::Video, 3000, "stage 8 (final container)",
+                                                        "File too large"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
