@@ -10,18 +10,12 @@
 #include "production/MediaFileProcess.h"
 #include "production/TemporaryNames.h"
 
-#include <stdlib.h>
-
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <deque>
-#include <optional>
 
 namespace fs = std::filesystem;
 
