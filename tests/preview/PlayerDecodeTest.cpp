@@ -91,7 +91,7 @@ struct OnwardCase {
 };
 const OnwardCase kOnwardCases[] = {
     {2100, 52, false},  // nothing decoded near it yet
-    {2200, 55, true},   {3500, 87, true},
+    {2200, 55, true},   {3100, 77, true},
     {4500, 112, false},  // a key frame between
     {3960, 99, false},   // backwards
     {4000, 100, true},   // the next frame (a key frame already read), queued
