@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The operations' lines, as texts with placeholders: filled, they give the
-// text for the log; split first and filled token by token, the arguments.
+// text for the log; split first and filled token by token, the arguments
+// (CommandFromTemplate).
 constexpr const char* kThumbnail = "<tool> -i \"<source>\" -y -f mjpeg -ss 3 -vframes 1 -s 320x240 \"<target>\"";
 constexpr const char* kToWav = "<tool> -i \"<source>\" -y -ar 44100 -ac 2 -ab 192 -f wav \"<target>\"";
 constexpr const char* kToMpeg2 = "<tool> -y  -i \"<source>\" -q:v 2 -vcodec mpeg2video -r 29 \"<target>\"";
@@ -104,43 +105,38 @@ ToolCommand Build(const char* pattern, TemplateValues values)
 
 }  // namespace
 
-std::string MakeThumbnailCommand(const std::string& tool, const std::string& source, const std::string& target)
+ToolCommand MakeThumbnailCommand(const std::string& tool, const std::string& source, const std::string& target)
 {
-    return FillTemplate(kThumbnail, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
+    return Build(kThumbnail, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
 int MakeThumbnail(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunStarted(Build(kThumbnail, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
-                      WithoutRecipient(options));
+    return RunStarted(MakeThumbnailCommand(ToolPath(), source, target), WithoutRecipient(options));
 }
 
-std::string ConvertToWavCommand(const std::string& tool, const std::string& source, const std::string& target)
+ToolCommand ConvertToWavCommand(const std::string& tool, const std::string& source, const std::string& target)
 {
-    return FillTemplate(kToWav, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
+    return Build(kToWav, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
 int ConvertToWav(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunStarted(Build(kToWav, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
-                      WithoutRecipient(options));
+    return RunStarted(ConvertToWavCommand(ToolPath(), source, target), WithoutRecipient(options));
 }
 
-std::string ConvertToMpeg2Command(const std::string& tool, const std::string& source, const std::string& target)
+ToolCommand ConvertToMpeg2Command(const std::string& tool, const std::string& source, const std::string& target)
 {
-    return FillTemplate(kToMpeg2, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
+    return Build(kToMpeg2, {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
 int ConvertToMpeg2(std::string source, std::string target, const ToolRunOptions& options)
 {
-    return RunStarted(Build(kToMpeg2, {{"<tool>", ToolPath()}, {"<source>", source}, {"<target>", target}}),
-                      WithoutRecipient(options));
+    return RunStarted(ConvertToMpeg2Command(ToolPath(), source, target), WithoutRecipient(options));
 }
 
-namespace {
-
-ToolCommand CutClipTool(const std::string& tool, const std::string& source, const std::string& target,
-                        std::int64_t startMs, std::int64_t endMs)
+ToolCommand CutClipCommand(const std::string& tool, const std::string& source, const std::string& target,
+                           std::int64_t startMs, std::int64_t endMs)
 {
     return Build(kCut, {{"<tool>", tool},
                         {"<source>", source},
@@ -149,77 +145,58 @@ ToolCommand CutClipTool(const std::string& tool, const std::string& source, cons
                         {"<length>", FormatCutTime(endMs - startMs)}});
 }
 
-ToolCommand MuxTool(const char* pattern, const std::string& tool, const std::string& target,
-                    const std::string& video, const std::string& audio)
-{
-    return Build(pattern, {{"<tool>", tool}, {"<video>", video}, {"<audio>", audio}, {"<target>", target}});
-}
-
-ToolCommand ExtractTool(const std::string& tool, const std::string& source, const std::string& target, int which)
-{
-    return Build(which == 1 ? kExtractVideo : kExtractAudio,
-                 {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
-}
-
-}  // namespace
-
-std::string CutClipCommand(const std::string& tool, const std::string& source, const std::string& target,
-                           std::int64_t startMs, std::int64_t endMs)
-{
-    return CutClipTool(tool, source, target, startMs, endMs).text;
-}
-
 int CutClip(std::string source, std::string target, std::int64_t startMs, std::int64_t endMs,
             const ToolRunOptions& options, std::string* why)
 {
-    return RunFor(CutClipTool(ToolPath(), source, target, startMs, endMs), target, options, why);
+    return RunFor(CutClipCommand(ToolPath(), source, target, startMs, endMs), target, options, why);
 }
 
-std::string MuxAc3AudioCommand(const std::string& tool, const std::string& target, const std::string& video,
+ToolCommand MuxAc3AudioCommand(const std::string& tool, const std::string& target, const std::string& video,
                                const std::string& audio)
 {
-    return MuxTool(kMuxAc3, tool, target, video, audio).text;
+    return Build(kMuxAc3, {{"<tool>", tool}, {"<video>", video}, {"<audio>", audio}, {"<target>", target}});
 }
 
 int MuxAc3Audio(std::string target, std::string video, std::string audio, const ToolRunOptions& options,
                 std::string* why)
 {
-    return RunFor(MuxTool(kMuxAc3, ToolPath(), target, video, audio), target, options, why);
+    return RunFor(MuxAc3AudioCommand(ToolPath(), target, video, audio), target, options, why);
 }
 
-std::string MuxCopyAudioCommand(const std::string& tool, const std::string& target, const std::string& video,
+ToolCommand MuxCopyAudioCommand(const std::string& tool, const std::string& target, const std::string& video,
                                 const std::string& audio)
 {
-    return MuxTool(kMuxCopy, tool, target, video, audio).text;
+    return Build(kMuxCopy, {{"<tool>", tool}, {"<video>", video}, {"<audio>", audio}, {"<target>", target}});
 }
 
 int MuxCopyAudio(std::string target, std::string video, std::string audio, const ToolRunOptions& options,
                  std::string* why)
 {
-    return RunFor(MuxTool(kMuxCopy, ToolPath(), target, video, audio), target, options, why);
+    return RunFor(MuxCopyAudioCommand(ToolPath(), target, video, audio), target, options, why);
 }
 
-std::string ExtractStreamCommand(const std::string& tool, const std::string& source, const std::string& target,
+ToolCommand ExtractStreamCommand(const std::string& tool, const std::string& source, const std::string& target,
                                  int which)
 {
-    return ExtractTool(tool, source, target, which).text;
+    return Build(which == 1 ? kExtractVideo : kExtractAudio,
+                 {{"<tool>", tool}, {"<source>", source}, {"<target>", target}});
 }
 
 int ExtractStream(std::string source, std::string target, int which, const ToolRunOptions& options,
                   std::string* why)
 {
-    return RunFor(ExtractTool(ToolPath(), source, target, which), target, options, why);
+    return RunFor(ExtractStreamCommand(ToolPath(), source, target, which), target, options, why);
 }
 
-std::string MixConvertCommand(const std::string& tool, const std::string& second, const std::string& converted)
+ToolCommand MixConvertCommand(const std::string& tool, const std::string& second, const std::string& converted)
 {
-    return FillTemplate(kMixConvert, {{"<tool>", tool}, {"<source>", second}, {"<target>", converted}});
+    return Build(kMixConvert, {{"<tool>", tool}, {"<source>", second}, {"<target>", converted}});
 }
 
-std::string MixAudioCommand(const std::string& mixTool, const std::string& main, const std::string& second,
+ToolCommand MixAudioCommand(const std::string& mixTool, const std::string& main, const std::string& second,
                             const std::string& mixOutput)
 {
-    return FillTemplate(kMix, {{"<tool>", mixTool}, {"<main>", main}, {"<second>", second}, {"<target>", mixOutput}});
+    return Build(kMix, {{"<tool>", mixTool}, {"<main>", main}, {"<second>", second}, {"<target>", mixOutput}});
 }
 
 int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions& options, std::string* why,
@@ -239,14 +216,11 @@ int MixAudio(std::string mainPath, std::string secondPath, const ToolRunOptions&
     // the conversion fails, the mix is tried with the source as it is.
     RemoveFile(converted);
     const bool convertedMade =
-        RunFor(Build(kMixConvert, {{"<tool>", ToolPath()}, {"<source>", secondPath}, {"<target>", converted}}),
-               converted, options, nullptr) == 1;
+        RunFor(MixConvertCommand(ToolPath(), secondPath, converted), converted, options, nullptr) == 1;
     const std::string second = convertedMade ? converted : secondPath;
 
     RemoveFile(mixOutput);
-    const int mixed = RunFor(
-        Build(kMix, {{"<tool>", MixToolPath()}, {"<main>", mainPath}, {"<second>", second}, {"<target>", mixOutput}}),
-        mixOutput, options, why);
+    const int mixed = RunFor(MixAudioCommand(MixToolPath(), mainPath, second, mixOutput), mixOutput, options, why);
     RemoveFile(converted);
     // The main file is given up only for a mix that exists.
     if (mixed != 1) {

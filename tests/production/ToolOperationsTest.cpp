@@ -39,6 +39,9 @@ TEST(ToolOperations, ThumbnailWavAndMpeg2Conversions)
     ASSERT_EQ(ConvertToMpeg2(clip, dir + "/clip.mpg"), 1);
     EXPECT_EQ(toolmedia::Streams(dir + "/clip.mpg"), "mpeg2video,video\nmp2,audio\n");
     EXPECT_TRUE(toolmedia::DecodesCleanly(dir + "/clip.mpg"));
+    // The log starts with the line of the command that ran.
+    const std::string log = ReadLog();
+    EXPECT_EQ(log.substr(0, log.find('\n')), ConvertToMpeg2Command(ToolPath(), clip, dir + "/clip.mpg").text);
 }
 
 TEST(ToolOperations, CutMuxAndExtract)
