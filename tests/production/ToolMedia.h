@@ -6,10 +6,8 @@
 
 namespace toolmedia {
 
-// Runs the installed ffmpeg quietly with these arguments; true on exit code 0.
-bool Ffmpeg(const std::string& arguments);
-
-// The same with each argument as it is (no shell).
+// Runs the installed ffmpeg quietly with these arguments (each as it is, no
+// shell); true on exit code 0.
 bool RunFfmpegArgs(std::vector<std::string> args);
 
 // "codec_type,codec_name" per stream, one per line, e.g. "video,mpeg4\naudio,ac3\n".

@@ -17,8 +17,8 @@ const std::string& StageClip()
 {
     static const std::string path = [] {
         const std::string p = testenv::MakeTempSubdir("stage") + "/stage.mp4";
-        EXPECT_TRUE(toolmedia::Ffmpeg("-f lavfi -i testsrc=s=320x240:r=25:d=2 -f lavfi -i sine=duration=2 "
-                                      "-c:v mpeg4 -q:v 3 -c:a ac3 '" + p + "'"));
+        EXPECT_TRUE(toolmedia::RunFfmpegArgs({"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=2", "-f", "lavfi", "-i",
+                                              "sine=duration=2", "-c:v", "mpeg4", "-q:v", "3", "-c:a", "ac3", p}));
         return p;
     }();
     return path;
