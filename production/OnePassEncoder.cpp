@@ -78,6 +78,10 @@ bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string&
         return false;
     }
     ToolProcess::Launch launch{args, {}, log.Get(), {0}};
+    // The tool keeps this process's signals, so that where SIGXFSZ is
+    // ignored a write past the file-size limit fails and the tool says why
+    // ("File too large"), as the production's own writes do.
+    launch.defaultSignals = false;
     if (sound)
         launch.inputs.push_back(soundDescriptor);
     auto process = std::make_unique<ToolProcess>();

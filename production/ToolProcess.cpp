@@ -70,6 +70,7 @@ bool ToolProcess::Start(const Launch& launch, std::string* why)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const char* folder = launch.workingFolder.empty() ? nullptr : launch.workingFolder.c_str();
+    const bool defaultSignals = launch.defaultSignals;
 
     UniqueFd devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
     if (!devNull.Valid()) {
@@ -125,13 +126,15 @@ bool ToolProcess::Start(const Launch& launch, std::string* why)
             ::_exit(127);
         // Default handling and nothing blocked, whatever this process does
         // with its signals.
-        struct sigaction defaults {};
-        defaults.sa_handler = SIG_DFL;
-        for (int signal = 1; signal < NSIG; ++signal)
-            ::sigaction(signal, &defaults, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (defaultSignals) {
+            struct sigaction defaults {};
+            defaults.sa_handler = SIG_DFL;
+            for (int signal = 1; signal < NSIG; ++signal)
+                ::sigaction(signal, &defaults, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        }
         for (Placing& p : placings) {
             p.source = ::fcntl(p.source, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
             if (p.source < 0)

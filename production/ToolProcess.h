@@ -2,8 +2,8 @@
 // One child process of an outside tool: the one place the program starts a
 // process. It runs args[0] with the arguments after it, without a shell
 // (each value stays one argument, whatever it holds), with default signal
-// handling and nothing blocked, and dies with the thread that started it,
-// also when this process is killed. Its standard output and standard error
+// handling and nothing blocked unless asked otherwise, and dies with the
+// thread that started it, also when this process is killed. Its standard output and standard error
 // go to one descriptor the caller gives; the descriptors it reads (standard
 // input, and any other the caller names) are pipes whose write ends the
 // caller gets; standard input reads nothing otherwise.
@@ -66,6 +66,9 @@ public:
         // The child's descriptors that are pipes from us (0: standard
         // input), at most 9 each.
         std::vector<int> inputs{};
+        // False: the child keeps the signals this process ignores and the
+        // starting thread blocks, instead of default handling.
+        bool defaultSignals = true;
     };
 
     ToolProcess() = default;

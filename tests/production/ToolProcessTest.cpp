@@ -139,37 +139,59 @@ TEST(ToolProcess, AKillFromAnotherThreadEndsAChildBeingWaitedFor)
     EXPECT_EQ(::kill(child, 0), -1);
 }
 
-TEST(ToolProcess, TheChildHasDefaultSignalsWhateverTheStartingThreadDoes)
+// The child's "SigBlk" and "SigIgn" lines of /proc/<pid>/status, started
+// from a thread that blocks SIGUSR1 (as the termination watch makes every
+// thread block its signals) while this process ignores SIGUSR2.
+std::pair<std::string, std::string> ChildSignalState(bool defaultSignals)
 {
-    // A thread that blocks a signal (as the termination watch makes every
-    // thread do) and a signal this process ignores.
     const std::string out = testenv::MakeTempSubdir("process-signals") + "/status.txt";
     sigset_t blocked, before;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGUSR1);
-    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previous), 0);
+    ::sigaction(SIGUSR2, &ignore, &previous);
 
     UniqueFd output = OpenOutput(out);
     ToolProcess process;
     std::string why;
-    const bool started = process.Start({{"/bin/cat", "/proc/self/status"}, {}, output.Get()}, &why);
+    ToolProcess::Launch launch{{"/bin/cat", "/proc/self/status"}, {}, output.Get()};
+    launch.defaultSignals = defaultSignals;
+    const bool started = process.Start(launch, &why);
     ::sigaction(SIGUSR2, &previous, nullptr);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    ASSERT_TRUE(started) << why;
+    EXPECT_TRUE(started) << why;
     ToolExit exit;
-    ASSERT_TRUE(process.Wait(true, &exit));
+    EXPECT_TRUE(process.Wait(true, &exit));
     std::istringstream status(ReadFile(out));
-    std::string line;
-    int seen = 0;
-    while (std::getline(status, line))
-        if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigIgn:", 0) == 0) {
-            ++seen;
-            EXPECT_EQ(line.find_first_not_of("0", line.find_first_not_of(" \t", 7)), std::string::npos) << line;
-        }
-    EXPECT_EQ(seen, 2);
+    std::pair<std::string, std::string> state;
+    for (std::string line; std::getline(status, line);) {
+        const auto value = [&line] { return line.substr(line.find_first_not_of(" \t", 7)); };
+        if (line.rfind("SigBlk:", 0) == 0)
+            state.first = value();
+        if (line.rfind("SigIgn:", 0) == 0)
+            state.second = value();
+    }
+    return state;
+}
+
+// The bit of a signal in /proc's hexadecimal signal sets.
+bool Holds(const std::string& set, int signal)
+{
+    return !set.empty() && (std::stoull(set, nullptr, 16) >> (signal - 1) & 1) != 0;
+}
+
+TEST(ToolProcess, TheChildHasDefaultSignalsWhateverTheStartingThreadDoes)
+{
+    const auto [blocked, ignored] = ChildSignalState(true);
+    EXPECT_EQ(blocked, std::string(16, '0'));
+    EXPECT_EQ(ignored, std::string(16, '0'));
+    // Unless it is to keep them (the encoder, which reports a write past a
+    // file-size limit that way).
+    const auto [kept, keptIgnored] = ChildSignalState(false);
+    EXPECT_TRUE(Holds(kept, SIGUSR1)) << kept;
+    EXPECT_TRUE(Holds(keptIgnored, SIGUSR2)) << keptIgnored;
 }
 
 TEST(OnePassEncoderPipe, AnEncoderThatCannotStartFailsAtOnceAndTheLogSaysSo)
