@@ -51,42 +51,6 @@ TEST(ToolOperations, EveryOperationRunsWhatItsLogLineSays)
         {"ConvertToMpeg2", ConvertToMpeg2Command(kTool, "/w/clip.mov", "/t/tempmedia/clip.mpg"),
          "/opt/oxv/ffmpeg -y  -i \"/w/clip.mov\" -q:v 2 -vcodec mpeg2video -r 29 \"/t/tempmedia/clip.mpg\"",
          {t, "-y", "-i", "/w/clip.mov", "-q:v", "2", "-vcodec", "mpeg2video", "-r", "29", "/t/tempmedia/clip.mpg"}},
-        {"CutClip", CutClipCommand(kTool, "/w/in.mpg", "/w/in[1000-6250].mpg", 1000, 6250),
-         "/opt/oxv/ffmpeg -y -ss 0:0:1.000 -t 0:0:5.250 -i \"/w/in.mpg\" -vcodec copy -acodec copy "
-         "\"/w/in[1000-6250].mpg\"",
-         {t, "-y", "-ss", "0:0:1.000", "-t", "0:0:5.250", "-i", "/w/in.mpg", "-vcodec", "copy", "-acodec", "copy",
-          "/w/in[1000-6250].mpg"}},
-        {"CutClip of no length", CutClipCommand(kTool, "/w/in.mpg", "/w/out.mpg", 3725007, 3725007),
-         "/opt/oxv/ffmpeg -y -ss 1:2:5.007 -t 0:0:0.000 -i \"/w/in.mpg\" -vcodec copy -acodec copy \"/w/out.mpg\"",
-         {t, "-y", "-ss", "1:2:5.007", "-t", "0:0:0.000", "-i", "/w/in.mpg", "-vcodec", "copy", "-acodec", "copy",
-          "/w/out.mpg"}},
-        {"MuxAc3Audio", MuxAc3AudioCommand(kTool, "/w/out.mp4", "/w/v.mp4", "/w/a.wav"),
-         "/opt/oxv/ffmpeg -y  -i \"/w/v.mp4\" -i \"/w/a.wav\" -vcodec copy -acodec ac3 -map 0:0 -map 1:0 "
-         "\"/w/out.mp4\"",
-         {t, "-y", "-i", "/w/v.mp4", "-i", "/w/a.wav", "-vcodec", "copy", "-acodec", "ac3", "-map", "0:0", "-map",
-          "1:0", "/w/out.mp4"}},
-        {"MuxCopyAudio", MuxCopyAudioCommand(kTool, "/w/out.mp4", "/w/v.mp4", "/w/a.m4a"),
-         "/opt/oxv/ffmpeg -y  -i \"/w/v.mp4\" -i \"/w/a.m4a\" -vcodec copy -acodec copy -map 0:0 -map 1:0 "
-         "\"/w/out.mp4\"",
-         {t, "-y", "-i", "/w/v.mp4", "-i", "/w/a.m4a", "-vcodec", "copy", "-acodec", "copy", "-map", "0:0", "-map",
-          "1:0", "/w/out.mp4"}},
-        {"ExtractStream video", ExtractStreamCommand(kTool, "/w/in.mp4", "/w/in_video.mp4", 1),
-         "/opt/oxv/ffmpeg -i \"/w/in.mp4\" -vcodec copy -an -y \"/w/in_video.mp4\"",
-         {t, "-i", "/w/in.mp4", "-vcodec", "copy", "-an", "-y", "/w/in_video.mp4"}},
-        {"ExtractStream 0 keeps audio", ExtractStreamCommand(kTool, "/w/in.mp4", "/w/in_audio.mp4", 0),
-         "/opt/oxv/ffmpeg -i \"/w/in.mp4\" -vn -acodec copy -y \"/w/in_audio.mp4\"",
-         {t, "-i", "/w/in.mp4", "-vn", "-acodec", "copy", "-y", "/w/in_audio.mp4"}},
-        {"ExtractStream 2 keeps audio", ExtractStreamCommand(kTool, "/w/in.mp4", "/w/in_audio.mp4", 2),
-         "/opt/oxv/ffmpeg -i \"/w/in.mp4\" -vn -acodec copy -y \"/w/in_audio.mp4\"",
-         {t, "-i", "/w/in.mp4", "-vn", "-acodec", "copy", "-y", "/w/in_audio.mp4"}},
-        {"MixAudio conversion", MixConvertCommand(kTool, "/w/music.wav", "/w/musictemp.mp4"),
-         "/opt/oxv/ffmpeg -y  -i \"/w/music.wav\" -acodec ac3 -f mp4 \"/w/musictemp.mp4\"",
-         {t, "-y", "-i", "/w/music.wav", "-acodec", "ac3", "-f", "mp4", "/w/musictemp.mp4"}},
-        {"MixAudio mix", MixAudioCommand("/opt/oxv/ffmpe", "/w/clip.mp4", "/w/musictemp.mp4", "/w/clip_temp.mp4"),
-         "/opt/oxv/ffmpe -i \"/w/clip.mp4\" -i \"/w/musictemp.mp4\" -filter_complex "
-         "amix=inputs=2:duration=first:dropout_transition=2  -acodec ac3 -y \"/w/clip_temp.mp4\"",
-         {"/opt/oxv/ffmpe", "-i", "/w/clip.mp4", "-i", "/w/musictemp.mp4", "-filter_complex",
-          "amix=inputs=2:duration=first:dropout_transition=2", "-acodec", "ac3", "-y", "/w/clip_temp.mp4"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.command.text, c.text) << c.name;

@@ -61,15 +61,6 @@ std::string VideoSize(const std::string& path)
     return text;
 }
 
-std::string FrameRate(const std::string& path)
-{
-    std::string text = Capture("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "stream=r_frame_rate", "-of", "csv=p=0", path});
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ','))
-        text.pop_back();
-    return text;
-}
-
 bool DecodesCleanly(const std::string& path)
 {
     int exitCode = -1;
@@ -93,14 +84,6 @@ bool MakeClip(const std::string& path, int seconds, const std::string& videoCode
                                  audioCodec});
     args.insert(args.end(), {"-c:v", videoCodec, "-q:v", "3", path});
     return RunFfmpegArgs(args);
-}
-
-bool MakeTone(const std::string& path, int seconds, int sampleRate, const std::string& audioCodec)
-{
-    return RunFfmpegArgs({"-f", "lavfi", "-i",
-                          "sine=frequency=660:sample_rate=" + std::to_string(sampleRate) + ":duration=" +
-                              std::to_string(seconds),
-                          "-c:a", audioCodec, path});
 }
 
 }  // namespace toolmedia

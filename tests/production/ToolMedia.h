@@ -15,8 +15,6 @@ std::string Streams(const std::string& path);
 double DurationSeconds(const std::string& path);
 // "WIDTHxHEIGHT" of the first video stream.
 std::string VideoSize(const std::string& path);
-// The first video stream's frame rate as ffprobe writes it, e.g. "25/1".
-std::string FrameRate(const std::string& path);
 
 // Decodes every stream to the end; true when ffmpeg reports no error.
 bool DecodesCleanly(const std::string& path);
@@ -24,7 +22,5 @@ bool DecodesCleanly(const std::string& path);
 // A clip of `seconds` at 160 x 120, 25 fps, red above blue, with a 440 Hz tone
 // unless `audioCodec` is empty; codecs as ffmpeg names them.
 bool MakeClip(const std::string& path, int seconds, const std::string& videoCodec, const std::string& audioCodec);
-// A tone of `seconds` as its own file.
-bool MakeTone(const std::string& path, int seconds, int sampleRate, const std::string& audioCodec);
 
 }  // namespace toolmedia
