@@ -125,7 +125,7 @@ bool ToolProcess::Start(const Launch& launch, std::string* why)
         if (::getppid() != parent)
             ::_exit(127);
         // Default handling and nothing blocked, whatever this process does
-        // with its signals.
+        // with its signals (unless the launch keeps them).
         if (defaultSignals) {
             struct sigaction defaults {};
             defaults.sa_handler = SIG_DFL;
