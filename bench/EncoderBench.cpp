@@ -11,6 +11,11 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,9 +50,24 @@ const std::string& WorkFolder()
     return folder;
 }
 
-bool Ffmpeg(const std::string& arguments)
+// Runs the installed ffmpeg with these arguments (an argument vector: no
+// shell reads the paths); true when it ended with status 0.
+bool Ffmpeg(const std::vector<std::string>& arguments)
 {
-    return std::system(("ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments).c_str()) == 0;
+    std::vector<std::string> all{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A moving pattern, so that the encoder has something to code.
@@ -87,9 +107,9 @@ void BM_EncodeFrame640x480(benchmark::State& state)
     // The library's settings for MP4: its default video codec (H.264 here),
     // 7 500 000 bit/s, every frame a key frame, 4:2:0, global header; the
     // buffer's rows are bottom-up, hence the flip.
-    const std::string toolArguments = "-f rawvideo -pix_fmt rgb24 -s 640x480 -r 25 -i '" + raw
-                                      + "' -vf vflip -c:v libx264 -b:v 7500000 -g 0 -pix_fmt yuv420p "
-                                        "-flags +global_header '" + toolOut + "'";
+    const std::vector<std::string> toolArguments{"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "640x480", "-r", "25",
+                                                 "-i", raw, "-vf", "vflip", "-c:v", "libx264", "-b:v", "7500000",
+                                                 "-g", "0", "-pix_fmt", "yuv420p", "-flags", "+global_header", toolOut};
     std::vector<unsigned char> buffer(kWidth * kHeight * 3);
     double libSeconds = 0, toolSeconds = 0;
     long encoded = 0;
@@ -142,8 +162,8 @@ std::int64_t VideoBitRate(const std::string& path)
 void BM_ModifyMedia640x480(benchmark::State& state)
 {
     const std::string clip = WorkFolder() + "/clip.mp4";
-    if (!Ffmpeg("-f lavfi -i testsrc=s=640x480:r=25:d=2 -f lavfi -i sine=duration=2 -c:v mpeg4 -b:v 3000000 "
-                "-c:a aac '" + clip + "'")) {
+    if (!Ffmpeg({"-f", "lavfi", "-i", "testsrc=s=640x480:r=25:d=2", "-f", "lavfi", "-i", "sine=duration=2", "-c:v",
+                 "mpeg4", "-b:v", "3000000", "-c:a", "aac", clip})) {
         state.SkipWithError("could not make the clip");
         return;
     }
@@ -151,8 +171,8 @@ void BM_ModifyMedia640x480(benchmark::State& state)
     const std::string toolOut = WorkFolder() + "/tool-modified.mp4";
     // ModifyMedia's settings: the input's codec and bit rate, its group of
     // pictures (the decoder's 12), no B-frames, sound copied.
-    const std::string toolArguments = "-i '" + clip + "' -c:v mpeg4 -b:v " + std::to_string(VideoBitRate(clip))
-                                      + " -g 12 -bf 0 -c:a copy '" + toolOut + "'";
+    const std::vector<std::string> toolArguments{"-i", clip, "-c:v", "mpeg4", "-b:v", std::to_string(VideoBitRate(clip)),
+                                                 "-g", "12", "-bf", "0", "-c:a", "copy", toolOut};
     CMediaModifier_FFMpeg modifier;
     modifier.SetProcessFrameHandler(LeaveAlone, 0, nullptr);
     double libSeconds = 0, toolSeconds = 0;
