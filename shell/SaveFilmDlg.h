@@ -38,8 +38,9 @@ inline constexpr char16_t kFolderNotWritable[] = u"The movie cannot be written i
 inline constexpr char16_t kReplaceQuestion[] = u"A movie of this name already exists:\n%1\nDo you want to replace it?";
 }  // namespace WizardText
 
-// The paths of a movie: `target` is production's intermediate MP4, `final`
-// the movie the user gets.
+// The paths of a movie: `target` is the name production is handed (folder,
+// name, ".mp4"; production takes the movie's own name from it), `final` the
+// movie the user gets.
 struct MoviePaths {
     std::string target;
     std::string final;

@@ -83,7 +83,7 @@ protected:
     std::unique_ptr<CSaveFilmDlg> wizard;
 };
 
-TEST(SaveFilmPaths, TargetIsTheIntermediateMp4AndFinalCarriesTheType)
+TEST(SaveFilmPaths, TargetIsTheMp4NameProductionIsHandedAndFinalCarriesTheType)
 {
     struct Case {
         const char* folder;
@@ -306,10 +306,10 @@ TEST_F(SaveFilmDlgTest, AnExistingMovieIsReplacedOnlyWhenTheUserSaysSo)
 }
 
 // One question per file that production will really replace: only the
-// finished movie lands beside the user's files (the intermediate MP4 is made
-// in production's own folder), so an MP4 or iPod movie whose name is also the
-// intermediate's is asked about once, and an MP4 of the same name beside an
-// AVI movie is not asked about at all.
+// finished movie lands beside the user's files (production works in its own
+// folder), so an MP4 or iPod movie whose name is also the target's is asked
+// about once, and an MP4 of the same name beside an AVI movie is not asked
+// about at all.
 TEST_F(SaveFilmDlgTest, TheReplaceQuestionIsAskedOncePerReplacedFile)
 {
     struct Case {
