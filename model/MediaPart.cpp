@@ -109,6 +109,11 @@ std::int64_t CMediaPart::EndMs() const
     return PixelsToMs(m_rect.right, m_zoomScale);
 }
 
+std::int64_t CMediaPart::LengthMs() const
+{
+    return PixelsToMs(std::int64_t(m_rect.right) - m_rect.left, m_zoomScale);
+}
+
 std::int64_t CMediaPart::GetDurationMs()
 {
     m_durationMs = PixelsToMs(m_rect.Width(), m_zoomScale);

@@ -44,6 +44,9 @@ public:
     bool ContainsX(std::int32_t x, RECT* rectOut = nullptr) const;
     std::int64_t StartMs() const;
     std::int64_t EndMs() const;
+    // The length on the timeline: the width at the zoom scale, rounded once
+    // (not EndMs() - StartMs(), which rounds twice).
+    std::int64_t LengthMs() const;
     std::int64_t GetDurationMs();
     std::int64_t DurationMs() const { return m_durationMs; }
 

@@ -45,7 +45,7 @@ PartGeometry PartGeometry::PlaceOf(const CMediaPart& part)
 {
     PartGeometry geometry;
     geometry.startMs = PixelsToMs(part.Rect().left, part.ZoomScale());
-    geometry.lengthMs = PixelsToMs(part.Rect().Width(), part.ZoomScale());
+    geometry.lengthMs = part.LengthMs();
     return geometry;
 }
 

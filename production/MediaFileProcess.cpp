@@ -12,15 +12,9 @@ namespace fs = std::filesystem;
 
 namespace mediafileprocess {
 
-int64_t LengthMs(const CMediaPart& item)
-{
-    const RECT& r = item.Rect();
-    return PixelsToMs(int64_t(r.right) - r.left, item.ZoomScale());
-}
-
 FrameTiming::ItemFrames FramesOfItem(const CMediaPart& item, int fps)
 {
-    return FrameTiming::FramesOf(item.StartMs(), item.StartMs() + LengthMs(item), fps);
+    return FrameTiming::FramesOf(item.StartMs(), item.StartMs() + item.LengthMs(), fps);
 }
 
 std::string LowerExtension(const std::string& path)

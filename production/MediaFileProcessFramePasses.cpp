@@ -57,7 +57,7 @@ int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, i
     if (!title || !frame)
         return 1;
     TitleAttributes attributes = title->Attributes();
-    attributes.durationMs = int32_t(LengthMs(*item));
+    attributes.durationMs = int32_t(item->LengthMs());
     if (overlay != 1) {
         // The encoder's frame is R, G, B: exchange red and blue of the colours.
         auto swap = [](int32_t c) {
@@ -329,7 +329,7 @@ void CMediaFileProcess::PlanInsetVideos(const TrackItems& insetItems, int64_t to
     for (CMediaPart* item : insetItems) {
         if (item && item->Kind() == MediaKind::Video) {
             videos.push_back(item);
-            ranges.push_back({item->StartMs(), item->StartMs() + LengthMs(*item)});
+            ranges.push_back({item->StartMs(), item->StartMs() + item->LengthMs()});
         }
     }
     // The time range each video is drawn in; one that overlaps the next has none.

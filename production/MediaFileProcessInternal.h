@@ -9,7 +9,6 @@
 
 namespace mediafileprocess {
 
-int64_t LengthMs(const CMediaPart& item);
 FrameTiming::ItemFrames FramesOfItem(const CMediaPart& item, int fps);
 std::string LowerExtension(const std::string& path);
 bool IsClipKind(int kind);

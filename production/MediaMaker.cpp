@@ -191,12 +191,6 @@ ProductionResult CMediaMaker::GetProductionResult() const
     return m_result;
 }
 
-int64_t CMediaMaker::ItemLengthMs(const CMediaPart& item)
-{
-    const RECT& r = item.Rect();
-    return PixelsToMs(int64_t(r.right) - r.left, item.ZoomScale());
-}
-
 void CMediaMaker::MakeMovie()
 {
     if (m_tracks.video.empty()) {

@@ -70,8 +70,6 @@ public:
     // aspect chosen (MovieFrameSize); set by StartProduction.
     const std::string& ProductionFrameSize() const { return m_frameSizeText; }
 
-    // The length of an item on the timeline, in milliseconds.
-    static int64_t ItemLengthMs(const CMediaPart& item);
 
     // Runs the whole production on the calling thread (the worker's procedure).
     void ProductionThread();

@@ -19,7 +19,6 @@ namespace OnePass {
 
 using mediafileprocess::FramesOfItem;
 using mediafileprocess::IsClipKind;
-using mediafileprocess::LengthMs;
 
 const VideoSpan* FrameTimeline::SpanAt(int64_t k) const
 {
@@ -39,7 +38,7 @@ FrameTimeline PlanFrames(const TrackItems& videoItems, int fps)
     for (CMediaPart* item : videoItems) {
         if (!item || !IsClipKind(item->Kind()))
             continue;
-        const int64_t length = std::max<int64_t>(0, LengthMs(*item));
+        const int64_t length = std::max<int64_t>(0, item->LengthMs());
         const int64_t first = FrameTiming::FrameAtMs(atMs, FrameTiming::RateOf(fps));
         const int64_t last = FrameTiming::FrameAtMs(atMs + length, FrameTiming::RateOf(fps));
         timeline.spans.push_back({item, item->Kind(), first, last - first});
@@ -144,7 +143,7 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
             if (!item || item->MediaPath().empty())
                 continue;
             const int64_t start = item->StartMs();
-            const int64_t end = std::min(start + LengthMs(*item), totalMs);
+            const int64_t end = std::min(start + item->LengthMs(), totalMs);
             if (start < 0 || start >= totalMs || end <= start)
                 continue;
             // A file without sound is not mixed, and lowers nothing.

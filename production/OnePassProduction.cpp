@@ -186,7 +186,7 @@ bool Composer::Enter(const VideoSpan* span, std::string* why)
         return m_converter.BgrToYuv(m_span.stillBgr.data(), m_span.stillYuv.data());
     case MediaKind::Title:
         m_span.titleRgb.assign(std::size_t(w) * h * 3, 0);
-        m_span.titleFrames = FrameTiming::StillFrameCount(mediafileprocess::LengthMs(*span->item), m_request.fps);
+        m_span.titleFrames = FrameTiming::StillFrameCount(span->item->LengthMs(), m_request.fps);
         return true;
     default:
         return true;

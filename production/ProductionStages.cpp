@@ -4,6 +4,13 @@ namespace ProductionStage {
 
 namespace {
 
+struct Row {
+    int stage;
+    const char* name;
+    int progressAfter;
+};
+
+// Stages 1 to 8 in order.
 constexpr Row kStages[kCount] = {
     {MainVideo, "main video", 20},
     {ClipEffects, "clip effects", 30},
@@ -16,11 +23,6 @@ constexpr Row kStages[kCount] = {
 };
 
 }  // namespace
-
-const Row* Table()
-{
-    return kStages;
-}
 
 int ProgressAfter(int stage)
 {

@@ -14,13 +14,7 @@ constexpr int OverlayTitles = 6;
 constexpr int Music = 7;
 constexpr int Container = 8;
 constexpr int kCount = 8;
-struct Row {
-    int stage;
-    const char* name;
-    int progressAfter;
-};
-// Stages 1 to 8 in order; progress 5 before the first.
-const Row* Table();
+// Progress 5 before the first stage.
 constexpr int kProgressAtStart = 5;
 int ProgressAfter(int stage);  // 0 gives the progress at the start
 const char* Name(int stage);

@@ -20,12 +20,6 @@
 
 namespace {
 
-std::int64_t LengthOnTimeline(const CMediaPart& item)
-{
-    const RECT& r = item.Rect();
-    return PixelsToMs(std::int64_t(r.right) - r.left, item.ZoomScale());
-}
-
 std::string Seconds(std::int64_t ms)
 {
     char text[32];
@@ -88,7 +82,7 @@ void CheckVideo(const CMediaPart& item, const char* what, Prober& prober, std::v
         return;
     }
     const std::int64_t held = std::int64_t(seconds * 1000.0 + 0.5);
-    const std::int64_t asked = LengthOnTimeline(item);
+    const std::int64_t asked = item.LengthMs();
     if (held + SourceChecks::kShortfallToleranceMs < asked)
         problems.push_back(path + " holds " + Seconds(held) + " of the " + Seconds(asked) + " the timeline uses");
 }
@@ -128,13 +122,13 @@ void CheckInsetVideosDrawn(const TrackItems& video, const TrackItems& insets, st
     std::int64_t total = 0;
     for (const CMediaPart* item : video)
         if (item)
-            total += LengthOnTimeline(*item);
+            total += item->LengthMs();
     std::vector<const CMediaPart*> videos;
     std::vector<TimeRange> ranges;
     for (const CMediaPart* item : insets)
         if (item && item->Kind() == MediaKind::Video) {
             videos.push_back(item);
-            ranges.push_back({item->StartMs(), item->StartMs() + LengthOnTimeline(*item)});
+            ranges.push_back({item->StartMs(), item->StartMs() + item->LengthMs()});
         }
     if (videos.empty())
         return;

@@ -1,7 +1,5 @@
 #include "production/TemporaryNames.h"
 
-#include "platform/ProgramFolder.h"
-
 namespace TemporaryNames {
 
 namespace {
@@ -43,13 +41,6 @@ std::string OutputExtension(const std::string& fileTypeCode)
 std::string FinalName(const std::string& target, const std::string& fileTypeCode)
 {
     return Stem(target) + "." + OutputExtension(fileTypeCode);
-}
-
-std::string VideoThumbPath(const std::string& clipPath)
-{
-    const auto slash = clipPath.rfind('/');
-    const std::string fileName = slash == std::string::npos ? clipPath : clipPath.substr(slash + 1);
-    return ProgramFolder::WritablePath() + "/videothumb/" + fileName + ".bmp";
 }
 
 }  // namespace TemporaryNames

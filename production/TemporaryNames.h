@@ -17,8 +17,4 @@ bool HasExtension(const std::string& path);
 std::string FinalName(const std::string& target, const std::string& fileTypeCode);
 std::string OutputExtension(const std::string& fileTypeCode);
 
-// Picture A of a transition: writable folder + "/videothumb/" + file name
-// with extension + ".bmp".
-std::string VideoThumbPath(const std::string& clipPath);
-
 }  // namespace TemporaryNames

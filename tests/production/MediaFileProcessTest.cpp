@@ -1,7 +1,7 @@
 #include "production/MediaFileProcess.h"
 
 #include "platform/CxImage.h"
-#include "production/TemporaryNames.h"
+#include "platform/ProgramFolder.h"
 #include "render/VideoEffect.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/production/ProductionTestItems.h"
@@ -165,7 +165,8 @@ TEST(TransitionFrameHandler, PictureAOfAClipStaysInTheProductionsFolderAndIsDraw
     EXPECT_EQ(fs::path(process.RememberedTransitionPicture()).parent_path().string(), process.WorkFolder());
     // Nothing goes to the shared folder of the program, where two
     // productions at once would overwrite each other's pictures.
-    EXPECT_FALSE(fs::exists(TemporaryNames::VideoThumbPath("/v/a clip.avi")));
+    const fs::path shared = ProgramFolder::WritablePath() + "/videothumb";
+    EXPECT_TRUE(!fs::exists(shared) || fs::is_empty(shared));
     // While the transition runs the frame changes; after it, it does not.
     std::vector<uint8_t> black(frame.size(), 0);
     EXPECT_NE(RunHandler(&CMediaFileProcess::TransitionFrameHandler, process, items, 30, 25, black), black);

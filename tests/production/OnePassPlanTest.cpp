@@ -33,7 +33,7 @@ TEST(OnePassFrames, ItemsFollowEachOtherOnTheFrameGridWithoutGapsOrOverlaps)
     }
     EXPECT_EQ(next, t.frameCount);
     EXPECT_EQ(t.spans[0].frameCount, 25);
-    EXPECT_EQ(t.lengthMs, 1000 + mediafileprocess::LengthMs(*b) + mediafileprocess::LengthMs(*c) + 2000);
+    EXPECT_EQ(t.lengthMs, 1000 + b->LengthMs() + c->LengthMs() + 2000);
     EXPECT_EQ(t.frameCount, t.lengthMs * 25 / 1000);
     EXPECT_EQ(t.SpanAt(0), &t.spans[0]);
     EXPECT_EQ(t.SpanAt(24), &t.spans[0]);

@@ -1,7 +1,5 @@
 #include "production/TemporaryNames.h"
 
-#include "platform/ProgramFolder.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,12 +23,6 @@ TEST(TemporaryNames, FinalNameTakesTheFileTypesExtension)
     EXPECT_EQ(FinalName("/m/trip.mp4", "avi"), "/m/trip.avi");
     EXPECT_EQ(FinalName("/m/trip.mp4", "ipodmp4"), "/m/trip.mp4");
     EXPECT_EQ(FinalName("/m/trip.mp4", "mp4"), "/m/trip.mp4");
-}
-
-TEST(TemporaryNames, ProgramFilesGoToTheWritableFolder)
-{
-    const std::string writable = ProgramFolder::WritablePath();
-    EXPECT_EQ(VideoThumbPath("/v/clip one.avi"), writable + "/videothumb/clip one.avi.bmp");
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(Session, BuildSaveReopenAndProduceThroughTheMainWindow)
     // An AVI through the wizard (Ctrl+M).
     std::int64_t expectedMs = 0;
     for (std::size_t i = 0; i < video.ItemCount(); ++i)
-        expectedMs += CMediaMaker::ItemLengthMs(*video.Item(i));
+        expectedMs += video.Item(i)->LengthMs();
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     CSaveFilmDlg* wizard = window.MovieWizard();
     ASSERT_NE(wizard, nullptr);
