@@ -167,7 +167,7 @@ public:
 protected:
     CMediaPart* Current() const;
     // The first item covering t, or -1.
-    int ItemCovering(std::int64_t t) const;  // the current item first, at a junction
+    int ItemCovering(std::int64_t t) const;  // at a junction the one beginning there
     // The first item ending at or after t (the one at or after a gap), or the size.
     int ItemFrom(std::int64_t t) const;
 

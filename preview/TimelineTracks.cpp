@@ -46,12 +46,20 @@ CMediaPart* CTimelineEngine::Track::Current() const
 
 int CTimelineEngine::Track::ItemCovering(std::int64_t t) const
 {
-    // The current item first: at a junction it goes on rather than the one before.
-    if (const CMediaPart* current = Current(); current != nullptr && current->StartMs() <= t && t <= current->EndMs())
-        return m_cursor;
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i]->StartMs() <= t && t <= m_items[i]->EndMs())
-            return static_cast<int>(i);
+    // At a junction the item that begins there, as play goes on to it at
+    // that time; only where nothing begins, the item that ends there (the
+    // end of the track shows its last picture). The current item first.
+    const CMediaPart* current = Current();
+    for (const bool endIncluded : {false, true}) {
+        const auto covers = [&](const CMediaPart& item) {
+            return item.StartMs() <= t && (t < item.EndMs() || (endIncluded && t == item.EndMs()));
+        };
+        if (current != nullptr && covers(*current))
+            return m_cursor;
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (covers(*m_items[i]))
+                return static_cast<int>(i);
+    }
     return -1;
 }
 
