@@ -1,11 +1,15 @@
 #include "preview/TimelineEngine.h"
 
+#include "model/MediaKind.h"
 #include "model/MediaPart.h"
+#include "model/SubTitleMediaPart.h"
 #include "model/TimeLineZone.h"
 #include "model/TimeLineZonePart.h"
 #include "model/TitleAttributes.h"
 #include "model/TrackTable.h"
 #include "model/VideoPassMediaPart.h"
+#include "preview/FrameComposer.h"
+#include "preview/LastFramePicture.h"
 #include "preview/PreviewInterfaces.h"
 #include "preview/TimelineTracks.h"
 
@@ -84,6 +88,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
     m_players.video3.SetOverlayTitle(nullptr);
     m_timeline = std::move(timeline);
     m_passes.clear();
+    m_transitionItems.clear();
     m_videoItems.clear();
     Items pip, music, music2, titles, transitions;
     if (m_timeline) {
@@ -94,6 +99,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
         music2 = played(PreviewPlay::SecondMusic);
         transitions = played(PreviewPlay::Transitions);
         titles = played(PreviewPlay::Title);
+        m_transitionItems = transitions;
     }
     m_tracks.clear();
     m_tracks.push_back(std::make_unique<CVideoTrackPlay>(*this, m_videoItems));
@@ -116,6 +122,13 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
             if (const CMediaPart* before = transition->ClipBefore()) {
                 pass.clipBeforeKind = before->Kind();
                 pass.clipBeforePath = transition->ClipAfter() ? transition->ClipAfter()->MediaPath() : "";
+                // A, as the video player draws it.
+                if (before->Kind() == MediaKind::Picture)
+                    pass.pictureA = before->MediaPath();
+                else if (before->Kind() == MediaKind::Video)
+                    pass.pictureA = CFrameComposer::VideoThumbPath(before->MediaPath());
+                else if (const auto* title = dynamic_cast<const CSubTitleMediaPart*>(before))
+                    pass.colourA = static_cast<COLORREF>(title->Attributes().backgroundColour);
             }
         }
         m_passes.push_back(pass);
@@ -240,6 +253,7 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
     }
     const std::int64_t target = std::clamp<std::int64_t>(targetMs, 0, m_length);
     const bool playing = m_state == TimelineState::Playing;
+    MakePictureA(target);
     m_playPosition = target;
     SetExclusionRects();
     for (int track : {VideoTrack, PipTrack, TitleTrack, MusicTrack, Music2Track})
@@ -255,6 +269,23 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
         static_cast<CPipTrackPlay&>(*m_tracks[PipTrack]).RepeatSeek(target);
         m_state = TimelineState::Paused;
         m_cued = true;
+    }
+}
+
+void CTimelineEngine::MakePictureA(std::int64_t target)
+{
+    for (const CMediaPart* item : m_transitionItems) {
+        const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
+        if (transition == nullptr || target < item->StartMs() || target > item->StartMs() + 1000)
+            continue;
+        const CMediaPart* before = transition->ClipBefore();
+        if (before == nullptr || before->Kind() != MediaKind::Video)
+            continue;
+        std::vector<int> effects;
+        for (const VideoEffectEntry& entry : before->Effects().Entries())
+            effects.push_back(entry.effectIndex);
+        // Not made (a clip that cannot be read): A is what the window shows.
+        WriteLastFramePicture(before->MediaPath(), before->EndMs() - before->StartMs(), effects);
     }
 }
 

@@ -132,12 +132,17 @@ public:
     void AttachOverlayTitle();
 
 private:
+    // A seek into a transition after a video has not played the video's end:
+    // its last-frame picture, A of the transition, is made now.
+    void MakePictureA(std::int64_t target);
+
     TimelinePlayers m_players;
     ITimelineStage& m_stage;
     IPreviewTimelineHost* m_host = nullptr;
     std::unique_ptr<CTimeLineZone> m_timeline;
     Items m_videoItems;
     std::vector<PassOnTimeline> m_passes;
+    Items m_transitionItems;
     std::vector<std::unique_ptr<Track>> m_tracks;  // in the order of TrackCursor
     int m_state = TimelineState::Stopped;
     bool m_cued = false;  // paused by a seek while stopped: Start resumes every player

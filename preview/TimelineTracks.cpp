@@ -7,6 +7,7 @@
 #include "model/MediaPart.h"
 #include "model/SubTitleMediaPart.h"
 #include "preview/PreviewInterfaces.h"
+#include "preview/SnapshotWriter.h"
 
 #include <algorithm>
 
@@ -147,6 +148,9 @@ std::int64_t CVideoTrackPlay::StartItem(CMediaPart& item, std::int64_t pos, bool
         m_engine.HandOverPipPicture();
         return run ? std::max(pos, ProposalFrom(item, p.video1)) : pos;
     case MediaKind::Picture:
+        // The clip before may have left its last frame on the way to the
+        // disk: a transition into this picture starts from it.
+        CSnapshotWriter::Shared().Flush();
         m_engine.MutableStillPath() = item.MediaPath();
         p.picture.Open(stage.PlayerHostForTitles(), item.MediaPath(), stage.WindowRect(), stage.VideoRect(),
                        EffectIds(item), static_cast<int>(item.GetDurationMs()), item.StartMs());
