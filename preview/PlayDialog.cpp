@@ -320,8 +320,13 @@ void CPlayDialog::StopAll()
 {
     m_timers.Kill(kPreviewAnimationTimerId);
     m_timers.Kill(kItemProgressTimerId);
-    if (m_engine->State() != TimelineState::Stopped)
-        StopTimeline();
+    if (m_engine->State() != TimelineState::Stopped) {
+        // No Stop command: the timeline window's play cursor stays where the
+        // user put it (a title goes before or after the clip under it).
+        m_timers.Kill(kTimelineTimerId);
+        m_engine->Stop(CTimelineEngine::Cursor::Stays);
+        RefreshPause();
+    }
     // The item and title previews' players: the same ones the engine stopped.
     m_titleClipPlayer.Stop();
     m_video1->Stop();

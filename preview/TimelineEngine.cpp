@@ -194,7 +194,7 @@ void CTimelineEngine::Pause()
     m_state = TimelineState::Paused;
 }
 
-void CTimelineEngine::Stop()
+void CTimelineEngine::Stop(Cursor cursor)
 {
     for (auto& track : m_tracks) {
         track->Stop();
@@ -210,7 +210,7 @@ void CTimelineEngine::Stop()
     m_state = TimelineState::Stopped;
     m_cued = false;
     m_playPosition = 0;
-    if (m_host)
+    if (m_host && cursor == Cursor::ToStart)
         m_host->SetPlayCursorMs(0);
 }
 

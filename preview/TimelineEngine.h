@@ -93,8 +93,11 @@ public:
     void Pause();
     // Stops every player, the picture and title players and the clock, and
     // leaves the engine Stopped at position 0: the one way out of timeline
-    // play, whatever comes next.
-    void Stop();
+    // play, whatever comes next. The Stop command also moves the timeline
+    // window's play cursor to 0; leaving the timeline for another preview
+    // (or for a fresh copy) keeps the user's place there.
+    enum class Cursor { ToStart, Stays };
+    void Stop(Cursor cursor = Cursor::ToStart);
     // One tick of the clock; stops the timeline when every track is done.
     void Tick();
     // Moves every track to `targetMs` (clamped to the timeline). Playing, the

@@ -32,11 +32,12 @@ namespace {
 constexpr double kToneAt = 1.0;       // seconds into the clip: silence and black before, tone and white after
 constexpr double kTolerance = 0.040;  // seconds
 // After a seek while playing: how long the sound of the position before may
-// still be heard (0 to 5 ms measured; 145 ms when the device played out what
-// it held), and how late the new sound may start (the device starts again:
-// 22 to 25 ms measured).
-constexpr double kOldSoundAfterSeek = 0.040;
-constexpr double kRestartLatency = 0.080;
+// still be heard (0 to 20 ms measured, also on a loaded machine; 145 to
+// 155 ms when the device played out what it held), and how late the new
+// sound may start (the device starts again: 22 to 25 ms measured, up to
+// 150 ms on a loaded machine).
+constexpr double kOldSoundAfterSeek = 0.050;
+constexpr double kRestartLatency = 0.200;
 
 // Black until kToneAt, white after; silence until kToneAt, a 1 kHz tone after
 // (made sample by sample, so the tone starts exactly there). PCM sound: no
