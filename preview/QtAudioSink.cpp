@@ -56,10 +56,11 @@ bool CQtAudioSink::Start(int sampleRate, int channels)
             // A new stream on the running device (a seek): what the device
             // holds of the stream before is dropped, so the old sound stops
             // at once and the new one is heard without waiting behind it.
+            // A device that took nothing of it (just opened) holds none.
+            restart = m_pulled > 0;
             m_readAt = 0;
             m_written = m_pulled = 0;
             m_handed.clear();
-            restart = true;
         }
     }
     if (restart) {

@@ -14,6 +14,7 @@
 #include "preview/TimelineTracks.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 enum TrackIndex { VideoTrack = 0, PipTrack = 1, MusicTrack = 2, Music2Track = 3, TitleTrack = 4 };
@@ -281,11 +282,27 @@ void CTimelineEngine::MakePictureA(std::int64_t target)
         const CMediaPart* before = transition->ClipBefore();
         if (before == nullptr || before->Kind() != MediaKind::Video)
             continue;
-        std::vector<int> effects;
+        MadePicture made;
+        made.lengthMs = before->EndMs() - before->StartMs();
         for (const VideoEffectEntry& entry : before->Effects().Entries())
-            effects.push_back(entry.effectIndex);
+            made.effects.push_back(entry.effectIndex);
+        // Made once for a clip's end while nothing else wrote the file since
+        // (playing a clip's end writes it too): a drag through the
+        // transition does not decode it again at each step.
+        const std::string target = CFrameComposer::VideoThumbPath(before->MediaPath());
+        std::error_code ec;
+        const auto it = m_madePictures.find(target);
+        if (it != m_madePictures.end() && it->second.lengthMs == made.lengthMs &&
+            it->second.effects == made.effects && std::filesystem::last_write_time(target, ec) == it->second.written &&
+            !ec)
+            continue;
+        m_madePictures.erase(target);
         // Not made (a clip that cannot be read): A is what the window shows.
-        WriteLastFramePicture(before->MediaPath(), before->EndMs() - before->StartMs(), effects);
+        if (!WriteLastFramePicture(before->MediaPath(), made.lengthMs, made.effects))
+            continue;
+        made.written = std::filesystem::last_write_time(target, ec);
+        if (!ec)
+            m_madePictures.emplace(target, std::move(made));
     }
 }
 

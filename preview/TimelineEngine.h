@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +148,13 @@ private:
     Items m_videoItems;
     std::vector<PassOnTimeline> m_passes;
     Items m_transitionItems;
+    // The last-frame pictures MakePictureA wrote, by file.
+    struct MadePicture {
+        std::int64_t lengthMs = 0;
+        std::vector<int> effects;
+        std::filesystem::file_time_type written;
+    };
+    std::map<std::string, MadePicture> m_madePictures;
     std::vector<std::unique_ptr<Track>> m_tracks;  // in the order of TrackCursor
     int m_state = TimelineState::Stopped;
     bool m_cued = false;  // paused by a seek while stopped: Start resumes every player

@@ -34,8 +34,7 @@ constexpr double kTolerance = 0.040;  // seconds
 // After a seek while playing: how long the sound of the position before may
 // still be heard (0 to 20 ms measured, also on a loaded machine; 145 to
 // 155 ms when the device played out what it held), and how late the new
-// sound may start (the device starts again: 22 to 25 ms measured, up to
-// 150 ms on a loaded machine).
+// sound may start (the device starts again: 20 to 52 ms measured).
 constexpr double kOldSoundAfterSeek = 0.050;
 constexpr double kRestartLatency = 0.200;
 
