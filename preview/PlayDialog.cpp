@@ -423,8 +423,9 @@ void CPlayDialog::StepTimelineFrame(int direction)
 {
     if (m_engine->State() == TimelineState::Playing)
         return;
-    // From where the cursor stands: after Stop that is 0, at the end of play the end.
-    const std::int64_t at = m_engine->PlayPosition();
+    // From where the cursor stands: after Stop that is 0, at the end of play
+    // the end (the last tick may have gone past it).
+    const std::int64_t at = std::min(m_engine->PlayPosition(), m_engine->Length());
     SeekTimelineMs(std::max<std::int64_t>(0, at + direction * m_engine->FramePeriodAt(at)));
 }
 

@@ -460,6 +460,18 @@ TEST_F(PlayClock, FrameStepsMoveThePausedCursorByOneFrame)
     dialog->StepTimelineFrame(-1);
     EXPECT_EQ(dialog->PlayPosition(), 1960);
     EXPECT_EQ(V1().positionMs, 1960);
+
+    // Played to the end, the cursor stays there: a step back is one frame
+    // before the end, not one after the start.
+    b.Picture(10000, 12000, "/m/p.jpg");
+    dialog->SeekTimelineMs(11000);
+    Play();
+    TickUntil(20000);
+    ASSERT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
+    const std::int64_t end = dialog->PlayPosition();
+    ASSERT_GE(end, 12000);
+    dialog->StepTimelineFrame(-1);
+    EXPECT_EQ(dialog->PlayPosition(), std::min<std::int64_t>(end, 12000) - 40);
 }
 
 TEST_F(PlayClock, PauseDuringAPictureFreezesItUntilTheNextItem)
