@@ -4,10 +4,7 @@
 // then the picture quality: the PSNR of the movie's frames at five times
 // against the frames the renderers draw themselves.
 //
-//   build/bin/bench_export [--keep] [--route stages]      (run by `make bench`)
-//
-// --route stages makes the movie the old way, stage after stage, for a
-// before-and-after in one run.
+//   build/bin/bench_export [--keep]      (run by `make bench`)
 #include "model/ImageMediaPart.h"
 #include "model/MediaKind.h"
 #include "model/SubTitleMediaPart.h"
@@ -174,14 +171,9 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     bool keep = false;
-    ProductionRoute route = ProductionRoute::OnePass;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--keep")
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--keep")
             keep = true;
-        else if (a == "--route" && i + 1 < argc)
-            route = std::string(argv[++i]) == "stages" ? ProductionRoute::Stages : ProductionRoute::OnePass;
-    }
     QTemporaryDir temp(QDir::tempPath() + "/oxv-bench-XXXXXX");
     temp.setAutoRemove(!keep);
     const std::string dir = temp.path().toStdString();
@@ -258,7 +250,6 @@ int main(int argc, char** argv)
     tracks.music = {add(Place(std::make_unique<CImageMediaPart>(), MediaKind::Audio, music, 0, 20000))};
 
     CMediaMaker maker;
-    maker.SetRoute(route);
     std::mutex mutex;
     std::vector<std::pair<int, Clock::time_point>> marks;
     maker.SetProgressListener([&](int progress) {
@@ -278,8 +269,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("export of the reference project (20 s, 640x480, 25 fps, mp4, %s): %.2f s\n",
-                route == ProductionRoute::Stages ? "stages" : "one pass", exportTime);
+    std::printf("export of the reference project (20 s, 640x480, 25 fps, mp4): %.2f s\n", exportTime);
     std::printf("one ffmpeg transcode of a 20 s 640x480 clip to MP4:         %.2f s\n", transcode);
     std::printf("ratio: %.2f wall, %.2f CPU (%.2f s against %.2f s)\n", exportTime / transcode,
                 exportCpu / transcodeCpu, exportCpu, transcodeCpu);

@@ -9,14 +9,11 @@
 // as MLT XML (the fade as a dissolve of the clip's next second over the
 // picture, the title as a text filter); oxv+ as its own tracks.
 //
-//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--route onepass,stages] [--pieces MS] [--keep]
-//                                      [seconds...]
+//   nice -n 10 build/bin/bench_vs_melt [--runs N] [--threads N] [--pieces MS] [--keep] [seconds...]
 //
-// --route names the ways oxv+ produces (one pass, or the stages one after
-// another); several, separated by commas, run in the same turns: before and
-// after in one run. --pieces MS cuts each timeline into items of MS
-// milliseconds (each with a music item under it) and runs oxv+ alone: its
-// memory against the number of items.
+// --pieces MS cuts each timeline into items of MS milliseconds (each with a
+// music item under it) and runs oxv+ alone: its memory against the number of
+// items.
 //
 // Both outputs are checked (length, streams, one picture) before a figure is
 // believed. The first run's movies are also measured against their sources:
@@ -170,8 +167,7 @@ std::unique_ptr<CMediaPart> Clip(int kind, const std::string& path, int64_t star
 // With `pieceMs`, the same length is cut into many short items instead: clip,
 // picture and bars in turn on the Video track, each clip with its sound, and
 // a music item under each piece (memory against the number of items).
-int ProduceWithOxv(const std::string& dir, int units, const std::string& route, int threads, const std::string& out,
-                   int pieceMs)
+int ProduceWithOxv(const std::string& dir, int units, int threads, const std::string& out, int pieceMs)
 {
     Media m;
     m.clip = dir + "/clip.mp4";
@@ -222,7 +218,6 @@ int ProduceWithOxv(const std::string& dir, int units, const std::string& route, 
         tracks.music.push_back(keep(Clip(MediaKind::Audio, m.music, at, at + 20000)));
     }
     CMediaMaker maker;
-    maker.SetRoute(route == "stages" ? ProductionRoute::Stages : ProductionRoute::OnePass);
     maker.SetEncoderThreads(threads);
     maker.LoadTracks(tracks);
     maker.StartProduction(out, "mp4", kFps, "640*480", "4:3");
@@ -402,17 +397,15 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (argc >= 7 && std::string(argv[1]) == "--produce") {
+    if (argc >= 6 && std::string(argv[1]) == "--produce") {
         QGuiApplication app(argc, argv);
         const std::string dir = argv[2];
         ProgramFolder::OverrideForTesting(ProgramFolder::Path(), dir + "/writable");
-        return ProduceWithOxv(dir, std::atoi(argv[3]), argv[4], std::atoi(argv[5]), argv[6],
-                              argc >= 8 ? std::atoi(argv[7]) : 0);
+        return ProduceWithOxv(dir, std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argc >= 7 ? std::atoi(argv[6]) : 0);
     }
     QGuiApplication app(argc, argv);
     int runs = 3;
     int threads = 2;
-    std::string route = "onepass";
     bool keep = false;
     int pieceMs = 0;
     std::vector<int> lengths;
@@ -422,8 +415,6 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--threads" && i + 1 < argc)
             threads = std::atoi(argv[++i]);
-        else if (a == "--route" && i + 1 < argc)
-            route = argv[++i];
         else if (a == "--pieces" && i + 1 < argc)
             pieceMs = std::max(0, std::atoi(argv[++i]));
         else if (a == "--keep")
@@ -446,16 +437,10 @@ int main(int argc, char** argv)
     if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
         return 1;
 
-    std::vector<std::string> routes;
-    for (size_t at = 0; at <= route.size();) {
-        const size_t comma = std::min(route.find(',', at), route.size());
-        routes.push_back(route.substr(at, comma - at));
-        at = comma + 1;
-    }
     std::printf("oxv+ against melt, x264 preset medium crf 23, %d encoder threads, AAC 128 kb/s, 640x480 25 fps, "
                 "%d run(s) of each side in turns; medians. MB: peak of the program (+ its largest tool)\n",
                 threads, runs);
-    std::printf("%8s %-8s %9s %9s %9s %9s %8s %8s %17s %8s\n", "timeline", "oxv+", "oxv wall", "melt wall",
+    std::printf("%8s %-8s %9s %9s %9s %9s %8s %8s %17s %8s\n", "timeline", "side", "oxv wall", "melt wall",
                 "oxv cpu", "melt cpu", "wall x", "cpu x", "oxv MB", "melt MB");
     int failures = 0;
     for (int seconds : lengths) {
@@ -463,16 +448,15 @@ int main(int argc, char** argv)
         const std::string xml = dir + "/timeline" + std::to_string(units) + ".mlt";
         std::ofstream(xml) << MeltXml(media, units);
         struct Side {
-            std::string name;  // "melt" or a route
+            std::string name;  // "melt" or "oxv+"
             std::vector<double> wall, cpu;
             long peak = 0, own = 0, tools = 0;
             std::string quality;  // of its first run's movie
             bool wrong = false;  // a check of its movie failed
         };
-        std::vector<Side> sides(1 + routes.size());
+        std::vector<Side> sides(2);
         sides[0].name = "melt";
-        for (size_t i = 0; i < routes.size(); ++i)
-            sides[i + 1].name = routes[i];
+        sides[1].name = "oxv+";
         for (int run = 0; run < runs; ++run) {
             // Each run starts with another side: none always goes first on
             // a machine others share.
@@ -487,7 +471,7 @@ int main(int argc, char** argv)
                                                     "vcodec=libx264", "preset=medium", "crf=23", "acodec=aac",
                                                     "ab=128k", "frequency=44100", "channels=2",
                                                     "threads=" + std::to_string(threads), "real_time=-2"}
-                         : std::vector<std::string>{self, "--produce", dir, std::to_string(units), side.name,
+                         : std::vector<std::string>{self, "--produce", dir, std::to_string(units),
                                                     std::to_string(threads), out, std::to_string(pieceMs)};
                 const RunResult r = Measure(args, dir + "/" + side.name + ".log");
                 const std::string problem =

@@ -1,6 +1,5 @@
 #pragma once
-// The renderers production paints with, on the raw frames of the frame
-// encoder and the frame modifier.
+// The renderers production paints with, on the raw frames it composes.
 #include "model/TitleAttributes.h"
 
 #include <cstdint>

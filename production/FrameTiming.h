@@ -1,8 +1,8 @@
 #pragma once
 // Frame timing of production: items are placed in milliseconds, frames lie on
 // an exact grid, frame k (from 0) at k x den / num seconds, so no rounding of a
-// frame period adds up along the movie. The frame modifier numbers frames
-// from 1: its frame n is frame n - 1 of the grid.
+// frame period adds up along the movie. The frame handlers number frames
+// from 1: their frame n is frame n - 1 of the grid.
 #include <cstdint>
 
 namespace FrameTiming {

@@ -1,6 +1,5 @@
 #include "production/MediaFileProcess.h"
 
-#include "hushtone/Hushtone.h"
 #include "model/MediaKind.h"
 #include "production/MediaFileProcessInternal.h"
 
@@ -24,18 +23,6 @@ FrameTiming::ItemFrames FramesOfItem(const CMediaPart& item, int fps)
     return FrameTiming::FramesOf(item.StartMs(), item.StartMs() + LengthMs(item), fps);
 }
 
-bool Exists(const std::string& path)
-{
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
-bool HasContent(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
-}
-
 std::string LowerExtension(const std::string& path)
 {
     const fs::path p(path);
@@ -51,10 +38,7 @@ bool IsClipKind(int kind)
 
 }  // namespace mediafileprocess
 
-CMediaFileProcess::CMediaFileProcess()
-{
-    m_toolOptions.cancellation = &m_cancellation;
-}
+CMediaFileProcess::CMediaFileProcess() = default;
 
 CMediaFileProcess::~CMediaFileProcess()
 {
@@ -66,8 +50,6 @@ CMediaFileProcess::~CMediaFileProcess()
 
 void CMediaFileProcess::BeginProduction(const std::string& workFolder)
 {
-    m_cancelled = false;
-    m_cancellation.Reset();
     m_transitionPicture.clear();
     m_transitionPictures.clear();
     m_insetPictures.clear();
@@ -79,10 +61,15 @@ void CMediaFileProcess::BeginProduction(const std::string& workFolder)
         m_workFolder = workFolder;
         m_ownWorkFolder = false;
     }
-    m_toolOptions.logPath = WorkFolder() + "/converter.log";
+    m_logPath = WorkFolder() + "/converter.log";
     std::lock_guard lock(m_mutex);
     m_temporaries.clear();
-    m_lastFailure.clear();
+}
+
+OnePass::Outcome CMediaFileProcess::ProduceMovie(const OnePass::Request& request, const std::atomic<int>& cancel,
+                                                 const std::function<void(int stage)>& stageDone)
+{
+    return OnePass::Produce(request, *this, cancel, stageDone);
 }
 
 std::string CMediaFileProcess::WorkFolder()
@@ -93,30 +80,10 @@ std::string CMediaFileProcess::WorkFolder()
         if (::mkdtemp(pattern.data())) {
             m_workFolder = pattern;
             m_ownWorkFolder = true;
-            m_toolOptions.logPath = m_workFolder + "/converter.log";
+            m_logPath = m_workFolder + "/converter.log";
         }
     }
     return m_workFolder;
-}
-
-std::string CMediaFileProcess::NewWorkFile(const std::string& stem, const std::string& extension)
-{
-    const std::string path = WorkFolder() + "/" + stem + std::to_string(++m_nextWorkFile) + extension;
-    AddTemporary(path);
-    return path;
-}
-
-int CMediaFileProcess::Fail(const std::string& why)
-{
-    std::lock_guard lock(m_mutex);
-    m_lastFailure = why;
-    return 0;
-}
-
-std::string CMediaFileProcess::LastFailure() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_lastFailure;
 }
 
 void CMediaFileProcess::AddTemporary(const std::string& path)
@@ -133,56 +100,13 @@ void CMediaFileProcess::RemoveTemporaryFiles()
         std::lock_guard lock(m_mutex);
         files.swap(m_temporaries);
     }
-    for (const auto& f : files)
-        DeleteFile(f);
-}
-
-void CMediaFileProcess::DeleteFile(const std::string& path)
-{
-    std::error_code ec;
-    fs::remove(path, ec);
-}
-
-void CMediaFileProcess::Cancel()
-{
-    m_cancelled = true;
-    m_cancellation.Cancel();
-}
-
-bool CMediaFileProcess::RunChecked(const ToolCommand& command, const std::string& output, const std::string& what)
-{
-    if (CancelRequested())
-        return false;
-    WorkFolder();  // the log lives there
-    const ToolOutcome outcome = RunToolCommand(command, m_toolOptions);
-    if (!outcome.Succeeded()) {
-        Fail(what + ": " + outcome.Reason());
-        return false;
+    for (const auto& f : files) {
+        std::error_code ec;
+        fs::remove(f, ec);
     }
-    if (!mediafileprocess::HasContent(output)) {
-        Fail(what + ": the tool wrote nothing to " + output);
-        return false;
-    }
-    return true;
-}
-
-bool CMediaFileProcess::Checked(int result, const std::string& what, const std::string& why)
-{
-    if (result == 1)
-        return true;
-    if (!CancelRequested())
-        Fail(what + (why.empty() ? std::string() : ": " + why));
-    return false;
 }
 
 std::string CMediaFileProcess::ConverterLogPath() const
 {
-    return m_toolOptions.logPath;
-}
-
-int CMediaFileProcess::MakeSilence(uint32_t lengthMs, const std::string& wavPath)
-{
-    // The silence maker needs no files of its own: a failure is the file's
-    // (a missing folder, a full disk), and the caller decides what it costs.
-    return MakeSilentAudio(lengthMs, wavPath.c_str()) == 0 ? 1 : 0;
+    return m_logPath;
 }

@@ -1,9 +1,7 @@
-// The four frame-modifier passes (clip effects, transitions, inset pictures,
-// overlay titles), their frame handlers and the pictures they paint.
+// The frame handlers (clip effects, transitions, inset videos and pictures,
+// overlay titles), the painter that combines them and the pictures they paint.
 #include "production/MediaFileProcess.h"
 
-#include "encoder/MediaModifierFFMpeg.h"
-#include "encoder/ReelcastLog.h"
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "model/SubTitleMediaPart.h"
@@ -13,9 +11,7 @@
 #include "platform/RawFrame.h"
 #include "platform/BmpFile.h"
 #include "production/FrameRenderers.h"
-#include "production/IntermediateFormat.h"
 #include "production/MediaFileProcessInternal.h"
-#include "production/TemporaryNames.h"
 #include "production/TimeSegments.h"
 #include "production/VideoFit.h"
 #include "render/EffectClasses.h"
@@ -34,33 +30,6 @@ using namespace mediafileprocess;
 
 // ---------------------------------------------------------------------------
 // Pictures
-
-int CMediaFileProcess::LoadPictureRGB(const std::string& path, int width, int height, uint8_t* buffer)
-{
-    if (!buffer || width <= 0 || height <= 0)
-        return 0;
-    const std::string ext = LowerExtension(path);
-    int format = 0;
-    if (ext == "jpg" || ext == "jpeg")
-        format = CXIMAGE_FORMAT_JPG;
-    else if (ext == "png")
-        format = CXIMAGE_FORMAT_PNG;
-    else if (ext == "bmp")
-        format = CXIMAGE_FORMAT_BMP;
-    else
-        return 0;
-    CxImage loaded, picture;
-    // In its own proportions, with black bars where its shape differs from
-    // the movie's frame.
-    if (!loaded.Load(path, format) || !FitPictureInto(loaded, 1, 1, width, height, picture))
-        return 0;
-    if (picture.GetWidth() != width || picture.GetHeight() != height)
-        return 0;
-    // The picture's B, G, R rows, bottom row first, as the encoder's R, G, B.
-    const RawFrame stored{picture.GetBits(0), width, height, size_t(picture.GetEffWidth()), PixelOrder::BGR,
-                          RowOrder::BottomUp};
-    return CopyPicture(stored, RawFrame::Packed(buffer, width, height, PixelOrder::RGB, RowOrder::BottomUp)) ? 1 : 0;
-}
 
 int CMediaFileProcess::LoadPictureScaled(const std::string& path, int width, int height, uint8_t* buffer, int flip)
 {
@@ -101,7 +70,7 @@ int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, i
         FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), false);
         return 1;
     }
-    // The modifier's frame lies top-down; the renderer draws bottom-up bitmaps.
+    // The composed frame lies top-down; the renderer draws bottom-up bitmaps.
     RawFrame raw = RawFrame::Packed(frame, width, height, PixelOrder::BGR, RowOrder::TopDown);
     FlipRows(raw);
     FrameRenderers::RenderTitle(frame, width, height, index, count, attributes, title->SecondText(), true);
@@ -110,7 +79,7 @@ int CMediaFileProcess::RenderTitleFrame(uint8_t* frame, int width, int height, i
 }
 
 // ---------------------------------------------------------------------------
-// Frame-modifier passes
+// Painting on the frames
 
 bool CMediaFileProcess::HasEffectsToDraw(const TrackItems& videoItems)
 {
@@ -144,56 +113,28 @@ bool CMediaFileProcess::HasTitlesToDraw(const TrackItems& titleItems)
                        [](const CMediaPart* item) { return dynamic_cast<const CSubTitleMediaPart*>(item); });
 }
 
-int CMediaFileProcess::ModifyFrames(const std::string& movie, int fps, Handler handler, void* data,
-                                    const std::string& what)
-{
-    if (CancelRequested())
-        return 0;
-    WorkFolder();  // the log lives there
-    // The libraries' words (format dumps, encoder notes) go to the log.
-    CReelcastLogScope logScope(ConverterLogPath().c_str());
-    if (m_passStarted)
-        m_passStarted(what.c_str());
-    m_passFailure.clear();
-    CMediaModifier_FFMpeg modifier;
-    modifier.SetProcessFrameHandler(handler, fps, data);
-    modifier.SetEncoderOptions(IntermediateFormat::EncoderOptions());
-    modifier.SetStopFlag(&m_cancelled);  // a cancel ends the pass, not only the step after it
-    AddTemporary(TemporaryNames::WithMarker(movie, "%"));
-    const int result = modifier.ModifyMedia(movie.c_str());
-    if (CancelRequested())
-        return 0;
-    if (result == -1)
-        return Fail("the movie could not be decoded and encoded again to draw the " + what + ": " +
-                    (modifier.LastError().empty() ? std::string("unknown error") : modifier.LastError()));
-    if (!m_passFailure.empty())
-        return Fail("could not draw the " + what + ": " + m_passFailure);
-    return 1;
-}
-
 namespace {
 
 struct PassOfKind {
-    IProductionSteps::FramePassKind kind;
+    CMediaFileProcess::FramePassKind kind;
     CMediaFileProcess::Handler handler;
     bool (*draws)(const TrackItems&);
-    const char* what;
 };
 
 const PassOfKind kPasses[] = {
-    {IProductionSteps::FramePassKind::ClipEffects, &CMediaFileProcess::EffectsFrameHandler,
-     &CMediaFileProcess::HasEffectsToDraw, "effects"},
-    {IProductionSteps::FramePassKind::Transitions, &CMediaFileProcess::TransitionFrameHandler,
-     &CMediaFileProcess::HasTransitionsToDraw, "transitions"},
-    {IProductionSteps::FramePassKind::InsetVideos, &CMediaFileProcess::InsetVideoFrameHandler,
-     &CMediaFileProcess::HasInsetVideosToDraw, "picture-in-picture videos"},
-    {IProductionSteps::FramePassKind::InsetPictures, &CMediaFileProcess::InsetPictureFrameHandler,
-     &CMediaFileProcess::HasInsetPicturesToDraw, "picture-in-picture pictures"},
-    {IProductionSteps::FramePassKind::OverlayTitles, &CMediaFileProcess::TitleFrameHandler,
-     &CMediaFileProcess::HasTitlesToDraw, "overlay titles"},
+    {CMediaFileProcess::FramePassKind::ClipEffects, &CMediaFileProcess::EffectsFrameHandler,
+     &CMediaFileProcess::HasEffectsToDraw},
+    {CMediaFileProcess::FramePassKind::Transitions, &CMediaFileProcess::TransitionFrameHandler,
+     &CMediaFileProcess::HasTransitionsToDraw},
+    {CMediaFileProcess::FramePassKind::InsetVideos, &CMediaFileProcess::InsetVideoFrameHandler,
+     &CMediaFileProcess::HasInsetVideosToDraw},
+    {CMediaFileProcess::FramePassKind::InsetPictures, &CMediaFileProcess::InsetPictureFrameHandler,
+     &CMediaFileProcess::HasInsetPicturesToDraw},
+    {CMediaFileProcess::FramePassKind::OverlayTitles, &CMediaFileProcess::TitleFrameHandler,
+     &CMediaFileProcess::HasTitlesToDraw},
 };
 
-const PassOfKind& PassFor(IProductionSteps::FramePassKind kind)
+const PassOfKind& PassFor(CMediaFileProcess::FramePassKind kind)
 {
     for (const PassOfKind& pass : kPasses)
         if (pass.kind == kind)
@@ -225,35 +166,11 @@ void PasteInset(unsigned char* frame, int width, const unsigned char* inset, int
 
 }  // namespace
 
-namespace {
-
-// The passes that would paint anything, in the order asked for.
-std::string CombinePasses(CMediaFileProcess& self, const std::vector<IProductionSteps::FramePassRequest>& passes,
-                          CombinedPass& combined,
-                          const std::function<const TrackItems*(const IProductionSteps::FramePassRequest&)>& itemsOf)
-{
-    std::string what;
-    for (const auto& request : passes) {
-        const PassOfKind& pass = PassFor(request.kind);
-        if (!request.items || !pass.draws(*request.items))
-            continue;  // a pass that would leave every frame as it is
-        const TrackItems* items = itemsOf(request);
-        if (!items)
-            continue;
-        combined.passes.emplace_back(pass.handler, CMediaFileProcess::FramePass{&self, items});
-        what += (what.empty() ? "" : ", ") + std::string(pass.what);
-    }
-    return what;
-}
-
-}  // namespace
-
 const TrackItems* CMediaFileProcess::ItemsToPaint(const FramePassRequest& request)
 {
     if (request.kind != FramePassKind::InsetVideos)
         return request.items;
-    // Inset videos are painted from their own pictures, in the time each
-    // would have been overlaid in.
+    // Inset videos are painted from their own pictures, each in its own time.
     PlanInsetVideos(*request.items, request.totalMs);
     return m_insetVideoItems.empty() ? nullptr : &m_insetVideoItems;
 }
@@ -262,45 +179,20 @@ CMediaFileProcess::FramePainter CMediaFileProcess::MakeFramePainter(const std::v
 {
     auto combined = std::make_shared<CombinedPass>();
     m_passFailure.clear();
-    CombinePasses(*this, passes, *combined, [this](const FramePassRequest& request) { return ItemsToPaint(request); });
+    // The passes that would paint anything, in the order asked for.
+    for (const FramePassRequest& request : passes) {
+        const PassOfKind& pass = PassFor(request.kind);
+        if (!request.items || !pass.draws(*request.items))
+            continue;  // a pass that would leave every frame as it is
+        if (const TrackItems* items = ItemsToPaint(request))
+            combined->passes.emplace_back(pass.handler, FramePass{this, items});
+    }
     if (combined->passes.empty())
         return {};
     return [combined](unsigned char* frame, int width, int height, int64_t n, int fps) {
         unsigned char* f = frame;
         CombinedPass::Handler(f, width, height, n, fps, combined.get());
     };
-}
-
-int CMediaFileProcess::ApplyFramePasses(const std::string& movie, int fps,
-                                        const std::vector<FramePassRequest>& passes)
-{
-    CombinedPass combined;
-    const std::string what = CombinePasses(*this, passes, combined, [this](const FramePassRequest& request) { return ItemsToPaint(request); });
-    if (combined.passes.empty())
-        return 1;
-    if (combined.passes.size() == 1)
-        return ModifyFrames(movie, fps, combined.passes[0].first, &combined.passes[0].second, what);
-    return ModifyFrames(movie, fps, &CombinedPass::Handler, &combined, what);
-}
-
-int CMediaFileProcess::ApplyClipEffects(const std::string& movie, int fps, const TrackItems& videoItems)
-{
-    return ApplyFramePasses(movie, fps, {{FramePassKind::ClipEffects, &videoItems}});
-}
-
-int CMediaFileProcess::ApplyTransitions(const std::string& movie, int fps, const TrackItems& transitionItems)
-{
-    return ApplyFramePasses(movie, fps, {{FramePassKind::Transitions, &transitionItems}});
-}
-
-int CMediaFileProcess::OverlayInsetPictures(const std::string& movie, int fps, const TrackItems& insetItems)
-{
-    return ApplyFramePasses(movie, fps, {{FramePassKind::InsetPictures, &insetItems}});
-}
-
-int CMediaFileProcess::OverlayTitles(const std::string& movie, int fps, const TrackItems& titleItems)
-{
-    return ApplyFramePasses(movie, fps, {{FramePassKind::OverlayTitles, &titleItems}});
 }
 
 int CMediaFileProcess::EffectsFrameHandler(unsigned char*& frame, int width, int height, int64_t n, int fps,
@@ -440,7 +332,7 @@ void CMediaFileProcess::PlanInsetVideos(const TrackItems& insetItems, int64_t to
             ranges.push_back({item->StartMs(), item->StartMs() + LengthMs(*item)});
         }
     }
-    // The time ranges the tool's overlay would have drawn each video in.
+    // The time range each video is drawn in; one that overlaps the next has none.
     const std::vector<TimeRange> cuts = TimeSegments::ForInsetVideos(ranges, totalMs);
     for (size_t i = 0; i < videos.size(); ++i) {
         if (ranges[i].start >= totalMs)
@@ -479,7 +371,7 @@ int CMediaFileProcess::InsetVideoFrameHandler(unsigned char*& frame, int width, 
         if (!play.reader) {
             // In its own proportions inside the inset rectangle; the reader
             // gives the pictures as they are stored, unturned.
-            const auto fitted = FitVideoInto(item->MediaPath(), w2, h2, false);
+            const auto fitted = FitVideoInto(item->MediaPath(), w2, h2);
             play.reader = std::make_unique<CReelcastFrameReader>();
             if (!fitted || !play.reader->Open(item->MediaPath().c_str(), fitted->width, fitted->height)) {
                 play.failed = true;
@@ -491,8 +383,7 @@ int CMediaFileProcess::InsetVideoFrameHandler(unsigned char*& frame, int width, 
         const unsigned char* picture = play.reader->PictureAt(double(k - window.first) / fps);
         if (!picture)
             continue;
-        // Centred, as the overlay centres it; black bars fill the rest of
-        // the inset rectangle.
+        // Centred; black bars fill the rest of the inset rectangle.
         const int left = (width - w2) / 2, top = (height - h2) / 2;
         const FitRect& r = play.fit;
         if (r.width != w2 || r.height != h2)

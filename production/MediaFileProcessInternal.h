@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers shared by the files of CMediaFileProcess.
+// Small helpers shared by the files of CMediaFileProcess and the one-pass
+// production.
 #include "model/MediaPart.h"
 #include "production/FrameTiming.h"
 
@@ -10,9 +11,6 @@ namespace mediafileprocess {
 
 int64_t LengthMs(const CMediaPart& item);
 FrameTiming::ItemFrames FramesOfItem(const CMediaPart& item, int fps);
-bool Exists(const std::string& path);
-// Holds something: the tool creates its output before it knows it can fill it.
-bool HasContent(const std::string& path);
 std::string LowerExtension(const std::string& path);
 bool IsClipKind(int kind);
 

@@ -1,30 +1,21 @@
 #include "production/MediaMaker.h"
 
-#include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "model/TimeLineZone.h"
 #include "model/TimelineCopy.h"
 #include "model/TrackTable.h"
 #include "encoder/ReelcastLog.h"
 #include "platform/ProgramFolder.h"
-#include "production/ContainerTypes.h"
 #include "production/FrameSizeText.h"
 #include "production/MediaFileProcess.h"
-#include "production/OnePassProduction.h"
 #include "production/TemporaryNames.h"
-
-#include <stdlib.h>
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <deque>
-#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -78,10 +69,7 @@ std::string LastLines(const std::string& path, std::size_t count)
 
 }  // namespace
 
-CMediaMaker::CMediaMaker() : CMediaMaker(std::make_unique<CMediaFileProcess>())
-{
-    m_route = ProductionRoute::OnePass;
-}
+CMediaMaker::CMediaMaker() : CMediaMaker(std::make_unique<CMediaFileProcess>()) {}
 
 CMediaMaker::CMediaMaker(std::unique_ptr<IProductionSteps> steps) : m_steps(std::move(steps)) {}
 
@@ -154,16 +142,15 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
     // of that aspect inside it, so every player shows the chosen shape.
     m_frameSizeText = FrameSizeProblem(sizeText).empty() ? MovieFrameSizeText(sizeText, aspectText) : sizeText;
     m_aspectText = aspectText;
-    m_videoCodec = "mpeg4";
     m_finalPath = TemporaryNames::HasExtension(target) ? TemporaryNames::FinalName(target, fileTypeCode) : target;
     m_startFailure = m_loadFailure;
     if (m_startFailure.empty())
         m_startFailure = FrameSizeProblem(m_frameSizeText);
     m_workFolder.clear();
     // The work lies beside the movie: the finished file is then moved into
-    // place in one step on one file system, and the intermediate files (often
-    // larger than the movie) go to the disk the user chose for it. What a
-    // killed production left there goes now.
+    // place in one step on one file system, and the movie being written goes
+    // to the disk the user chose for it. What a killed production left there
+    // goes now.
     SweepAbandonedWork(FolderOf(m_finalPath));
     if (m_startFailure.empty())
         m_targetLock.Acquire(m_finalPath, &m_startFailure);
@@ -172,17 +159,13 @@ int CMediaMaker::StartProduction(const std::string& target, const std::string& f
         m_startFailure = m_finalPath + " exists already";
     if (m_startFailure.empty() && m_work.Create(FolderOf(target), &m_startFailure))
         m_workFolder = m_work.Path();
-    m_moviePath = m_workFolder + "/movie.mp4";
     m_workFinalPath = m_workFolder + "/movie." + TemporaryNames::OutputExtension(fileTypeCode);
     m_progress = 0;
     m_cancel = 0;
     m_steps->BeginProduction(m_workFolder);
-    if (const auto frame = ParseFrameSizeText(m_frameSizeText))
-        m_steps->SetDisplayAspect(std::to_string(frame->width) + ":" + std::to_string(frame->height));
     {
         std::lock_guard lock(m_resultMutex);
         m_result = ProductionResult{ProductionState::Running, {}, {}};
-        m_stageFailure.clear();
     }
     m_running = true;
     m_worker = std::thread([this] { ProductionThread(); });
@@ -194,7 +177,6 @@ void CMediaMaker::CancelProduction()
     if (!m_running.load())
         return;
     m_cancel = 1;
-    m_steps->Cancel();
 }
 
 void CMediaMaker::WaitForProduction()
@@ -215,93 +197,8 @@ int64_t CMediaMaker::ItemLengthMs(const CMediaPart& item)
     return PixelsToMs(int64_t(r.right) - r.left, item.ZoomScale());
 }
 
-int64_t CMediaMaker::VideoTrackLength(const TrackItems& videoItems)
+void CMediaMaker::MakeMovie()
 {
-    int64_t total = 0;
-    for (const CMediaPart* item : videoItems)
-        if (item)
-            total += ItemLengthMs(*item);
-    return total;
-}
-
-bool CMediaMaker::BuildMainVideo()
-{
-    if (m_tracks.video.empty()) {
-        m_stageFailure = "there are not resources to save movie in timeline area";
-        return false;
-    }
-    // Every item becomes a piece of its own; the pieces are joined once, so
-    // no frame is encoded more than once on the way.
-    std::vector<std::string> pieces;
-    for (CMediaPart* item : m_tracks.video) {
-        if (Cancelled())
-            return false;
-        if (!item)
-            continue;
-        const int kind = item->Kind();
-        const bool still = kind == MediaKind::Picture || kind == MediaKind::Title;
-        if (!still && kind != MediaKind::Video)
-            continue;
-        const std::string out = m_workFolder + "/piece" + std::to_string(pieces.size() + 1) + ".mp4";
-        const int made = still ? m_steps->EncodeStillClip(out, m_frameSizeText, m_videoCodec, m_frameRate, item)
-                               : m_steps->ConvertClip(out, item->MediaPath(), m_frameSizeText, m_videoCodec,
-                                                      m_frameRate, ItemLengthMs(*item));
-        if (made != 1 || !fs::exists(out)) {
-            // The steps' reason names the file already; said once.
-            const std::string why = m_steps->LastFailure();
-            const std::string what = (still ? "could not encode " : "could not convert ") +
-                                     (item->MediaPath().empty() ? std::string("a title") : item->MediaPath());
-            m_stageFailure = why.empty() ? what : why.rfind(what, 0) == 0 ? why : what + ": " + why;
-            return false;
-        }
-        pieces.push_back(out);
-    }
-    if (pieces.empty()) {
-        m_stageFailure = "the Video track holds no picture, video or title";
-        return false;
-    }
-    if (m_steps->JoinPieces(m_moviePath, pieces, m_frameRate) != 1) {
-        const std::string why = m_steps->LastFailure();
-        m_stageFailure = "could not join the pieces of the movie" + (why.empty() ? std::string() : ": " + why);
-        return false;
-    }
-    return true;
-}
-
-bool CMediaMaker::FinalizeContainer()
-{
-    if (!FindContainerType(m_fileTypeCode)) {
-        m_stageFailure = "unknown file type \"" + m_fileTypeCode + "\"";
-        return false;
-    }
-    const std::string stage = TemporaryNames::StageName(m_moviePath);
-    if (m_steps->StageMp4(m_moviePath, stage, m_frameRate) != 1)
-        return false;
-    const int finalResult = m_steps->FinalContainer(stage, m_workFinalPath, m_fileTypeCode);
-    std::error_code ec;
-    fs::remove(stage, ec);
-    if (finalResult != 1)
-        return false;
-    // An empty or missing file is not a movie.
-    if (!fs::exists(m_workFinalPath) || fs::file_size(m_workFinalPath, ec) == 0) {
-        m_stageFailure = "no movie was written";
-        return false;
-    }
-    return MoveMovieOut();
-}
-
-bool CMediaMaker::MoveMovieOut()
-{
-    // Only now does the user's folder change: the finished movie takes its
-    // place, in one step, under the lock on its name.
-    return MoveIntoPlace(m_workFinalPath, m_finalPath, m_replaceExisting, &m_stageFailure);
-}
-
-void CMediaMaker::RunOnePass()
-{
-    auto* process = dynamic_cast<CMediaFileProcess*>(m_steps.get());
-    const auto size = ParseFrameSizeText(m_frameSizeText);
-    m_stageFailure.clear();
     if (m_tracks.video.empty()) {
         Finish(ProductionState::Failed, FailureMessage(ProductionStage::MainVideo,
                                                        "there are not resources to save movie in timeline area"));
@@ -309,9 +206,9 @@ void CMediaMaker::RunOnePass()
         return;
     }
     OnePass::Outcome outcome;
-    if (!process || !size) {
+    if (const auto size = ParseFrameSizeText(m_frameSizeText); !size) {
         outcome.failedStage = ProductionStage::MainVideo;
-        outcome.why = "the one-pass production needs the real production steps and a frame size";
+        outcome.why = "the frame size \"" + m_frameSizeText + "\" is not width*height";
     } else {
         OnePass::Request request;
         request.tracks = &m_tracks;
@@ -323,21 +220,26 @@ void CMediaMaker::RunOnePass()
         request.logPath = m_steps->ConverterLogPath();
         request.videoThreads = m_encoderThreads;
         try {
-            outcome = OnePass::Produce(request, *process, m_cancel, [this](int stage) {
+            outcome = m_steps->ProduceMovie(request, m_cancel, [this](int stage) {
                 SetProgress(ProductionStage::ProgressAfter(stage));
             });
         } catch (const std::exception& e) {
             outcome = OnePass::Outcome{false, false, ProductionStage::MainVideo, std::string("unexpected error: ") + e.what()};
+        } catch (...) {
+            outcome = OnePass::Outcome{false, false, ProductionStage::MainVideo, "unexpected error"};
         }
     }
     if (outcome.cancelled || Cancelled()) {
         Finish(ProductionState::Cancelled, "The production was cancelled.");
         return;
     }
-    if (outcome.done && !MoveMovieOut()) {
+    // Only now does the user's folder change: the finished movie takes its
+    // place, in one step, under the lock on its name. A cancel that comes
+    // later changes nothing: the movie is there and complete.
+    if (std::string why; outcome.done && !MoveIntoPlace(m_workFinalPath, m_finalPath, m_replaceExisting, &why)) {
         outcome.done = false;
         outcome.failedStage = ProductionStage::Container;
-        outcome.why = m_stageFailure;
+        outcome.why = why;
     }
     if (!outcome.done) {
         Finish(ProductionState::Failed, FailureMessage(outcome.failedStage, outcome.why));
@@ -346,71 +248,6 @@ void CMediaMaker::RunOnePass()
     }
     Finish(ProductionState::Done, {});
     SetProgress(100);
-}
-
-CMediaMaker::StageOutcome CMediaMaker::RunStage(int stage)
-{
-    using namespace ProductionStage;
-    const std::string& movie = m_moviePath;
-    const int fps = m_frameRate;
-    int result = 0;
-    try {
-        switch (stage) {
-        case MainVideo:
-            result = BuildMainVideo() ? 1 : 0;
-            break;
-        case ClipEffects: {
-            // Every frame pass shares one decode and encode of the movie, in
-            // the order of the stages: effects, transitions, inset videos
-            // (painted from their own pictures), inset pictures, overlay
-            // titles. The later stages then have nothing left to do.
-            using Kind = IProductionSteps::FramePassKind;
-            std::vector<IProductionSteps::FramePassRequest> passes;
-            passes.push_back({Kind::ClipEffects, &m_tracks.video});
-            if (!m_tracks.transitions.empty())
-                passes.push_back({Kind::Transitions, &m_tracks.transitions});
-            if (!m_tracks.insets.empty()) {
-                passes.push_back({Kind::InsetVideos, &m_tracks.insets, VideoTrackLength(m_tracks.video)});
-                passes.push_back({Kind::InsetPictures, &m_tracks.insets});
-            }
-            if (!m_tracks.titleOverlay.empty())
-                passes.push_back({Kind::OverlayTitles, &m_tracks.titleOverlay});
-            result = m_steps->ApplyFramePasses(movie, fps, passes);
-            break;
-        }
-        case Transitions:
-        case InsetVideos:
-        case InsetPictures:
-        case OverlayTitles:
-            result = 1;  // drawn in the pass of the clip effects
-            break;
-        case Music:
-            result = m_steps->MixMusic(movie, VideoTrackLength(m_tracks.video), m_tracks.music);
-            break;
-        case Container:
-            result = FinalizeContainer() ? 1 : 0;
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        m_stageFailure = std::string("unexpected error: ") + e.what();
-        result = 0;
-    } catch (...) {
-        m_stageFailure = "unexpected error";
-        result = 0;
-    }
-    // Once the finished movie is in the user's folder, a late cancel changes
-    // nothing: the movie is there and complete, so the production is done.
-    const bool movieInPlace = stage == ProductionStage::Container && result == 1;
-    if (Cancelled() && !movieInPlace)
-        return StageOutcome::Cancelled;
-    if (result != 1) {
-        if (m_stageFailure.empty())
-            m_stageFailure = m_steps->LastFailure();
-        return StageOutcome::Failure;
-    }
-    return StageOutcome::Success;
 }
 
 void CMediaMaker::ProductionThread()
@@ -450,32 +287,7 @@ void CMediaMaker::ProductionThread()
             return;
         }
     }
-    if (m_route == ProductionRoute::OnePass) {
-        RunOnePass();
-        return;
-    }
-    for (int stage = 1; stage <= ProductionStage::kCount; ++stage) {
-        m_stageFailure.clear();
-        const StageOutcome outcome = RunStage(stage);
-        if (outcome == StageOutcome::Cancelled) {
-            Finish(ProductionState::Cancelled, "The production was cancelled.");
-            return;
-        }
-        if (outcome == StageOutcome::Failure) {
-            Finish(ProductionState::Failed, FailureMessage(stage, m_stageFailure));
-            SetProgress(100);
-            return;
-        }
-        if (stage == ProductionStage::kCount)
-            break;
-        SetProgress(ProductionStage::ProgressAfter(stage));
-        if (Cancelled()) {
-            Finish(ProductionState::Cancelled, "The production was cancelled.");
-            return;
-        }
-    }
-    Finish(ProductionState::Done, {});
-    SetProgress(100);
+    MakeMovie();
 }
 
 std::string CMediaMaker::FailureMessage(int stage, const std::string& detail) const

@@ -78,8 +78,8 @@ int RunMovieExport(const MovieExportOptions& options, std::ostream& out, std::os
     }
     maker.WaitForProduction();
     const ProductionResult result = maker.GetProductionResult();
-    // A terminal's Ctrl-C reaches the tool as well, which may then end the
-    // stage before the cancel does: stopped either way.
+    // A terminal's Ctrl-C reaches the encoder as well, which may then end the
+    // production before the cancel does: stopped either way.
     if (result.state != ProductionState::Done && options.stop && options.stop->load() != 0) {
         err << "oxv+: the production was stopped; nothing was written\n";
         return 128 + options.stop->load();

@@ -3,7 +3,7 @@
 // comes from, which frames something paints on, which sounds are mixed where,
 // and the one encoder run that takes the frames and the mixed sound. Pure
 // arithmetic on the item lists, so tests check it without decoding anything.
-#include "production/MediaMaker.h"
+#include "production/ProductionTracks.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +13,7 @@
 namespace OnePass {
 
 // One item of the Video track laid on the movie's frame grid. Items follow
-// each other without gaps, each as long as it lasts on the timeline, as the
-// joined pieces lie.
+// each other without gaps, each as long as it lasts on the timeline.
 struct VideoSpan {
     CMediaPart* item = nullptr;
     int kind = 0;
@@ -84,7 +83,7 @@ struct AudioPlan {
     double lengthSeconds = 0;
 };
 
-// The mix the stages make: each video clip's own sound for as long as it
+// The movie's sound: each video clip's own sound for as long as it
 // lasts, and over it, from their starts to their ends (at most the movie's
 // end), the items of the music tracks and of Audio2 from their files'
 // beginnings, each of the two at half volume while they overlap. Stereo when

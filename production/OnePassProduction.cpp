@@ -13,6 +13,7 @@
 #include "production/OnePassPlan.h"
 #include "production/OnePassSound.h"
 #include "production/OnePassSources.h"
+#include "production/ProductionStages.h"
 #include "render/FrameFit.h"
 
 #include <filesystem>
@@ -26,10 +27,11 @@ namespace OnePass {
 
 namespace {
 
-constexpr int kMainVideoStage = 1;
-constexpr int kPaintStage = 2;
-constexpr int kContainerStage = 8;
-constexpr int kStagesAlongTheFrames = 7;
+constexpr int kMainVideoStage = ProductionStage::MainVideo;
+constexpr int kPaintStage = ProductionStage::ClipEffects;
+constexpr int kContainerStage = ProductionStage::Container;
+// The stages the frames pass on their way; the last is the caller's.
+constexpr int kStagesAlongTheFrames = ProductionStage::Music;
 
 void AppendToLog(const std::string& logPath, const std::string& line)
 {
@@ -225,8 +227,8 @@ bool Composer::Compose(int64_t k, uint8_t* yuv, std::string* why)
         }
         std::copy(m_span.stillBgr.begin(), m_span.stillBgr.end(), m_bgr.begin());
     } else {
-        // A title clip: frame j + 1 of its animation, as the still clip's
-        // encoder drew it on its R, G, B bottom-up frame.
+        // A title clip: frame j + 1 of its animation, drawn in clip mode on
+        // an R, G, B bottom-up frame.
         const int64_t index = std::min(k - span->firstFrame + 1, std::max<int64_t>(1, m_span.titleFrames));
         m_steps.RenderTitleFrame(m_span.titleRgb.data(), w, h, index, m_span.titleFrames, span->item, 0);
         CopyPicture(RawFrame::Packed(m_span.titleRgb.data(), w, h, PixelOrder::RGB, RowOrder::BottomUp), bgrFrame);
@@ -255,8 +257,8 @@ Outcome Composer::Run(const std::atomic<int>& cancel, const std::function<void(i
             return Fail(kMainVideoStage, "could not read the video " + span.item->MediaPath() + ": " + why);
     }
 
-    using Kind = IProductionSteps::FramePassKind;
-    std::vector<IProductionSteps::FramePassRequest> passes{{Kind::ClipEffects, &tracks.video}};
+    using Kind = CMediaFileProcess::FramePassKind;
+    std::vector<CMediaFileProcess::FramePassRequest> passes{{Kind::ClipEffects, &tracks.video}};
     if (!tracks.transitions.empty())
         passes.push_back({Kind::Transitions, &tracks.transitions});
     if (!tracks.insets.empty()) {

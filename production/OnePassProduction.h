@@ -5,7 +5,7 @@
 // steps' own frame handlers) and handed straight to one encoder run, which
 // also mixes the sound and writes the file type's container. Composing runs
 // on the calling thread, feeding the encoder on a thread of its own.
-#include "production/MediaMaker.h"
+#include "production/ProductionTracks.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "production/MediaMaker.h"
+#include "production/ProductionStages.h"
 
 namespace ProductionStage {
 

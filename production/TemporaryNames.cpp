@@ -35,36 +35,6 @@ bool HasExtension(const std::string& path)
     return LastDot(path) != std::string::npos;
 }
 
-std::string WithMarker(const std::string& path, const std::string& marker)
-{
-    return Stem(path) + marker + Extension(path);
-}
-
-std::string VideoStreamName(const std::string& movie)
-{
-    return WithMarker(movie, "_video");
-}
-
-std::string AudioStreamName(const std::string& movie)
-{
-    return Stem(movie) + "_audio.mp4";
-}
-
-std::string AudioSegmentName(const std::string& audio, int k)
-{
-    return Stem(audio) + std::to_string(k) + ".mp4";
-}
-
-std::string PieceName(const std::string& target)
-{
-    return WithMarker(target, "$");
-}
-
-std::string StageName(const std::string& target)
-{
-    return Stem(target) + "$%.mp4";
-}
-
 std::string OutputExtension(const std::string& fileTypeCode)
 {
     return fileTypeCode == "ipodmp4" ? std::string("mp4") : fileTypeCode;

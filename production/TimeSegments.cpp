@@ -42,21 +42,4 @@ std::optional<size_t> SegmentOfInsetVideo(const std::vector<TimeRange>& segments
     return size_t(it - segments.begin());
 }
 
-std::vector<TimeRange> ForMusic(const std::vector<TimeRange>& items, int64_t totalMs)
-{
-    std::vector<int64_t> cuts{0};
-    for (const TimeRange& item : items) {
-        if (item.start > 0)
-            cuts.push_back(item.start);
-        cuts.push_back(std::min(item.end, totalMs));
-    }
-    std::vector<TimeRange> segments;
-    for (size_t i = 0; i + 1 < cuts.size(); ++i)
-        if (cuts[i + 1] - cuts[i] > 10)
-            segments.push_back({cuts[i], cuts[i + 1]});
-    if (totalMs - cuts.back() > 10)
-        segments.push_back({cuts.back(), totalMs});
-    return segments;
-}
-
 }  // namespace TimeSegments

@@ -1,7 +1,8 @@
 #pragma once
-// How the movie is cut into time segments for the inset videos and for the
-// music: pure arithmetic on item times, kept apart from the tool work so the
-// edge cases can be checked directly.
+// How the movie is cut into time segments for the inset videos, which
+// decides when each is drawn and which one is left out: pure arithmetic on
+// item times, kept apart from the painting so the edge cases can be checked
+// directly.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -25,10 +26,5 @@ std::vector<TimeRange> ForInsetVideos(const std::vector<TimeRange>& videos, int6
 // next inset video, or when it starts at or after the movie's end.
 std::optional<size_t> SegmentOfInsetVideo(const std::vector<TimeRange>& segments, const TimeRange& video,
                                           int64_t totalMs);
-
-// Sound segments for music items (track order): cut at 0, at every start
-// after 0 and at every end (limited to the movie); a gap of 10 ms or less is
-// no segment; the sound after the last cut is kept.
-std::vector<TimeRange> ForMusic(const std::vector<TimeRange>& items, int64_t totalMs);
 
 }  // namespace TimeSegments

@@ -13,8 +13,8 @@ namespace {
 
 void Touch(const std::string& path) { std::ofstream(path, std::ios::binary) << "x"; }
 
-// Every step succeeds and writes what a real one would; the items production
-// was handed are remembered.
+// Every run succeeds and writes the movie a real one would; the Video items
+// production was handed are remembered.
 class RecordingSteps : public IProductionSteps {
 public:
     struct Seen {
@@ -26,48 +26,19 @@ public:
 
     void BeginProduction(const std::string&) override {}
     std::vector<std::string> CheckSources(const SourceCheckTracks&) const override { return {}; }
-    int EncodeStillClip(const std::string& target, const std::string&, const std::string&, int, CMediaPart*) override
+    OnePass::Outcome ProduceMovie(const OnePass::Request& request, const std::atomic<int>&,
+                                  const std::function<void(int)>&) override
     {
-        Touch(target);
-        return 1;
-    }
-    int ConvertClip(const std::string& target, const std::string&, const std::string&, const std::string&, int,
-                    int64_t) override
-    {
-        Touch(target);
-        return 1;
-    }
-    int JoinPieces(const std::string& target, const std::vector<std::string>&, int) override
-    {
-        Touch(target);
-        return 1;
-    }
-    int ApplyFramePasses(const std::string&, int, const std::vector<FramePassRequest>& passes) override
-    {
-        std::lock_guard lock(m_seen->mutex);
-        for (const FramePassRequest& pass : passes) {
-            if (pass.kind != FramePassKind::ClipEffects)
-                continue;
-            m_seen->video = *pass.items;
-            for (CMediaPart* item : *pass.items)
+        {
+            std::lock_guard lock(m_seen->mutex);
+            m_seen->video = request.tracks->video;
+            for (CMediaPart* item : request.tracks->video)
                 m_seen->videoPaths.push_back(item->MediaPath());
         }
-        return 1;
+        Touch(request.output);
+        return OnePass::Outcome{true, false, 0, {}};
     }
-    int MixMusic(const std::string&, int64_t, const TrackItems&) override { return 1; }
-    int StageMp4(const std::string&, const std::string& stageFile, int) override
-    {
-        Touch(stageFile);
-        return 1;
-    }
-    int FinalContainer(const std::string&, const std::string& finalFile, const std::string&) override
-    {
-        Touch(finalFile);
-        return 1;
-    }
-    void Cancel() override {}
     void RemoveTemporaryFiles() override {}
-    std::string LastFailure() const override { return {}; }
     std::string ConverterLogPath() const override { return {}; }
 
 private:

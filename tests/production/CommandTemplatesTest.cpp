@@ -13,54 +13,6 @@ struct FilledCase {
     const char* expected;
 };
 
-struct CommandCase {
-    const char* name;
-    ToolCommand command;
-    const char* text;
-    std::vector<std::string> args;
-};
-
-TEST(CommandTemplates, EveryStepsCommandRunsWhatItsLogLineSays)
-{
-    const ContainerType& mp4 = *FindContainerType("mp4");
-    const ContainerType& gp3 = *FindContainerType("3gp");
-    const ContainerType& dat = *FindContainerType("dat");
-    const std::string t = kTool;
-    const CommandCase cases[] = {
-        {"CmdToMpegPs29", CommandToMpegPs29(kTool, "/w/a b.avi", "/w/a b$.mpg"),
-         "/opt/oxv/ffmpeg -i /w/a b.avi -f mpeg -q:v 2 -y -r 29 /w/a b$.mpg",
-         {t, "-i", "/w/a b.avi", "-f", "mpeg", "-q:v", "2", "-y", "-r", "29", "/w/a b$.mpg"}},
-        {"CmdToMpegPs", CommandToMpegPs(kTool, "/w/in.mp4", "/w/in$.mpg"),
-         "/opt/oxv/ffmpeg -i /w/in.mp4 -f mpeg -q:v 2 -y /w/in$.mpg",
-         {t, "-i", "/w/in.mp4", "-f", "mpeg", "-q:v", "2", "-y", "/w/in$.mpg"}},
-        {"CmdMpeg4Keyframes", CommandMpeg4Keyframes(kTool, "/w/s.mpg", "/w/s_video.mp4", 29),
-         "/opt/oxv/ffmpeg -i \"/w/s.mpg\" -q:v 2 -acodec ac3 -vcodec mpeg4 -g 1 -keyint_min 2 -r 29 -y "
-         "\"/w/s_video.mp4\"",
-         {t, "-i", "/w/s.mpg", "-q:v", "2", "-acodec", "ac3", "-vcodec", "mpeg4", "-g", "1", "-keyint_min", "2", "-r",
-          "29", "-y", "/w/s_video.mp4"}},
-        {"CmdAc3Mp4", CommandAc3Mp4(kTool, "/w/s.mpg", "/w/t.mp4"),
-         "/opt/oxv/ffmpeg -i \"/w/s.mpg\" -acodec ac3 -f mp4 -y \"/w/t.mp4\"",
-         {t, "-i", "/w/s.mpg", "-acodec", "ac3", "-f", "mp4", "-y", "/w/t.mp4"}},
-        {"CmdStageMp4 copies the streams", CommandStageMp4(kTool, "/w/s.mpg", "/w/t.mp4", 25),
-         "/opt/oxv/ffmpeg -y -i /w/s.mpg -c copy -f mp4 /w/t.mp4",
-         {t, "-y", "-i", "/w/s.mpg", "-c", "copy", "-f", "mp4", "/w/t.mp4"}},
-        {"CmdFinalContainer mp4", CommandFinalContainer(kTool, "/w/s.mp4", "/m/movie.mp4", mp4),
-         "/opt/oxv/ffmpeg -y -i /w/s.mp4 -f mp4 /m/movie.mp4", {t, "-y", "-i", "/w/s.mp4", "-f", "mp4", "/m/movie.mp4"}},
-        {"CmdFinalContainer 3gp", CommandFinalContainer(kTool, "/w/s.mp4", "/m/movie.3gp", gp3),
-         "/opt/oxv/ffmpeg -y -i /w/s.mp4 -f 3gp -vcodec mpeg4 -acodec aac /m/movie.3gp",
-         {t, "-y", "-i", "/w/s.mp4", "-f", "3gp", "-vcodec", "mpeg4", "-acodec", "aac", "/m/movie.3gp"}},
-        {"CmdFinalContainer dat", CommandFinalContainer(kTool, "/w/s.mp4", "/m/movie.dat", dat),
-         "/opt/oxv/ffmpeg -y -i /w/s.mp4 -f vcd -r 25 /m/movie.dat",
-         {t, "-y", "-i", "/w/s.mp4", "-f", "vcd", "-r", "25", "/m/movie.dat"}},
-        {"a command built argument by argument", CommandFromArgs({t, "-i", "/w/a b.avi", "-vf", "pad=1:2", "/w/o.mp4"}),
-         "/opt/oxv/ffmpeg -i \"/w/a b.avi\" -vf pad=1:2 /w/o.mp4", {t, "-i", "/w/a b.avi", "-vf", "pad=1:2", "/w/o.mp4"}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.command.text, c.text) << c.name;
-        EXPECT_EQ(c.command.args, c.args) << c.name;
-    }
-}
-
 TEST(CommandTemplates, PlaceholdersAreReplacedEverywhereAndValuesAreNotSearchedAgain)
 {
     EXPECT_EQ(FillTemplate("<a> and <a> or <b>", {{"<a>", "1"}, {"<b>", "2"}}), "1 and 1 or 2");
@@ -71,16 +23,15 @@ TEST(CommandTemplates, PlaceholdersAreReplacedEverywhereAndValuesAreNotSearchedA
 
 TEST(CommandTemplates, ACommandSplitsTheTemplateNeverTheValues)
 {
-    // The log keeps the template's text; the arguments keep every value whole.
+    // The log keeps the template's text; the arguments keep every value
+    // whole, and the template's own quotes go.
     const std::string source = "/m/my \"best\" clip, it's: ü.avi";
-    const ToolCommand command = CommandToMpegPs29("/opt/oxv plus/ffmpeg", source, "/w/a b$.mpg");
-    EXPECT_EQ(command.text, "/opt/oxv plus/ffmpeg -i " + source + " -f mpeg -q:v 2 -y -r 29 /w/a b$.mpg");
+    const ToolCommand command =
+        CommandFromTemplate("<tool> -i \"<source>\" -f mpeg -q:v 2 -y -r 29 <target>",
+                            {{"<tool>", "/opt/oxv plus/ffmpeg"}, {"<source>", source}, {"<target>", "/w/a b$.mpg"}});
+    EXPECT_EQ(command.text, "/opt/oxv plus/ffmpeg -i \"" + source + "\" -f mpeg -q:v 2 -y -r 29 /w/a b$.mpg");
     EXPECT_EQ(command.args, (std::vector<std::string>{"/opt/oxv plus/ffmpeg", "-i", source, "-f", "mpeg", "-q:v", "2",
                                                       "-y", "-r", "29", "/w/a b$.mpg"}));
-    const ToolCommand final3gp = CommandFinalContainer("/t/ffmpeg", "/w/s t.mp4", "/m/a \"b\".3gp",
-                                                       *FindContainerType("3gp"));
-    EXPECT_EQ(final3gp.args, (std::vector<std::string>{"/t/ffmpeg", "-y", "-i", "/w/s t.mp4", "-f", "3gp", "-vcodec",
-                                                       "mpeg4", "-acodec", "aac", "/m/a \"b\".3gp"}));
 }
 
 TEST(ToolOperations, EveryCommandLineIsBuiltExactly)

@@ -78,15 +78,6 @@ TEST_P(WholeClipEffect, RunsItsStepsAcrossTheClip)
 
 INSTANTIATE_TEST_SUITE_P(EffectsOverTheWholeClip, WholeClipEffect, ::testing::Values(12, 13, 14, 18, 21));
 
-TEST(MakeSilence, WritesAWavOrFails)
-{
-    CMediaFileProcess process;
-    const std::string folder = testenv::MakeTempSubdir("silence");
-    EXPECT_EQ(process.MakeSilence(1000, folder + "/quiet.wav"), 1);
-    EXPECT_GT(fs::file_size(folder + "/quiet.wav"), 44u);
-    EXPECT_EQ(process.MakeSilence(1000, folder + "/no/such/folder/quiet.wav"), 0);
-}
-
 TEST(EffectsFrameHandler, FadesRunInTheFirstAndLastSecond)
 {
     // 4 s at 25 fps: s = 0, e = 100.
@@ -281,76 +272,6 @@ TEST(TitleFrameHandler, AnOverlayTitleAtAMinuteStartsWithinAFrameOfItAt30FramesP
     const double shownAt = double(firstDrawn - 1) / 30.0;
     EXPECT_GE(shownAt, 60.0 - 1.0 / 30);
     EXPECT_LE(shownAt, 60.0 + 1.0 / 30);
-}
-
-TEST(LoadPicture, RgbRowsComeBottomRowFirst)
-{
-    const std::string path = testenv::MakeTempSubdir("load-rgb") + "/two.png";
-    QImage picture(4, 2, QImage::Format_RGB888);
-    picture.fill(QColor(10, 20, 30));
-    for (int x = 0; x < 4; ++x)
-        picture.setPixel(x, 1, qRgb(200, 100, 50));  // bottom row
-    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-    CMediaFileProcess process;
-    std::vector<uint8_t> buffer(4 * 2 * 3);
-    ASSERT_EQ(process.LoadPictureRGB(path, 4, 2, buffer.data()), 1);
-    EXPECT_EQ((std::vector<uint8_t>(buffer.begin(), buffer.begin() + 3)), (std::vector<uint8_t>{200, 100, 50}));
-    EXPECT_EQ((std::vector<uint8_t>(buffer.end() - 3, buffer.end())), (std::vector<uint8_t>{10, 20, 30}));
-    EXPECT_EQ(process.LoadPictureRGB(testenv::TempDir() + "/x.gif", 4, 2, buffer.data()), 0);
-    EXPECT_EQ(process.LoadPictureRGB(testenv::TempDir() + "/noextension", 4, 2, buffer.data()), 0);
-}
-
-class StillClip : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder = testenv::MakeTempSubdir("still");
-        picture = folder + "/blue.png";
-        QImage image(32, 24, QImage::Format_RGB888);
-        image.fill(QColor(0, 0, 255));
-        ASSERT_TRUE(image.save(QString::fromStdString(picture)));
-    }
-    std::string folder;
-    std::string picture;
-};
-
-TEST_F(StillClip, ASizeWithoutAStarFails)
-{
-    auto item = MakeClip(MediaKind::Picture, picture, 0, 1000);
-    CMediaFileProcess process;
-    EXPECT_EQ(process.EncodeStillClip(folder + "/a.mp4", "160x120", "mpeg4", 25, item.get()), 0);
-    EXPECT_FALSE(fs::exists(folder + "/a.mp4"));
-}
-
-TEST_F(StillClip, OneSecondAt25FramesPerSecondIs25FramesWithSound)
-{
-    auto item = MakeClip(MediaKind::Picture, picture, 0, 1000);
-    CMediaFileProcess process;
-    const std::string target = folder + "/one.mp4";
-    ASSERT_EQ(process.EncodeStillClip(target, "160*120", "mpeg4", 25, item.get()), 1);
-    std::string count;
-    movieprobe::RunProgram("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                       "stream=nb_read_frames", "-of", "csv=p=0", target},
-                           &count);
-    EXPECT_EQ(std::stoi(count), 25);
-    EXPECT_TRUE(movieprobe::Probe(target).Has("audio"));
-    // Only the clip is left: no WAV, no muxed copy.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);  // blue.png, one.mp4
-}
-
-TEST_F(StillClip, ThirtyMillisecondsAt29FramesPerSecondHaveNoFrameButStillSound)
-{
-    auto item = MakeClip(MediaKind::Picture, picture, 0, 31);  // 31.25 ms on the timeline, 31 in whole ms
-    CMediaFileProcess process;
-    const std::string target = folder + "/short.mp4";
-    ASSERT_EQ(process.EncodeStillClip(target, "160*120", "mpeg4", 29, item.get()), 1);
-    const auto info = movieprobe::Probe(target);
-    EXPECT_TRUE(info.Has("audio"));
-    std::string count;
-    movieprobe::RunProgram("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                       "stream=nb_read_frames", "-of", "csv=p=0", target},
-                           &count);
-    EXPECT_TRUE(count.empty() || std::atoi(count.c_str()) == 0) << count;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,9 @@ void Touch(const std::string& path, const std::string& content = "x")
     std::ofstream(path, std::ios::binary) << content;
 }
 
-// Records every call, writes the files a real step would write, and can fail,
-// throw or block at a chosen operation.
+// Records what it is handed, passes the stages as the frames would, writes
+// the movie a real run would write, and can fail, throw or wait at a chosen
+// stage.
 class FakeSteps : public IProductionSteps {
 public:
     struct Shared {
@@ -34,19 +36,19 @@ public:
         std::condition_variable changed;
         std::vector<std::string> calls;
         std::vector<std::string> temporaries;  // made outside the movie folder
-        std::string failAt;
-        std::string throwAt;
-        std::string blockAt;
+        int failAt = 0;                        // the stage the movie fails at (0: none)
+        int throwAt = 0;
+        bool throwNonStandard = false;
+        int blockAt = 0;  // waits there until cancelled or released
         bool blocked = false;
-        bool cancelled = false;
-        bool released = false;  // lets a blocked step go on
-        bool passTotals = false;  // shows the movie length handed to the inset videos
+        bool released = false;
+        bool writeMovie = true;
         std::string logPath;
         std::string workFolder;
-        std::vector<const CMediaPart*> itemsSeen;  // every item handed to a step
+        std::vector<const CMediaPart*> itemsSeen;  // every item of the tracks handed over
         std::vector<int64_t> startsSeen;           // their starts, read on the worker
         std::vector<std::string> sourceProblems;   // what the checks before the frames find
-        std::function<void()> afterFinalContainer;  // runs on the worker when the tool has ended
+        std::function<void()> afterMovie;          // runs on the worker once the movie is written
     };
 
     explicit FakeSteps(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
@@ -65,98 +67,71 @@ public:
         return m_shared->sourceProblems;
     }
 
-    int EncodeStillClip(const std::string& target, const std::string& size, const std::string& codec, int fps,
-                        CMediaPart* item) override
+    OnePass::Outcome ProduceMovie(const OnePass::Request& request, const std::atomic<int>& cancel,
+                                  const std::function<void(int stage)>& stageDone) override
     {
-        Touch(target);
-        return Call("EncodeStillClip " + target + " " + size + " " + codec + " " + std::to_string(fps) + " " +
-                    std::to_string(item->Kind()));
-    }
-    int ConvertClip(const std::string& target, const std::string& source, const std::string& size,
-                    const std::string& codec, int fps, int64_t lengthMs) override
-    {
-        Touch(target);
-        return Call("ConvertClip " + target + " " + source + " " + size + " " + codec + " " + std::to_string(fps) +
-                    " " + std::to_string(lengthMs));
-    }
-    int JoinPieces(const std::string& target, const std::vector<std::string>& pieces, int fps) override
-    {
-        Touch(target);
-        Touch(fs::path(target).replace_extension().string() + "$.mpg");  // a temporary it leaves on failure
-        std::string call = "JoinPieces " + target;
-        for (const auto& piece : pieces)
-            call += " " + piece;
-        return Call(call + " " + std::to_string(fps));
-    }
-    int ApplyFramePasses(const std::string&, int, const std::vector<FramePassRequest>& passes) override
-    {
-        static const char* const kNames[] = {"effects", "transitions", "insetvideos", "insetpictures", "titles"};
-        std::string call = "ApplyFramePasses";
-        for (const auto& pass : passes)
-            call += std::string(" ") + kNames[int(pass.kind)] + ":" + std::to_string(pass.items->size()) +
-                    (m_shared->passTotals && pass.kind == FramePassKind::InsetVideos
-                         ? "@" + std::to_string(pass.totalMs)
-                         : std::string());
-        const int result = Call(call);
-        // Read after the step may have waited: the timeline may be edited now.
-        std::lock_guard lock(m_shared->mutex);
-        for (const auto& pass : passes)
-            for (const CMediaPart* item : *pass.items) {
-                m_shared->itemsSeen.push_back(item);
-                m_shared->startsSeen.push_back(item->StartMs());
+        const ProductionTracks& t = *request.tracks;
+        Record("ProduceMovie " + request.output + " " + request.fileTypeCode + " " + std::to_string(request.fps) +
+               " " + std::to_string(request.width) + "x" + std::to_string(request.height) +
+               " video:" + std::to_string(t.video.size()) + " transitions:" + std::to_string(t.transitions.size()) +
+               " insets:" + std::to_string(t.insets.size()) + " music:" + std::to_string(t.music.size()) +
+               " titles:" + std::to_string(t.titleOverlay.size()) + " log:" + request.logPath);
+        // Something of its own in the work folder, as a real run leaves.
+        Touch(request.output + ".part");
+        for (int stage = 1; stage <= ProductionStage::Music; ++stage) {
+            if (stage == m_shared->blockAt) {
+                std::unique_lock lock(m_shared->mutex);
+                m_shared->blocked = true;
+                m_shared->changed.notify_all();
+                // The cancel flag is all a real run watches: it is polled.
+                while (!m_shared->released && !cancel.load())
+                    m_shared->changed.wait_for(lock, std::chrono::milliseconds(1));
             }
-        return result;
+            if (cancel.load())
+                return Cancelled();
+            if (stage == m_shared->throwAt) {
+                if (m_shared->throwNonStandard)
+                    throw 42;
+                throw std::runtime_error("disk on fire");
+            }
+            if (stage == m_shared->failAt)
+                return OnePass::Outcome{false, false, stage, "the fake was told to fail"};
+            stageDone(stage);
+        }
+        {
+            // Read after the run may have waited: the timeline may be edited now.
+            std::lock_guard lock(m_shared->mutex);
+            for (const TrackItems* list : {&t.video, &t.transitions, &t.insets, &t.music, &t.titleOverlay})
+                for (const CMediaPart* item : *list) {
+                    m_shared->itemsSeen.push_back(item);
+                    m_shared->startsSeen.push_back(item->StartMs());
+                }
+        }
+        fs::remove(request.output + ".part");
+        if (m_shared->writeMovie)
+            Touch(request.output, "movie");
+        if (m_shared->afterMovie)
+            m_shared->afterMovie();
+        return OnePass::Outcome{true, false, 0, {}};
     }
-    int MixMusic(const std::string&, int64_t total, const TrackItems& items) override
-    {
-        return Call("MixMusic " + std::to_string(total) + " " + std::to_string(items.size()));
-    }
-    int StageMp4(const std::string& source, const std::string& stage, int fps) override
-    {
-        Touch(stage);
-        return Call("StageMp4 " + source + " " + stage + " " + std::to_string(fps));
-    }
-    int FinalContainer(const std::string& stage, const std::string& finalFile, const std::string& code) override
-    {
-        Touch(finalFile, "movie");
-        const int result = Call("FinalContainer " + stage + " " + finalFile + " " + code);
-        if (m_shared->afterFinalContainer)
-            m_shared->afterFinalContainer();
-        return result;
-    }
-    void Cancel() override
-    {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->cancelled = true;
-        m_shared->changed.notify_all();
-    }
+
     void RemoveTemporaryFiles() override
     {
         for (const auto& t : m_shared->temporaries)
             fs::remove(t);
     }
-    std::string LastFailure() const override { return "the fake was told to fail"; }
     std::string ConverterLogPath() const override { return m_shared->logPath; }
 
 private:
-    int Call(std::string call)
+    static OnePass::Outcome Cancelled() { return OnePass::Outcome{false, true, 0, {}}; }
+
+    void Record(std::string call)
     {
-        const std::string op = call.substr(0, call.find(' '));
-        std::unique_lock lock(m_shared->mutex);
+        std::lock_guard lock(m_shared->mutex);
         // The work folder's name is new every time: "<work>" stands for it.
         for (std::size_t at; !m_shared->workFolder.empty() && (at = call.find(m_shared->workFolder)) != std::string::npos;)
             call.replace(at, m_shared->workFolder.size(), "<work>");
         m_shared->calls.push_back(call);
-        if (op == m_shared->blockAt) {
-            m_shared->blocked = true;
-            m_shared->changed.notify_all();
-            m_shared->changed.wait(lock, [&] { return m_shared->cancelled || m_shared->released; });
-            if (m_shared->cancelled)
-                return 0;  // the tool was ended
-        }
-        if (op == m_shared->throwAt)
-            throw std::runtime_error("disk on fire");
-        return op == m_shared->failAt ? 0 : 1;
     }
 
     std::shared_ptr<Shared> m_shared;
@@ -170,6 +145,7 @@ protected:
         m_target = m_folder + "/name.mp4";
         m_shared = std::make_shared<FakeSteps::Shared>();
         m_shared->logPath = m_folder + "-converter.log";
+        fs::remove(m_shared->logPath);  // another test's
         m_maker = std::make_unique<CMediaMaker>(std::make_unique<FakeSteps>(m_shared));
         m_maker->SetProgressListener([this](int p) {
             std::lock_guard lock(m_progressMutex);
@@ -189,6 +165,14 @@ protected:
         EXPECT_EQ(m_maker->StartProduction(m_target, code, 25, "320*240", "4:3"), 1);
         m_maker->WaitForProduction();
         return m_maker->GetProductionResult();
+    }
+
+    void StartAndWaitUntilBlocked(const std::string& code = "mp4")
+    {
+        m_maker->LoadTracks(m_tracks);
+        ASSERT_EQ(m_maker->StartProduction(m_target, code, 25, "320*240", "4:3"), 1);
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [&] { return m_shared->blocked; });
     }
 
     std::vector<int> Progress()
@@ -222,48 +206,24 @@ protected:
     std::vector<int> m_progress;
 };
 
-TEST_F(MediaMakerTest, ProgressFollowsTheStagesAlsoWhenPassesAreSkipped)
+TEST_F(MediaMakerTest, ProgressFollowsTheStagesAndOnlyTheMovieIsLeft)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 5000);
     const ProductionResult result = Produce();
     EXPECT_EQ(result.state, ProductionState::Done) << result.message;
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
     EXPECT_EQ(m_maker->GetProductionProgress(), 100);
-    // Transitions, insets and overlay titles have no items: not called.
-    // Every intermediate file lies in the production's own folder.
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "EncodeStillClip <work>/piece1.mp4 320*240 mpeg4 25 1",
-                           "JoinPieces <work>/movie.mp4 <work>/piece1.mp4 25",
-                           "ApplyFramePasses effects:1",
-                           "MixMusic 5000 0",
-                           "StageMp4 <work>/movie.mp4 <work>/movie$%.mp4 25",
-                           "FinalContainer <work>/movie$%.mp4 <work>/movie.mp4 mp4",
-                       }));
+    // The movie is written in the production's own folder beside the user's,
+    // with the steps' own log, and moved into place.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ProduceMovie <work>/movie.mp4 mp4 25 320x240 video:1 transitions:0 "
+                                                 "insets:0 music:0 titles:0 log:" + m_shared->logPath}));
     EXPECT_EQ(fs::path(m_shared->workFolder).parent_path().string(), m_folder);
     EXPECT_FALSE(fs::exists(m_shared->workFolder));
     EXPECT_EQ(result.moviePath, m_target);
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{"name.mp4"}));
 }
 
-TEST_F(MediaMakerTest, MainVideoMakesAPieceOfEveryItemAndJoinsThemOnce)
-{
-    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    AddVideoItem(MediaKind::Audio, "/p/sound.wav", 1000, 2000);  // not a clip: skipped
-    AddVideoItem(MediaKind::Video, "/v/b.avi", 1000, 2000);
-    AddVideoItem(MediaKind::Title, "", 2000, 3000);
-    ASSERT_EQ(Produce().state, ProductionState::Done);
-    const auto calls = Calls();
-    ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(calls[0], "EncodeStillClip <work>/piece1.mp4 320*240 mpeg4 25 1");
-    // A video contributes as long as its item lasts on the timeline.
-    EXPECT_EQ(calls[1], "ConvertClip <work>/piece2.mp4 /v/b.avi 320*240 mpeg4 25 1000");
-    EXPECT_EQ(calls[2], "EncodeStillClip <work>/piece3.mp4 320*240 mpeg4 25 6");
-    EXPECT_EQ(calls[3], "JoinPieces <work>/movie.mp4 <work>/piece1.mp4 <work>/piece2.mp4 <work>/piece3.mp4 25");
-    // The length is the sum of the items on the Video track, the audio included.
-    EXPECT_EQ(calls[5], "MixMusic 4000 0");
-}
-
-TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
+TEST_F(MediaMakerTest, TheStepsGetEveryTrackProductionReadsAndTheFrameOfTheChosenShape)
 {
     AddVideoItem(MediaKind::Video, "/v/a.avi", 0, 2000);
     AddVideoItem(MediaKind::Video, "/v/b.avi", 2000, 4000);
@@ -271,37 +231,20 @@ TEST_F(MediaMakerTest, PassesWithItemsAreCalledWithTheirTracksAndTheMovieLength)
     m_tracks.transitions.push_back(m_owned.back().get());
     m_owned.push_back(MakeClip(MediaKind::Picture, "/p/inset.png", 0, 1000));
     m_tracks.insets.push_back(m_owned.back().get());
+    m_owned.push_back(MakeClip(MediaKind::Video, "/v/inset.avi", 1000, 2000));
+    m_tracks.insets.push_back(m_owned.back().get());
     m_owned.push_back(MakeClip(MediaKind::Title, "", 0, 1000));
     m_tracks.titleOverlay.push_back(m_owned.back().get());
     m_owned.push_back(MakeClip(MediaKind::Audio, "/m/music.mp3", 0, 3000));
     m_tracks.music.push_back(m_owned.back().get());
-    ASSERT_EQ(Produce("avi").state, ProductionState::Done);
-    const auto calls = Calls();
-    // The frame passes share one decode and encode, in their order.
-    EXPECT_NE(std::find(calls.begin(), calls.end(),
-                        "ApplyFramePasses effects:2 transitions:1 insetvideos:1 insetpictures:1 titles:1"),
-              calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "MixMusic 4000 1"), calls.end());
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("ApplyFrame", 0) == 0; }), 1);
-    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
-}
-
-TEST_F(MediaMakerTest, InsetVideosArePaintedInTheSamePassWithTheMoviesLength)
-{
-    AddVideoItem(MediaKind::Video, "/v/a.avi", 0, 2000);
-    AddVideoItem(MediaKind::Video, "/v/b.avi", 2000, 4000);
-    m_owned.push_back(MakeClip(MediaKind::Picture, "/p/inset.png", 0, 1000));
-    m_tracks.insets.push_back(m_owned.back().get());
-    m_owned.push_back(MakeClip(MediaKind::Video, "/v/inset.avi", 1000, 2000));
-    m_tracks.insets.push_back(m_owned.back().get());
-    m_shared->passTotals = true;
-    ASSERT_EQ(Produce().state, ProductionState::Done);
-    std::vector<std::string> passes;
-    for (const auto& call : Calls())
-        if (call.rfind("ApplyFramePasses", 0) == 0)
-            passes.push_back(call);
-    EXPECT_EQ(passes, (std::vector<std::string>{"ApplyFramePasses effects:2 insetvideos:2@4000 insetpictures:2"}));
-    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
+    m_maker->LoadTracks(m_tracks);
+    // A 4:3 size chosen with the 16:9 shape is made in a 16:9 frame inside it.
+    ASSERT_EQ(m_maker->StartProduction(m_target, "avi", 15, "320*240", "16:9"), 1);
+    m_maker->WaitForProduction();
+    ASSERT_EQ(m_maker->GetProductionResult().state, ProductionState::Done);
+    EXPECT_EQ(m_maker->ProductionFrameSize(), "320*180");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ProduceMovie <work>/movie.avi avi 15 320x180 video:2 transitions:1 "
+                                                 "insets:2 music:1 titles:1 log:" + m_shared->logPath}));
 }
 
 struct ContainerCase {
@@ -318,8 +261,9 @@ TEST_P(MediaMakerContainerTest, FinalFileHasTheTypesExtensionAndOnlyItRemains)
     ASSERT_EQ(result.state, ProductionState::Done) << result.message;
     const std::string finalPath = m_folder + "/" + GetParam().finalName;
     EXPECT_EQ(result.moviePath, finalPath);
-    const std::string workFinal = "<work>/movie." + fs::path(finalPath).extension().string().substr(1);
-    EXPECT_EQ(Calls().back(), "FinalContainer <work>/movie$%.mp4 " + workFinal + " " + GetParam().code);
+    const std::string workFinal = "<work>/movie" + fs::path(finalPath).extension().string();
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].rfind("ProduceMovie " + workFinal + " " + GetParam().code + " ", 0), 0u) << Calls()[0];
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{GetParam().finalName}));
 }
 
@@ -334,48 +278,72 @@ TEST_F(MediaMakerTest, EmptyVideoTrackFailsAtOnceWithTheWizardsMessage)
 {
     const ProductionResult result = Produce();
     EXPECT_EQ(result.state, ProductionState::Failed);
-    EXPECT_NE(result.message.find("there are not resources to save movie in timeline area"), std::string::npos);
+    EXPECT_EQ(result.message, "The movie could not be made: there are not resources to save movie in timeline area; "
+                              "stage 1 (main video) failed.");
     EXPECT_EQ(m_maker->GetProductionProgress(), 100);
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(FolderContents().empty());
 }
 
-TEST_F(MediaMakerTest, FailedStageIsReportedWithTheToolsLastWordsAndLeavesNothing)
+TEST_F(MediaMakerTest, SourcesTheChecksRefuseFailBeforeAnyFrameWithEveryProblem)
+{
+    AddVideoItem(MediaKind::Video, "/v/a.avi", 0, 2000);
+    m_shared->sourceProblems = {"/v/a.avi does not exist", "/m/b.wav holds no sound that can be read"};
+    const ProductionResult result = Produce();
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_EQ(result.message.rfind("The movie could not be made: /v/a.avi does not exist", 0), 0u) << result.message;
+    EXPECT_NE(result.message.find("/m/b.wav holds no sound that can be read"), std::string::npos) << result.message;
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 100}));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(MediaMakerTest, AFailureIsReportedWithItsStageAndTheLogsLastWordsAndLeavesNothing)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
     AddVideoItem(MediaKind::Picture, "/p/b.png", 1000, 2000);
     std::ofstream(m_shared->logPath) << "line 1\nframe=1\rframe=2\rframe=3\n/p/b.png: No such file or directory\n";
-    m_shared->failAt = "JoinPieces";
+    m_shared->failAt = ProductionStage::Music;
     const ProductionResult result = Produce();
     EXPECT_EQ(result.state, ProductionState::Failed);
     EXPECT_EQ(m_maker->GetProductionProgress(), 100);
-    EXPECT_NE(result.message.find("stage 1 (main video)"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("No such file or directory"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("frame=3"), std::string::npos) << result.message;
-    EXPECT_EQ(result.message.find("frame=1"), std::string::npos) << result.message;
+    EXPECT_EQ(result.message, "The movie could not be made: the fake was told to fail; stage 7 (music) failed.\n"
+                              "Last lines of converter.log:\nline 1\nframe=3\n/p/b.png: No such file or directory\n");
     EXPECT_TRUE(result.moviePath.empty());
-    // The intermediate movie, the piece and the join's copy are gone.
+    // The work folder and what the steps left in it are gone.
     EXPECT_TRUE(FolderContents().empty());
-    EXPECT_EQ(Progress().back(), 100);
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 100}));
 }
 
-TEST_F(MediaMakerTest, UnknownFileTypeFailsAtTheContainerAndRemovesTheIntermediateMovie)
+TEST_F(MediaMakerTest, AMovieTheStepsDidNotWriteIsAFailureOfTheContainer)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    const ProductionResult result = Produce("ogg");
-    EXPECT_EQ(result.state, ProductionState::Failed);
-    EXPECT_NE(result.message.find("stage 8"), std::string::npos) << result.message;
-    EXPECT_TRUE(FolderContents().empty());
-}
-
-TEST_F(MediaMakerTest, ExceptionInAStageIsAFailure)
-{
-    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->throwAt = "MixMusic";
+    m_shared->writeMovie = false;
     const ProductionResult result = Produce();
     EXPECT_EQ(result.state, ProductionState::Failed);
-    EXPECT_NE(result.message.find("disk on fire"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("stage 7 (music)"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("stage 8 (final container) failed."), std::string::npos) << result.message;
+    EXPECT_TRUE(result.moviePath.empty());
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(MediaMakerTest, AnExceptionInTheStepsIsAFailureWithItsReason)
+{
+    const struct {
+        bool nonStandard;
+        const char* message;
+    } cases[] = {
+        {false, "The movie could not be made: unexpected error: disk on fire; stage 1 (main video) failed."},
+        {true, "The movie could not be made: unexpected error; stage 1 (main video) failed."},
+    };
+    AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
+    m_shared->throwAt = ProductionStage::Music;
+    for (const auto& c : cases) {
+        m_shared->throwNonStandard = c.nonStandard;
+        const ProductionResult result = Produce();
+        EXPECT_EQ(result.state, ProductionState::Failed);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_TRUE(FolderContents().empty());
+    }
 }
 
 TEST_F(MediaMakerTest, AFailedProductionLeavesEveryFileOfTheUserAsItWas)
@@ -386,7 +354,7 @@ TEST_F(MediaMakerTest, AFailedProductionLeavesEveryFileOfTheUserAsItWas)
     Touch(m_folder + "/name-old.mp4", "kept");
     Touch(m_folder + "/holiday.avi", "someone else's");
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->failAt = "MixMusic";
+    m_shared->failAt = ProductionStage::Music;
     ASSERT_EQ(Produce("avi").state, ProductionState::Failed);
     EXPECT_EQ(FolderContents(), (std::vector<std::string>{"holiday.avi", "name-old.mp4", "name.avi"}));
     std::ifstream in(m_folder + "/name.avi");
@@ -428,7 +396,7 @@ TEST_F(MediaMakerTest, TheWorkerReadsACopyOfTheTimelineWhileTheUserEditsIt)
     ASSERT_NE(original, nullptr);
     original->AddEffect("Grayscale", 7);
     const int64_t start = original->StartMs();
-    m_shared->blockAt = "ApplyFramePasses";
+    m_shared->blockAt = ProductionStage::ClipEffects;
     m_maker->LoadTracks(timeline);
     ASSERT_EQ(m_maker->StartProduction(m_target, "mp4", 25, "320*240", "4:3"), 1);
     {
@@ -459,21 +427,16 @@ TEST_F(MediaMakerTest, TemporariesOutsideTheFolderAreRemovedOnFailure)
     Touch(elsewhere);
     m_shared->temporaries.push_back(elsewhere);
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->failAt = "ApplyFramePasses";
+    m_shared->failAt = ProductionStage::ClipEffects;
     ASSERT_EQ(Produce().state, ProductionState::Failed);
     EXPECT_FALSE(fs::exists(elsewhere));
 }
 
-TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
+TEST_F(MediaMakerTest, CancelStopsTheRunWhereItIsAndCleansUp)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->blockAt = "ApplyFramePasses";
-    m_maker->LoadTracks(m_tracks);
-    ASSERT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 1);
-    {
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->changed.wait(lock, [&] { return m_shared->blocked; });
-    }
+    m_shared->blockAt = ProductionStage::ClipEffects;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilBlocked("avi"));
     EXPECT_EQ(m_maker->GetProductionResult().state, ProductionState::Running);
     // A second production cannot start while this one runs.
     EXPECT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 0);
@@ -481,34 +444,30 @@ TEST_F(MediaMakerTest, CancelEndsTheRunningStepStopsBeforeTheNextAndCleansUp)
     m_maker->WaitForProduction();
     const ProductionResult result = m_maker->GetProductionResult();
     EXPECT_EQ(result.state, ProductionState::Cancelled);
+    EXPECT_EQ(result.message, "The production was cancelled.");
     EXPECT_EQ(m_maker->GetProductionProgress(), 20);  // where it was
-    EXPECT_EQ(Calls().back(), "ApplyFramePasses effects:1");  // nothing after the cancelled step
+    EXPECT_EQ(Progress(), (std::vector<int>{5, 20}));
     EXPECT_TRUE(FolderContents().empty());
 }
 
-TEST_F(MediaMakerTest, ACancelThatComesWhenTheMovieIsFinishedReportsTheMovie)
+TEST_F(MediaMakerTest, ACancelThatComesBeforeTheMovieIsInPlaceLeavesNothing)
 {
-    // The user cancels as the last tool ends: the movie is complete and is
-    // moved into place, so the production is done, not cancelled.
+    // The user cancels as the encoder ends: the movie is written but not yet
+    // the user's, so it goes with the rest.
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->afterFinalContainer = [this] { m_maker->CancelProduction(); };
+    m_shared->afterMovie = [this] { m_maker->CancelProduction(); };
     const ProductionResult result = Produce();
-    EXPECT_EQ(result.state, ProductionState::Done) << result.message;
-    EXPECT_EQ(result.moviePath, m_target);
-    EXPECT_EQ(m_maker->GetProductionProgress(), 100);
-    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"name.mp4"}));
+    EXPECT_EQ(result.state, ProductionState::Cancelled) << result.message;
+    EXPECT_TRUE(result.moviePath.empty());
+    EXPECT_EQ(m_maker->GetProductionProgress(), 90);
+    EXPECT_TRUE(FolderContents().empty());
 }
 
 TEST_F(MediaMakerTest, DestroyingTheDriverEndsARunningProduction)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->blockAt = "MixMusic";
-    m_maker->LoadTracks(m_tracks);
-    ASSERT_EQ(m_maker->StartProduction(m_target, "avi", 25, "320*240", "4:3"), 1);
-    {
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->changed.wait(lock, [&] { return m_shared->blocked; });
-    }
+    m_shared->blockAt = ProductionStage::Music;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilBlocked("avi"));
     m_maker.reset();  // cancels and joins
     EXPECT_TRUE(FolderContents().empty());
 }
@@ -516,24 +475,12 @@ TEST_F(MediaMakerTest, DestroyingTheDriverEndsARunningProduction)
 TEST_F(MediaMakerTest, ProductionCanRunAgainAfterItEnded)
 {
     AddVideoItem(MediaKind::Picture, "/p/a.png", 0, 1000);
-    m_shared->failAt = "MixMusic";
+    m_shared->failAt = ProductionStage::Music;
     ASSERT_EQ(Produce().state, ProductionState::Failed);
-    m_shared->failAt.clear();
+    m_shared->failAt = 0;
     m_progress.clear();
     EXPECT_EQ(Produce().state, ProductionState::Done);
     EXPECT_EQ(Progress(), (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
-}
-
-TEST(MediaMakerLength, IsTheSumOfTheVideoTrackItems)
-{
-    std::vector<std::unique_ptr<CMediaPart>> owned;
-    TrackItems items;
-    for (auto [s, e] : {std::pair{0, 1000}, std::pair{1000, 3500}, std::pair{3500, 3625}}) {
-        owned.push_back(MakeClip(MediaKind::Picture, "/p/a.png", s, e));
-        items.push_back(owned.back().get());
-    }
-    EXPECT_EQ(CMediaMaker::VideoTrackLength(items), 3625);
-    EXPECT_EQ(CMediaMaker::VideoTrackLength({}), 0);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 
 using namespace prodtest;
 
@@ -31,7 +33,6 @@ bool MakeMedia(const std::vector<std::string>& args)
 ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, int fps)
 {
     CMediaMaker maker;
-    EXPECT_EQ(maker.Route(), ProductionRoute::OnePass);
     maker.LoadTracks(tracks);
     EXPECT_EQ(maker.StartProduction(target, "mp4", fps, "160*120", "4:3"), 1);
     maker.WaitForProduction();
@@ -90,6 +91,33 @@ TEST(OnePassProduction, ShowsEverySourceFrameOfAClipOnceAndInOrder)
     ASSERT_EQ(frames.size(), 100u);
     for (int k = 25; k < 75; ++k)
         EXPECT_EQ(CounterOf(frames[size_t(k)]), k - 25) << "movie frame " << k;
+}
+
+TEST(OnePassProduction, ProgressPassesTheStagesTheWizardShowsInOrder)
+{
+    // The frames stand for the stages: each is reached once, in order, and
+    // 100 only when the movie is in place.
+    const std::string folder = testenv::MakeTempSubdir("one-pass-progress");
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 2000);
+    ProductionTracks tracks;
+    tracks.video = {picture.get()};
+    CMediaMaker maker;
+    std::mutex mutex;
+    std::vector<int> progress;
+    bool movieAtHundred = false;
+    maker.SetProgressListener([&](int value) {
+        std::lock_guard lock(mutex);
+        progress.push_back(value);
+        if (value == 100)
+            movieAtHundred = std::filesystem::exists(folder + "/movie.mp4");
+    });
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(folder + "/movie.mp4", "mp4", 25, "160*120", "4:3"), 1);
+    maker.WaitForProduction();
+    ASSERT_EQ(maker.GetProductionResult().state, ProductionState::Done) << maker.GetProductionResult().message;
+    EXPECT_EQ(progress, (std::vector<int>{5, 20, 30, 40, 60, 70, 80, 90, 100}));
+    EXPECT_TRUE(movieAtHundred);
+    EXPECT_EQ(maker.GetProductionProgress(), 100);
 }
 
 class OnePassSync : public ::testing::TestWithParam<int> {};

@@ -1,10 +1,10 @@
 // Cancelling a production that runs the real tool: the tool this production
 // started ends, nothing else does, and the folder holds nothing new.
 #include "platform/ProgramFolder.h"
-#include "production/MediaFileProcess.h"
 #include "production/MediaMaker.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/production/ProductionTestItems.h"
+#include "tests/production/TestMedia.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -46,7 +46,7 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     auto converting = [&folder] {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (fs::exists(entry.path() / "movie.avi", ec) || fs::exists(entry.path() / "piece1.mp4", ec))
+            if (fs::exists(entry.path() / "movie.avi", ec))
                 return true;
         return false;
     };
@@ -71,37 +71,59 @@ TEST(ProductionCancel, EndsTheRunningToolAndLeavesNothing)
     other.Kill();
 }
 
-TEST(ProductionCancel, EndsAFrameModifierPassMidwayAndKeepsTheMovie)
+// A cancel at each progress value the wizard can show: before the checks, as
+// the frames pass each stage, and once the movie is in place (too late: the
+// movie stays and the production is done).
+struct CancelCase {
+    const char* name;
+    int at;
+    ProductionState state;
+    bool movieStays;
+};
+
+class ProductionCancelAt : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(ProductionCancelAt, StopsWhereItWasAndLeavesNothingButAFinishedMovie)
 {
-    const std::string folder = testenv::MakeTempSubdir("cancel-pass");
-    const std::string movie = folder + "/movie.mp4";
-    ASSERT_TRUE(movieprobe::MakeLongClip(movie, 60));
-    const auto sizeBefore = fs::file_size(movie);
-    const auto timeBefore = fs::last_write_time(movie);
-    auto clip = MakeClip(MediaKind::Video, movie, 0, 60000);
-    clip->AddEffect("Grayscale", 7);
-    const TrackItems items{clip.get()};
-
-    CMediaFileProcess process;
-    std::atomic<bool> started{false};
-    process.SetPassStartedHook([&](const char*) { started = true; });
-    int result = -1;
-    std::thread pass([&] { result = process.ApplyClipEffects(movie, 25, items); });
-    // The cancel must come while the pass runs: after it began and once it
-    // writes its output, not before it started.
-    const std::string rewritten = folder + "/movie%.mp4";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(started && fs::exists(rewritten)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const bool running = started && fs::exists(rewritten);
-    process.Cancel();
-    pass.join();
-    ASSERT_TRUE(running) << "the pass had not started when it was cancelled";
-
-    EXPECT_EQ(result, 0) << "the pass ran to its end despite the cancel";
-    EXPECT_FALSE(fs::exists(rewritten));
-    EXPECT_EQ(fs::file_size(movie), sizeBefore);
-    EXPECT_EQ(fs::last_write_time(movie), timeBefore);
+    const std::string folder = testenv::MakeTempSubdir(std::string("cancel-at-") + GetParam().name);
+    auto video = MakeClip(MediaKind::Video, Media().videoA, 0, 2000);
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 2000, 4000);
+    auto tune = MakeClip(MediaKind::Audio, Media().music, 0, 4000);
+    ProductionTracks tracks;
+    tracks.video = {video.get(), picture.get()};
+    tracks.music = {tune.get()};
+    CMediaMaker maker;
+    std::vector<int> seen;  // written on the worker, read after it ended
+    maker.SetProgressListener([&](int value) {
+        seen.push_back(value);
+        if (value == GetParam().at)
+            maker.CancelProduction();  // from the worker, as the wizard's button may come at any time
+    });
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(folder + "/movie.mp4", "mp4", 25, "160*120", "4:3"), 1);
+    maker.WaitForProduction();
+    const ProductionResult result = maker.GetProductionResult();
+    EXPECT_EQ(result.state, GetParam().state) << result.message;
+    EXPECT_EQ(maker.GetProductionProgress(), GetParam().at);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), GetParam().at);
+    if (GetParam().movieStays) {
+        EXPECT_EQ(result.moviePath, folder + "/movie.mp4");
+        EXPECT_TRUE(movieprobe::Probe(result.moviePath).readable);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    } else {
+        EXPECT_EQ(result.message, "The production was cancelled.");
+        EXPECT_TRUE(result.moviePath.empty());
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Progress, ProductionCancelAt,
+                         ::testing::Values(CancelCase{"start", 5, ProductionState::Cancelled, false},
+                                           CancelCase{"mainVideo", 20, ProductionState::Cancelled, false},
+                                           CancelCase{"insets", 60, ProductionState::Cancelled, false},
+                                           CancelCase{"music", 90, ProductionState::Cancelled, false},
+                                           CancelCase{"inPlace", 100, ProductionState::Done, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

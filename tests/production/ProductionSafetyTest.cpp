@@ -54,11 +54,9 @@ private:
     std::string m_oldProgram, m_oldWritable;
 };
 
-ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, const std::string& code = "mp4",
-                         ProductionRoute route = ProductionRoute::OnePass)
+ProductionResult Produce(const ProductionTracks& tracks, const std::string& target, const std::string& code = "mp4")
 {
     CMediaMaker maker;
-    maker.SetRoute(route);
     maker.LoadTracks(tracks);
     EXPECT_EQ(maker.StartProduction(target, code, kFps, kSize, "4:3"), 1);
     maker.WaitForProduction();
@@ -122,31 +120,57 @@ TEST(ProductionSafety, AwkwardNamesEverywhereStillGiveTheWholeMovieAndTouchNoFil
     EXPECT_GT(levels[5], 300.0);
 }
 
-TEST(ProductionSafety, AToolThatFailsFailsTheProductionWithItsStageAndReason)
+TEST(ProductionSafety, AMusicThatGoesMissingMidwayFailsTheProductionWithItsReason)
 {
-    // The mix tool ends with status 3 (the mix is not made); the movie
-    // without its music must not pass for a finished one.
-    const std::string root = testenv::MakeTempSubdir("failing-tool");
-    const std::string programFolder = root + "/program";
-    ProgramFolderAt program(programFolder);
-    fs::remove(programFolder + "/ffmpe");
-    std::ofstream(programFolder + "/ffmpe") << "#!/bin/sh\nexit 3\n";
-    fs::permissions(programFolder + "/ffmpe", fs::perms::owner_all);
-    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 2000);
-    auto tune = MakeClip(MediaKind::Audio, Media().music, 0, 2000);
+    // The music is there when the production begins and goes (a disk taken
+    // away) as the first frames are made; the mix reaches it seconds later.
+    // The sound is made only as fast as the encoder takes it, so it is still
+    // far from the music's start when the file goes. The movie without its
+    // music must not pass for a finished one.
+    const std::string root = testenv::MakeTempSubdir("music-goes");
+    const std::string music = root + "/gone soon, 'music'.wav";
+    fs::copy_file(Media().music, music);
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 4000);
+    auto tune = MakeClip(MediaKind::Audio, music, 3000, 4000);
     ProductionTracks tracks;
     tracks.video = {picture.get()};
     tracks.music = {tune.get()};
     const std::string out = root + "/out";
     fs::create_directories(out);
-    const ProductionResult result = Produce(tracks, out + "/movie.mp4", "mp4", ProductionRoute::Stages);
+    CMediaMaker maker;
+    maker.SetProgressListener([&music](int progress) {
+        if (progress == ProductionStage::ProgressAfter(ProductionStage::MainVideo))
+            fs::remove(music);
+    });
+    maker.LoadTracks(tracks);
+    ASSERT_EQ(maker.StartProduction(out + "/movie.mp4", "mp4", kFps, kSize, "4:3"), 1);
+    maker.WaitForProduction();
+    const ProductionResult result = maker.GetProductionResult();
     EXPECT_EQ(result.state, ProductionState::Failed);
-    EXPECT_NE(result.message.find("stage 7 (music)"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("status 3"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("the sound could not be mixed: could not open the sound " + music +
+                                  ": No such file or directory"),
+              std::string::npos)
+        << result.message;
     EXPECT_TRUE(fs::is_empty(out));
 }
 
-TEST(ProductionSafety, AnEncoderThatFailsFailsTheOnePassProductionWithItsReason)
+TEST(ProductionSafety, AnUnknownFileTypeFailsAtTheContainerAndLeavesNothing)
+{
+    const std::string out = testenv::MakeTempSubdir("unknown-type");
+    auto picture = MakeClip(MediaKind::Picture, Media().blue, 0, 1000);
+    ProductionTracks tracks;
+    tracks.video = {picture.get()};
+    const ProductionResult result = Produce(tracks, out + "/movie.mp4", "ogg");
+    EXPECT_EQ(result.state, ProductionState::Failed);
+    EXPECT_EQ(result.message.rfind("The movie could not be made: unknown file type \"ogg\"; stage 8 (final container) "
+                                   "failed.",
+                                   0),
+              0u)
+        << result.message;
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST(ProductionSafety, AnEncoderThatFailsFailsTheProductionWithItsReason)
 {
     // The one encoder run ends with status 3 after taking the frames: no
     // movie, and the reason, not a success.
@@ -169,7 +193,7 @@ TEST(ProductionSafety, AnEncoderThatFailsFailsTheOnePassProductionWithItsReason)
 }
 
 // A file-size limit stands for a full disk: every write beyond it fails, in
-// this process (the frame encoder) and in the tools it starts.
+// this process and in the encoder it starts.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
@@ -194,7 +218,6 @@ private:
 struct FullDiskCase {
     const char* name;
     int kind;
-    ProductionRoute route;
     rlim_t limit;
     const char* stage;
     const char* reason;
@@ -218,7 +241,7 @@ TEST_P(ProductionOnAFullDisk, FailsWithTheReasonAndLeavesNoMovie)
     ProductionResult result;
     {
         FileSizeLimit limit(GetParam().limit);
-        result = Produce(tracks, out + "/movie.mp4", "mp4", GetParam().route);
+        result = Produce(tracks, out + "/movie.mp4");
     }
     EXPECT_EQ(result.state, ProductionState::Failed);
     EXPECT_NE(result.message.find(GetParam().stage), std::string::npos) << result.message;
@@ -227,16 +250,11 @@ TEST_P(ProductionOnAFullDisk, FailsWithTheReasonAndLeavesNoMovie)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ProductionOnAFullDisk,
-                         ::testing::Values(FullDiskCase{"encoder", MediaKind::Picture, ProductionRoute::Stages,
-                                                        12000, "stage 1 (main video)", "could not"},
-                                           FullDiskCase{"tool", MediaKind::Video, ProductionRoute::Stages, 12000,
-                                                        "stage 1 (main video)", "signal"},
-                                           // One pass writes only the movie, small for a still: a smaller disk.
-                                           FullDiskCase{"onePassPicture", MediaKind::Picture,
-                                                        ProductionRoute::OnePass, 3000, "stage 8 (final container)",
-                                                        "File too large"},
-                                           FullDiskCase{"onePassVideo", MediaKind::Video, ProductionRoute::OnePass,
-                                                        3000, "stage 8 (final container)", "File too large"}),
+                         // The movie is the only file written: a small disk.
+                         ::testing::Values(FullDiskCase{"picture", MediaKind::Picture, 3000,
+                                                        "stage 8 (final container)", "File too large"},
+                                           FullDiskCase{"video", MediaKind::Video, 3000, "stage 8 (final container)",
+                                                        "File too large"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

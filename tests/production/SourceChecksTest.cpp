@@ -174,18 +174,19 @@ TEST(SourceChecks, A48MegapixelInsetPictureIsDrawn)
     EXPECT_LT(pixels[2], 60);
 }
 
-TEST(ToolMessages, AFailedStepSaysWhatTheToolSaidOnceAndWithoutItsBanner)
+TEST(ToolMessages, AFailedRunSaysWhatTheToolSaidOnceAndWithoutItsBanner)
 {
     const std::string folder = testenv::MakeTempSubdir("tool-words");
     const std::string broken = folder + "/clip.mp4";
     std::ofstream(broken) << "not a movie";
-    CMediaFileProcess steps;
-    steps.BeginProduction(folder);
-    EXPECT_EQ(steps.ConvertClip(folder + "/piece.mp4", broken, "160*120", "mpeg4", 25, 1000), 0);
-    const std::string why = steps.LastFailure();
-    EXPECT_EQ(why.rfind("could not convert " + broken + ": ", 0), 0u) << why;
-    EXPECT_NE(why.find("Invalid data found when processing input"), std::string::npos) << why;
-    std::ifstream log(steps.ConverterLogPath());
+    ToolRunOptions options;
+    options.logPath = folder + "/converter.log";
+    const ToolOutcome outcome = RunToolArgs({ToolPath(), "-y", "-i", broken, folder + "/piece.mp4"}, options);
+    EXPECT_FALSE(outcome.Succeeded());
+    const std::string why = outcome.Reason();
+    EXPECT_EQ(why.find(broken), why.rfind(broken)) << why;
+    EXPECT_NE(why.find(broken + ": Invalid data found when processing input"), std::string::npos) << why;
+    std::ifstream log(options.logPath);
     const std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_EQ(text.find("ffmpeg version"), std::string::npos) << text;
 }

@@ -20,16 +20,6 @@ TEST(TemporaryNames, StemAndExtensionSplitAtTheLastDotOfTheFileName)
     EXPECT_TRUE(HasExtension("film.mp4"));
 }
 
-TEST(TemporaryNames, MarkersGoBeforeTheExtension)
-{
-    EXPECT_EQ(WithMarker("/a/clip.mpg", "%"), "/a/clip%.mpg");
-    EXPECT_EQ(PieceName("/m/film.mp4"), "/m/film$.mp4");
-    EXPECT_EQ(StageName("/m/film.mp4"), "/m/film$%.mp4");
-    EXPECT_EQ(VideoStreamName("/m/film.mp4"), "/m/film_video.mp4");
-    EXPECT_EQ(AudioStreamName("/m/film.mp4"), "/m/film_audio.mp4");
-    EXPECT_EQ(AudioSegmentName("/m/film_audio.mp4", 3), "/m/film_audio3.mp4");
-}
-
 TEST(TemporaryNames, FinalNameTakesTheFileTypesExtension)
 {
     EXPECT_EQ(FinalName("/m/trip.mp4", "avi"), "/m/trip.avi");

@@ -62,33 +62,4 @@ TEST(InsetVideoSegments, AVideoAfterTheMovieIsNotDrawn)
     EXPECT_FALSE(TimeSegments::SegmentOfInsetVideo(segments, {6000, 7000}, 5000));
 }
 
-struct MusicCase {
-    const char* what;
-    Ranges items;
-    int64_t total;
-    Ranges segments;
-};
-
-class MusicSegmentsTest : public ::testing::TestWithParam<MusicCase> {};
-
-TEST_P(MusicSegmentsTest, Segments)
-{
-    EXPECT_EQ(TimeSegments::ForMusic(GetParam().items, GetParam().total), GetParam().segments) << GetParam().what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MusicSegmentsTest,
-    ::testing::Values(
-        MusicCase{"one item from the start; the sound after it is kept", {{0, 2000}}, 5000, {{0, 2000}, {2000, 5000}}},
-        MusicCase{"an item later on", {{1000, 2000}}, 5000, {{0, 1000}, {1000, 2000}, {2000, 5000}}},
-        MusicCase{"items 10 ms apart have no segment between them",
-                  {{0, 2000}, {2010, 4000}},
-                  5000,
-                  {{0, 2000}, {2010, 4000}, {4000, 5000}}},
-        MusicCase{"items 11 ms apart do", {{0, 2000}, {2011, 4000}}, 5000,
-                  {{0, 2000}, {2000, 2011}, {2011, 4000}, {4000, 5000}}},
-        MusicCase{"music longer than the movie ends with it", {{0, 9000}}, 5000, {{0, 5000}}},
-        MusicCase{"a tail of 10 ms is dropped", {{0, 4990}}, 5000, {{0, 4990}}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
-
 }  // namespace
