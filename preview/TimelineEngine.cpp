@@ -2,7 +2,6 @@
 
 #include "model/MediaKind.h"
 #include "model/MediaPart.h"
-#include "model/SubTitleMediaPart.h"
 #include "model/TimeLineZone.h"
 #include "model/TimeLineZonePart.h"
 #include "model/TitleAttributes.h"
@@ -124,12 +123,9 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
                 pass.clipBeforeKind = before->Kind();
                 pass.clipBeforePath = transition->ClipAfter() ? transition->ClipAfter()->MediaPath() : "";
                 // A, as the video player draws it.
-                if (before->Kind() == MediaKind::Picture)
-                    pass.pictureA = before->MediaPath();
-                else if (before->Kind() == MediaKind::Video)
-                    pass.pictureA = CFrameComposer::VideoThumbPath(before->MediaPath());
-                else if (const auto* title = dynamic_cast<const CSubTitleMediaPart*>(before))
-                    pass.colourA = static_cast<COLORREF>(title->Attributes().backgroundColour);
+                const PreviewPass drawn = PreviewPassOf(*transition);
+                pass.pictureA = drawn.picturePath;
+                pass.colourA = drawn.colour;
             }
         }
         m_passes.push_back(pass);
