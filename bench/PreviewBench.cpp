@@ -11,7 +11,10 @@
 //   5. the longest the calling (interface) thread is blocked by one seek, on
 //      a 1280 x 720 H.264 clip with a key frame every 12 s;
 //   6. slider drag: requests every 16 ms, then the time from the last one to
-//      its frame shown (on both clips).
+//      its frame shown (on both clips; median and worst of 5 drags): as the
+//      item slider drags (each request to the key frame before its point,
+//      the point moving on through the clip), and as the timeline's drags
+//      (exact requests moving onwards in small steps).
 //
 //   build/bin/bench_preview [seconds of play, default 60] [picture.png]   (run by `make bench`)
 // With a picture name, the last composed frame is saved there to look at.
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,19 +62,39 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// A slider drag: 30 requests 16 ms apart, as the slider sends them, each to
-// the key frame before a point moving on through the clip (as the slider
-// seeks); the time from the last request to its frame shown.
-double DragLatency(CDshowPlayer& player, std::int64_t durationMs)
+// A slider drag: 30 requests 16 ms apart, as the slider sends them, then
+// one to 0.87 of the clip; the time from that last request to its frame
+// shown. The item slider's requests go to the key frame before a point
+// moving on through the clip; the timeline's are exact, moving onwards from
+// 0.81 of the clip in steps of 0.2 % of it.
+double DragLatency(CDshowPlayer& player, std::int64_t durationMs, bool exact)
 {
     for (int i = 0; i < 30; ++i) {
-        player.SeekFraction(static_cast<float>(0.1 + 0.025 * i));
+        if (exact)
+            player.SeekMs(static_cast<std::int64_t>(durationMs * (0.81 + 0.002 * i)));
+        else
+            player.SeekFraction(static_cast<float>(0.1 + 0.025 * i));
         QThread::msleep(16);
     }
     const auto before = Clock::now();
     player.SeekMs(static_cast<std::int64_t>(durationMs * 0.87));
     player.WaitForSeeks();
     return Seconds(Clock::now() - before);
+}
+
+struct Spread {
+    double median = 0;
+    double worst = 0;
+};
+
+// Five drags of one kind, one after another.
+Spread Drags(CDshowPlayer& player, std::int64_t durationMs, bool exact)
+{
+    std::vector<double> took;
+    for (int i = 0; i < 5; ++i)
+        took.push_back(DragLatency(player, durationMs, exact));
+    std::sort(took.begin(), took.end());
+    return {took[took.size() / 2], took.back()};
 }
 
 }  // namespace
@@ -155,7 +179,8 @@ int main(int argc, char** argv)
         totalSeek += took;
         ++seeks;
     }
-    const double dragSmall = DragLatency(video, 60000);
+    const Spread dragSmall = Drags(video, 60000, false);
+    const Spread onwardSmall = Drags(video, 60000, true);
     video.Stop();
 
     // The 1280 x 720 clip with a key frame every 12 s.
@@ -193,7 +218,8 @@ int main(int argc, char** argv)
     }
     widePlayer.WaitForSeeks();
     widePlayer.Pause();
-    const double dragWide = DragLatency(widePlayer, 30000);
+    const Spread dragWide = Drags(widePlayer, 30000, false);
+    const Spread onwardWide = Drags(widePlayer, 30000, true);
     widePlayer.Stop();
 
     const double composeCapacity = stats.composeCpuSeconds > 0 ? stats.framesShown / stats.composeCpuSeconds / 25 : 0;
@@ -214,6 +240,10 @@ int main(int argc, char** argv)
                 longestBlock * 1000);
     std::printf("   worst seek to its frame there  %.1f ms\n", worstWide * 1000);
     std::printf("6. slider drag, last request to its frame  %.1f ms at 640x480, %.1f ms at 1280x720 (goal < 150 ms)\n",
-                dragSmall * 1000, dragWide * 1000);
+                dragSmall.median * 1000, dragWide.median * 1000);
+    std::printf("   (medians of 5; worst %.1f ms, %.1f ms)\n", dragSmall.worst * 1000, dragWide.worst * 1000);
+    std::printf("   timeline drag onwards, exact  %.1f ms at 640x480, %.1f ms at 1280x720 (worst %.1f ms, %.1f ms)\n",
+                onwardSmall.median * 1000, onwardWide.median * 1000, onwardSmall.worst * 1000,
+                onwardWide.worst * 1000);
     return 0;
 }

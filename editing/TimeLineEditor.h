@@ -166,8 +166,7 @@ public:
 
     // Playback works on a copy, so editing while the timeline plays is safe.
     std::unique_ptr<CTimeLineZone> TrackItemsForPlayback();
-    // The preview's timelineLength: the largest end of the last items of
-    // Video, Video(Picture-in-picture), Music/Audio and Title Overlay, in ms.
+    // The preview's timelineLength (CTimeLineZone::PlayLengthMs), in ms.
     std::int64_t PlaybackLengthMs() const;
 
     // State, for the widget and the tests.

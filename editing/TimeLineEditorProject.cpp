@@ -148,11 +148,5 @@ std::unique_ptr<CTimeLineZone> CTimeLineEditor::TrackItemsForPlayback()
 
 std::int64_t CTimeLineEditor::PlaybackLengthMs() const
 {
-    std::int64_t length = 0;
-    for (std::int32_t type : {TrackType::Video, TrackType::VideoPip, TrackType::Music, TrackType::TitleOverlay}) {
-        const CTimeLineZonePart& track = TrackOf(type);
-        if (track.ItemCount() > 0)
-            length = std::max(length, track.Item(track.ItemCount() - 1)->EndMs());
-    }
-    return length;
+    return m_timeline.PlayLengthMs();
 }

@@ -72,6 +72,17 @@ CTimeLineZonePart* CTimeLineZone::Track(std::int32_t trackType) const
     return nullptr;
 }
 
+std::int64_t CTimeLineZone::PlayLengthMs() const
+{
+    std::int64_t length = 0;
+    for (const TrackRow& row : Tracks::kTable) {
+        const CTimeLineZonePart* track = row.countsInLength ? Track(row.type) : nullptr;
+        if (track != nullptr && track->ItemCount() > 0)
+            length = std::max(length, track->Item(track->ItemCount() - 1)->EndMs());
+    }
+    return length;
+}
+
 void CTimeLineZone::SetTrackRect(std::int32_t trackType, const RECT& rect)
 {
     if (CTimeLineZonePart* track = Track(trackType))

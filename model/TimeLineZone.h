@@ -51,6 +51,9 @@ public:
 
     // Tracks.
     CTimeLineZonePart* Track(std::int32_t trackType) const;
+    // How long the timeline plays: the latest end of the last item of the
+    // tracks that count (the track table's rule); 0 when they are empty.
+    std::int64_t PlayLengthMs() const;
     CTimeLineZonePart& TrackAtPosition(std::size_t storagePosition) const { return *m_tracks[storagePosition]; }
     void SetTrackRect(std::int32_t trackType, const RECT& rect);
     void DrawAll(CDC& dc);

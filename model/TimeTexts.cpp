@@ -28,13 +28,6 @@ std::string Padded(std::int64_t value, int width)
 
 }  // namespace
 
-std::string FormatCutTime(std::int64_t ms)
-{
-    const TimeParts p = Split(ms);
-    return std::to_string(p.hours) + ":" + std::to_string(p.minutes) + ":" + std::to_string(p.seconds) + "."
-           + Padded(p.milliseconds, 3);
-}
-
 std::string FormatClockTime(std::int64_t ms)
 {
     const TimeParts p = Split(ms);

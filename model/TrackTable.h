@@ -31,6 +31,7 @@ struct TrackRow {
     bool lined;              // the surface draws a line under it
     PreviewPlay preview;
     bool produced;           // production loads its items
+    bool countsInLength;     // the timeline plays on to the end of its last item
 };
 
 namespace Tracks {
@@ -39,15 +40,15 @@ inline constexpr std::size_t kCount = 9;
 inline constexpr std::size_t kSnapshotCount = 7;
 
 inline constexpr std::array<TrackRow, kCount> kTable = {{
-    {TrackType::Video, "Video", 0, 0, true, true, PreviewPlay::Video, true},
-    {TrackType::VideoPip, "Video(Picture-in-picture)", 2, 1, true, true, PreviewPlay::Inset, true},
-    {TrackType::Audio1, "Audio1", 4, 3, true, true, PreviewPlay::None, true},
-    {TrackType::Audio2, "Audio2", 5, 4, true, true, PreviewPlay::None, true},
-    {TrackType::Music, "Music/Audio", 6, 5, true, true, PreviewPlay::Music, true},
-    {TrackType::HiddenMusic, "", 7, -1, false, true, PreviewPlay::SecondMusic, true},
-    {TrackType::Transition, "Transition", 1, 2, true, true, PreviewPlay::Transitions, true},
-    {TrackType::Hidden, "", 3, -1, false, true, PreviewPlay::None, false},
-    {TrackType::TitleOverlay, "Title Overlay", 8, 6, true, false, PreviewPlay::Title, true},
+    {TrackType::Video, "Video", 0, 0, true, true, PreviewPlay::Video, true, true},
+    {TrackType::VideoPip, "Video(Picture-in-picture)", 2, 1, true, true, PreviewPlay::Inset, true, true},
+    {TrackType::Audio1, "Audio1", 4, 3, true, true, PreviewPlay::None, true, false},
+    {TrackType::Audio2, "Audio2", 5, 4, true, true, PreviewPlay::None, true, false},
+    {TrackType::Music, "Music/Audio", 6, 5, true, true, PreviewPlay::Music, true, true},
+    {TrackType::HiddenMusic, "", 7, -1, false, true, PreviewPlay::SecondMusic, true, false},
+    {TrackType::Transition, "Transition", 1, 2, true, true, PreviewPlay::Transitions, true, false},
+    {TrackType::Hidden, "", 3, -1, false, true, PreviewPlay::None, false, false},
+    {TrackType::TitleOverlay, "Title Overlay", 8, 6, true, false, PreviewPlay::Title, true, true},
 }};
 
 // The row of a track type; null for a type no track has.

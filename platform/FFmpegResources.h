@@ -11,8 +11,17 @@ extern "C" {
 }
 
 #include <memory>
+#include <string>
 
 namespace reelcast {
+
+// FFmpeg's words for an error code ("No such file or directory", ...).
+inline std::string AvErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
 
 struct CodecContextDeleter {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }

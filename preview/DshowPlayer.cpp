@@ -108,6 +108,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
         m_decoder = std::move(decoder);
         ClearQueuesLocked();
         m_lastSoundSeconds = -1;
+        m_soundEnd = -1;
         m_soundFrom = 0;
         m_endOfFile = false;
         m_endPosted = false;
@@ -121,6 +122,7 @@ int CDshowPlayer::Open(const std::string& path, std::int64_t timelineOffsetMs)
     }
     m_seekRequests = 0;
     m_seeksDone = 0;
+    m_seeksDecodedOn = 0;
     {
         std::lock_guard lock(m_eventMutex);
         m_events.clear();
@@ -416,6 +418,7 @@ bool CDshowPlayer::FetchOne(bool keepSound)
 void CDshowPlayer::TakeSound(bool keep)
 {
     m_lastSoundSeconds = m_decoder->SamplesSeconds();
+    m_soundEnd = m_lastSoundSeconds + double(m_decoder->Samples().size() / kChannels) / kSampleRate;
     if (!keep)
         return;
     SoundChunk chunk{std::move(m_decoder->Samples()), m_decoder->SamplesSeconds(), 0};
@@ -428,7 +431,7 @@ void CDshowPlayer::TakeSound(bool keep)
     m_sound.push_back(std::move(chunk));
 }
 
-void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
+void CDshowPlayer::DecodeToFrame(double target, bool keepSound, bool fromLastPicture)
 {
     if (m_audioOnly) {
         while (NeedsMore(target))
@@ -439,27 +442,26 @@ void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
         m_frames.pop_front();
     if (!m_frames.empty() && m_frames.back().seconds > target)
         return;
-    // Frames up to the target are only kept by reference until the next one
-    // shows which of them covers it; only that one is converted.
-    bool kept = false;
-    auto takeKept = [&] {
-        if (!kept)
-            return;
-        m_frames.clear();
-        if (const CxImage* picture = m_decoder->KeptPicture())
-            m_frames.push_back({*picture, m_decoder->KeptSeconds()});
-    };
+    // Frames up to the target stay with the decoder, unconverted, until the
+    // next one shows which of them covers it; only that one is converted.
+    // Decoding on from an earlier target, the decoder's last picture is the
+    // first candidate when no queued frame is.
+    bool kept = fromLastPicture && m_frames.empty() && m_decoder->HasPicture() &&
+                m_decoder->PictureSeconds() <= target;
     while (!m_endOfFile) {
         if (!m_stepped && Interrupted())
             return;  // a newer seek request: this target is given up
         switch (m_decoder->Next()) {
         case CMediaDecoder::Item::Video:
             if (m_decoder->PictureSeconds() <= target) {
-                m_decoder->Keep();
                 kept = true;
                 break;
             }
-            takeKept();
+            if (kept) {
+                m_frames.clear();
+                if (const CxImage* picture = m_decoder->PreviousPicture())
+                    m_frames.push_back({*picture, m_decoder->PreviousSeconds()});
+            }
             if (const CxImage* picture = m_decoder->Picture())
                 m_frames.push_back({*picture, m_decoder->PictureSeconds()});
             return;
@@ -471,7 +473,11 @@ void CDshowPlayer::DecodeToFrame(double target, bool keepSound)
             break;
         }
     }
-    takeKept();
+    if (kept) {
+        m_frames.clear();
+        if (const CxImage* picture = m_decoder->Picture())
+            m_frames.push_back({*picture, m_decoder->PictureSeconds()});
+    }
 }
 
 void CDshowPlayer::FeedSound()
@@ -656,16 +662,46 @@ void CDshowPlayer::RunLoop()
 // ---------------------------------------------------------------------------
 // Seeking and stepping
 
+bool CDshowPlayer::CanDecodeOnLocked(double target) const
+{
+    if (m_audioOnly)
+        return false;
+    // The sink's sound is thrown away with the new place: none of it, nor
+    // of what was decoded since, may lie after the target.
+    if (m_decoder->HasAudio() && m_soundEnd > target)
+        return false;
+    if (!m_frames.empty()) {
+        // The frame that covers the target was shown and is gone.
+        if (m_frames.front().seconds > target)
+            return false;
+        // The queued frames (one after another, none skipped) cover it.
+        if (target < m_frames.back().seconds)
+            return true;
+    }
+    return !m_endOfFile && m_decoder->CanDecodeOnTo(target);
+}
+
 void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
 {
     seconds = std::max(0.0, seconds);
-    if (!m_decoder->SeekKeyFrame(seconds))
-        return;
-    ClearQueuesLocked();
-    m_endOfFile = false;
-    m_endPosted = false;
+    // Later in the same stretch between key frames (a drag forward, a seek
+    // cut short by a later one): decoding goes on from where it stands
+    // instead of going back to the key frame.
+    const bool decodeOn = !toKeyFrame && CanDecodeOnLocked(seconds);
+    if (decodeOn) {
+        m_sound.clear();
+        m_endPosted = false;
+        ++m_seeksDecodedOn;
+    } else {
+        if (!m_decoder->SeekKeyFrame(seconds))
+            return;
+        ClearQueuesLocked();
+        m_endOfFile = false;
+        m_endPosted = false;
+        m_lastSoundSeconds = -1;
+        m_soundEnd = -1;
+    }
     double target = seconds;
-    m_lastSoundSeconds = -1;
     if (toKeyFrame && !m_audioOnly) {
         // The first frame after the seek is the key frame: it is the place.
         while (m_frames.empty() && !Interrupted() && FetchOne(false)) {
@@ -676,7 +712,7 @@ void CDshowPlayer::SeekLocked(double seconds, bool toKeyFrame)
     m_soundFrom = target;
     // Decode from the key frame up to the frame whose time covers the target.
     m_decoder->SkipUnreferencedBefore(target);
-    DecodeToFrame(target, true);
+    DecodeToFrame(target, true, decodeOn);
     m_decoder->SkipUnreferencedBefore(-1);
     if (!m_stepped && Interrupted()) {
         // A newer request replaces this one: nothing of it is shown.
@@ -819,6 +855,7 @@ int CDshowPlayer::DecodeTo(std::int64_t positionMs)
             m_endOfFile = false;
             m_endPosted = false;
             m_lastSoundSeconds = -1;
+            m_soundEnd = -1;
         }
     }
     m_decoder->SkipUnreferencedBefore(target);

@@ -14,7 +14,9 @@
 // While opened or paused the thread decodes a few frames ahead, so Play
 // starts at once. Seeks are frame-accurate (SeekFraction goes to the key
 // frame before, as the slider always did): decoding starts at the key frame
-// before the target and only the frame that covers it is converted and shown.
+// before the target, or goes on from where it stands when the target lies
+// later with no key frame between, and only the frame that covers it is
+// converted and shown.
 // A seek is a request: the caller records the target and returns at once
 // (the position reads as the target from then on); the decode thread carries
 // it out. A newer request replaces one not yet taken and cuts short one in
@@ -112,6 +114,9 @@ public:
     // replaced before the thread took it is never carried out).
     std::int64_t SeeksRequested() const { return static_cast<std::int64_t>(m_seekRequests.load()); }
     std::int64_t SeeksDone() const { return m_seeksDone.load(); }
+    // Seeks that decoded on from where the decoder stood, without going
+    // back to a key frame.
+    std::int64_t SeeksDecodedOn() const { return m_seeksDecodedOn.load(); }
     // Waits until every seek asked for is carried out (true), or the time is
     // up (false). For tests and measurements; the interface never waits.
     bool WaitForSeeks(int timeoutMs = 20000);
@@ -140,12 +145,15 @@ private:
     void TakeSound(bool keep);
     // Decodes on until the first queued frame is the one whose time covers
     // `target` (or the last one, at the end), converting no frame before it.
-    void DecodeToFrame(double target, bool keepSound);
+    // With `fromLastPicture`, the decoder's last picture counts as a frame
+    // before the target when nothing is queued (decoding on after a seek).
+    void DecodeToFrame(double target, bool keepSound, bool fromLastPicture = false);
     // Whether decoding must go on to reach the frame (or sound) at `target`.
     bool NeedsMore(double target) const;
     void FeedSound();
     void Show(Frame& frame);
     void SeekLocked(double seconds, bool toKeyFrame);
+    bool CanDecodeOnLocked(double target) const;
     void ClearQueuesLocked();
     void PostEvent(long code);
     void Run();
@@ -200,6 +208,7 @@ private:
     std::deque<SoundChunk> m_sound;
     double m_soundFrom = 0;  // sound before this media time is left out (after a seek)
     double m_lastSoundSeconds = -1;  // time of the last sound chunk decoded
+    double m_soundEnd = -1;          // and of its end
     bool m_endOfFile = false;
     bool m_endPosted = false;
     std::atomic<bool> m_quit{false};
@@ -227,4 +236,5 @@ private:
     std::atomic<double> m_totalLag{0};
     std::atomic<std::int64_t> m_lagCount{0};
     std::atomic<std::int64_t> m_seeksDone{0};
+    std::atomic<std::int64_t> m_seeksDecodedOn{0};
 };

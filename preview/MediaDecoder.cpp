@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -77,10 +78,21 @@ struct CMediaDecoder::Impl {
     int videoIndex = -1;
     int audioIndex = -1;
     reelcast::PacketPtr packet{av_packet_alloc()};
-    reelcast::FramePtr frame{av_frame_alloc()};
-    reelcast::FramePtr kept{av_frame_alloc()};
-    bool pictureFresh = false;
-    double skipBefore = -1;  // `frame` holds the picture Next gave last
+    reelcast::FramePtr frame{av_frame_alloc()};     // what the decoders give, before it is sorted
+    reelcast::FramePtr picture{av_frame_alloc()};   // the last picture Next gave
+    reelcast::FramePtr previous{av_frame_alloc()};  // the one before it
+    // Skipping on the way to a target: the latest packet time at or before
+    // it read so far, and the latest such time any skipped packet gave way
+    // to (a target before that may have lost its frame; reset by a seek).
+    static constexpr double kNone = -std::numeric_limits<double>::infinity();
+    double skipTarget = -1;
+    double skipSeen = kNone;
+    double skipFloor = kNone;
+    // The decoding time of the last video packet read (none since a seek:
+    // AV_NOPTS_VALUE), and how far a key frame's showing time lay after its
+    // decoding time (the index holds the one, a target is the other).
+    std::int64_t readDts = AV_NOPTS_VALUE;
+    std::int64_t keyDelay = 0;
     SwsContext* scaler = nullptr;  // sws_getCachedContext reuses it
     // The scaler's top-down picture. Its vector code writes whole blocks, past
     // the end of a row whose bytes are not a multiple of the block (a 360 pixel
@@ -122,7 +134,7 @@ bool CMediaDecoder::Open(const std::string& path, int sampleRate, int channels)
     m_sampleRate = sampleRate;
     m_channels = channels;
     auto impl = std::make_unique<Impl>();
-    if (!impl->packet || !impl->frame || !impl->kept)
+    if (!impl->packet || !impl->frame || !impl->picture || !impl->previous)
         return false;
     impl->format = OpenInput(path);
     if (!impl->format)
@@ -192,21 +204,25 @@ CMediaDecoder::Item CMediaDecoder::Next()
     for (;;) {
         // Whatever the decoders hold goes out first.
         if (d.video && !d.videoDrained) {
-            d.pictureFresh = false;
             const int got = avcodec_receive_frame(d.video.get(), d.frame.get());
             if (got == 0) {
                 AVFrame* frame = d.frame.get();
-                if (frame->width <= 0 || frame->height <= 0 || frame->format < 0 || !frame->data[0])
+                if (frame->width <= 0 || frame->height <= 0 || frame->format < 0 || !frame->data[0]) {
+                    av_frame_unref(frame);
                     continue;
+                }
                 std::int64_t timestamp = frame->best_effort_timestamp;
                 if (timestamp == AV_NOPTS_VALUE)
                     timestamp = frame->pts;
+                av_frame_unref(d.previous.get());
+                av_frame_move_ref(d.previous.get(), d.picture.get());
+                av_frame_move_ref(d.picture.get(), frame);
+                m_previousSeconds = m_pictureSeconds;
                 const AVStream* stream = d.format->streams[d.videoIndex];
                 if (timestamp != AV_NOPTS_VALUE)
                     m_pictureSeconds = d.Seconds(timestamp, stream->time_base);
                 else
                     m_pictureSeconds += d.framePeriod > 0 ? d.framePeriod : 0.04;
-                d.pictureFresh = true;
                 return Item::Video;
             }
             // Wants another packet, has given everything, or failed on
@@ -214,7 +230,6 @@ CMediaDecoder::Item CMediaDecoder::Next()
             d.videoDrained = true;
         }
         if (d.audio && !d.audioDrained) {
-            d.pictureFresh = false;
             const int got = avcodec_receive_frame(d.audio.get(), d.frame.get());
             if (got == 0) {
                 const bool ok = ConvertSound();
@@ -243,13 +258,25 @@ CMediaDecoder::Item CMediaDecoder::Next()
             continue;
         }
         if (d.packet->stream_index == d.videoIndex && d.video) {
-            if (d.skipBefore >= 0) {
-                const AVStream* stream = d.format->streams[d.videoIndex];
-                const bool early = d.packet->pts != AV_NOPTS_VALUE &&
-                                   d.Seconds(d.packet->pts, stream->time_base) < d.skipBefore - 0.5;
-                d.video->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-                if (!early)
-                    d.skipBefore = -1;
+            if (d.packet->dts != AV_NOPTS_VALUE) {
+                d.readDts = d.packet->dts;
+                if ((d.packet->flags & AV_PKT_FLAG_KEY) && d.packet->pts != AV_NOPTS_VALUE)
+                    d.keyDelay = std::max<std::int64_t>(0, d.packet->pts - d.packet->dts);
+            }
+            if (d.skipTarget >= 0 && d.packet->pts != AV_NOPTS_VALUE) {
+                // Packets come in decoding order: one whose time lies before
+                // a packet already read (at or before the target) is not the
+                // frame that covers the target, and if nothing refers to it,
+                // its decoding changes no other frame's pixels.
+                const double at = d.Seconds(d.packet->pts, d.format->streams[d.videoIndex]->time_base);
+                const bool superseded = at < d.skipSeen;
+                d.video->skip_frame = superseded ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+                if (superseded)
+                    d.skipFloor = std::max(d.skipFloor, d.skipSeen);
+                if (at <= d.skipTarget)
+                    d.skipSeen = std::max(d.skipSeen, at);
+            } else {
+                d.video->skip_frame = AVDISCARD_DEFAULT;
             }
             // A damaged packet is dropped; decoding goes on with the next.
             if (avcodec_send_packet(d.video.get(), d.packet.get()) == 0)
@@ -286,28 +313,28 @@ bool CMediaDecoder::ConvertPicture(AVFrame* frame)
     return true;
 }
 
+bool CMediaDecoder::HasPicture() const
+{
+    return m_impl && m_impl->picture->data[0];
+}
+
 const CxImage* CMediaDecoder::Picture()
 {
-    if (!m_impl || !m_impl->pictureFresh || !m_impl->frame->data[0])
+    if (!HasPicture())
         return nullptr;
-    return ConvertPicture(m_impl->frame.get()) ? &m_picture : nullptr;
+    return ConvertPicture(m_impl->picture.get()) ? &m_picture : nullptr;
 }
 
-void CMediaDecoder::Keep()
+bool CMediaDecoder::HasPreviousPicture() const
 {
-    if (!m_impl || !m_impl->pictureFresh)
-        return;
-    av_frame_unref(m_impl->kept.get());
-    av_frame_move_ref(m_impl->kept.get(), m_impl->frame.get());
-    m_impl->pictureFresh = false;
-    m_keptSeconds = m_pictureSeconds;
+    return m_impl && m_impl->previous->data[0];
 }
 
-const CxImage* CMediaDecoder::KeptPicture()
+const CxImage* CMediaDecoder::PreviousPicture()
 {
-    if (!m_impl || !m_impl->kept->data[0])
+    if (!HasPreviousPicture())
         return nullptr;
-    return ConvertPicture(m_impl->kept.get()) ? &m_picture : nullptr;
+    return ConvertPicture(m_impl->previous.get()) ? &m_picture : nullptr;
 }
 
 bool CMediaDecoder::ConvertSound()
@@ -372,8 +399,11 @@ bool CMediaDecoder::SeekKeyFrame(double seconds)
     if (d.resampler)
         d.resampler.reset();
     av_frame_unref(d.frame.get());
-    av_frame_unref(d.kept.get());
-    d.pictureFresh = false;  // its delayed samples belong to the old place
+    av_frame_unref(d.picture.get());
+    av_frame_unref(d.previous.get());
+    d.skipSeen = Impl::kNone;
+    d.skipFloor = Impl::kNone;
+    d.readDts = AV_NOPTS_VALUE;
     d.endOfFile = false;
     d.videoDrained = !d.video;
     d.audioDrained = !d.audio;
@@ -385,9 +415,28 @@ void CMediaDecoder::SkipUnreferencedBefore(double seconds)
 {
     if (!m_impl || !m_impl->video)
         return;
-    m_impl->skipBefore = seconds;
+    m_impl->skipTarget = seconds;
+    m_impl->skipSeen = Impl::kNone;  // what was read for another target says nothing of this one
     if (seconds < 0)
         m_impl->video->skip_frame = AVDISCARD_DEFAULT;
+}
+
+bool CMediaDecoder::CanDecodeOnTo(double seconds) const
+{
+    // Without an index, decoding on beats a seek over this much at most.
+    constexpr double kWithoutIndexSeconds = 1.0;
+    if (!HasPicture() || m_impl->endOfFile)
+        return false;
+    const Impl& d = *m_impl;
+    if (seconds < m_pictureSeconds || seconds < d.skipFloor)
+        return false;
+    AVStream* stream = d.format->streams[d.videoIndex];
+    if (avformat_index_get_entries_count(stream) <= 0 || d.readDts == AV_NOPTS_VALUE)
+        return seconds - m_pictureSeconds <= kWithoutIndexSeconds;
+    // The next key frame not yet read: decoding on pays off while the target
+    // lies before it (from it, a seek decodes less).
+    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, d.readDts + 1, 0);
+    return !key || d.Seconds(key->timestamp + d.keyDelay, stream->time_base) > seconds;
 }
 
 int CMediaDecoder::ProbeHasVideo(const std::string& path)

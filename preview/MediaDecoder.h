@@ -45,14 +45,18 @@ public:
     double PictureSeconds() const { return m_pictureSeconds; }
     // That picture converted (bottom-up B, G, R); converting is left until it
     // is asked for, so frames skipped on the way to a seek target cost only
-    // their decoding. Null when its pixel format cannot be converted: such a
-    // frame is never shown from older pixels.
+    // their decoding. The picture is held (a reference, not a copy) until the
+    // next one or a seek, whatever sound comes between. Null when there is
+    // none or its pixel format cannot be converted: such a frame is never
+    // shown from older pixels.
     const CxImage* Picture();
-    // Keeps the last picture (a reference, not a copy) while decoding goes
-    // on, and converts it when asked; the kept one replaces any kept before.
-    void Keep();
-    double KeptSeconds() const { return m_keptSeconds; }
-    const CxImage* KeptPicture();
+    bool HasPicture() const;
+    // The picture Next gave before the last one (since the last seek), held
+    // the same way: the one that covers a target is known only when the next
+    // has come.
+    const CxImage* PreviousPicture();
+    bool HasPreviousPicture() const;
+    double PreviousSeconds() const { return m_previousSeconds; }
     // The last sound chunk (interleaved) and the time of its first sample.
     std::vector<std::int16_t>& Samples() { return m_samples; }
     double SamplesSeconds() const { return m_samplesSeconds; }
@@ -61,10 +65,18 @@ public:
     // there is one) and empties the decoders. False when the file cannot seek.
     bool SeekKeyFrame(double seconds);
 
-    // On the way to a seek target: frames that no other frame refers to are
-    // not decoded while they lie more than half a second before `seconds`
-    // (none of them can be the one shown). A negative time decodes all.
+    // On the way to a seek target: a frame that no other frame refers to is
+    // not decoded when a packet read before it, at or before `seconds`, lies
+    // later than it (that one or a later one is shown, never this). The
+    // target's own frame stays exact whatever the frame times. A negative
+    // time decodes all.
     void SkipUnreferencedBefore(double seconds);
+
+    // Whether decoding on from here reaches the frame at `seconds` exactly
+    // and sooner than a seek would: the last picture lies at or before it,
+    // no frame that could cover it was skipped, and no key frame lies
+    // between (from the file's index; without one, only a short way on).
+    bool CanDecodeOnTo(double seconds) const;
 
     // 1 when the file has a video stream, 0 when it has none, -1 when it
     // cannot be read.
@@ -78,7 +90,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     CxImage m_picture;
     double m_pictureSeconds = 0;
-    double m_keptSeconds = 0;
+    double m_previousSeconds = 0;
     std::vector<std::int16_t> m_samples;
     double m_samplesSeconds = 0;
     int m_sampleRate = 48000;

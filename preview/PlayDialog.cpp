@@ -364,7 +364,7 @@ void CPlayDialog::ShowStoppedTimeline()
     std::int64_t length = 0;
     if (m_timelineHost) {
         if (const std::unique_ptr<CTimeLineZone> timeline = m_timelineHost->TrackItemsForPlayback())
-            length = CTimelineEngine::LengthOf(*timeline);
+            length = timeline->PlayLengthMs();
     }
     const std::int64_t position = std::min(m_engine->PlayPosition(), length);
     m_playerBar->SetProgress(length > 0 ? static_cast<float>(position) / static_cast<float>(length) : 0.0f, position,

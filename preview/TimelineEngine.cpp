@@ -139,18 +139,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
 
 std::int64_t CTimelineEngine::ComputeLength() const
 {
-    return m_timeline ? LengthOf(*m_timeline) : 0;
-}
-
-std::int64_t CTimelineEngine::LengthOf(const CTimeLineZone& timeline)
-{
-    std::int64_t length = 0;
-    for (const std::int32_t type : {TrackType::Video, TrackType::VideoPip, TrackType::Music, TrackType::TitleOverlay}) {
-        const CTimeLineZonePart* track = timeline.Track(type);
-        if (track != nullptr && !track->Parts().empty())
-            length = std::max(length, track->Parts().back()->EndMs());
-    }
-    return length;
+    return m_timeline ? m_timeline->PlayLengthMs() : 0;
 }
 
 bool CTimelineEngine::Start()

@@ -82,12 +82,8 @@ public:
     // Takes the copy that plays (stopping what played from the one before).
     void Load(std::unique_ptr<CTimeLineZone> timeline);
     bool Loaded() const { return m_timeline != nullptr; }
-    // The largest end time of the last items of the Video, picture-in-picture,
-    // Music/Audio and Title Overlay tracks.
+    // How long the loaded timeline plays (CTimeLineZone::PlayLengthMs).
     std::int64_t ComputeLength() const;
-    // The same rule for a timeline not loaded (the one being edited while
-    // the preview is stopped).
-    static std::int64_t LengthOf(const CTimeLineZone& timeline);
 
     // Play from the play position (Stopped or Paused to Playing): one tick at
     // once. False when that tick found the timeline done.

@@ -1,48 +1,20 @@
 #include "production/FFmpegRunner.h"
 
 #include "platform/ProgramFolder.h"
+#include "production/ToolProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr std::size_t kChunkSize = 4096;
 constexpr int kPollMs = 50;  // how soon a cancellation is seen
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-    void Reset(int fd)
-    {
-        Close();
-        m_fd = fd;
-    }
-    void Close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 void WriteAll(int fd, const char* data, std::size_t size)
 {
@@ -79,22 +51,15 @@ bool DrainPipe(int pipeFd, int logFd, const ToolRecipient& recipient)
     }
 }
 
-bool ChildEnded(pid_t pid, bool block, int* exitStatus)
+// Whether the child has ended; its status (the exit code, or 128 + the
+// signal) when it has, -1 when it could not be waited for.
+bool Ended(ToolProcess& child, bool block, int* exitStatus)
 {
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, block ? 0 : WNOHANG);
-        if (r == pid) {
-            if (WIFEXITED(status))
-                *exitStatus = WEXITSTATUS(status);
-            else if (WIFSIGNALED(status))
-                *exitStatus = 128 + WTERMSIG(status);
-            return true;
-        }
-        if (r < 0 && errno == EINTR)
-            continue;
-        return r < 0;  // nothing to wait for any more
-    }
+    ToolExit exit;
+    if (!child.Wait(block, &exit))
+        return false;
+    *exitStatus = exit.Status();
+    return true;
 }
 
 bool IsFFmpegTool(const std::string& program)
@@ -188,71 +153,14 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
     std::vector<std::string> withOptions = arguments;
     if (IsFFmpegTool(withOptions.front()))
         withOptions.insert(withOptions.begin() + 1, "-hide_banner");
-    std::vector<char*> argv;
-    for (const std::string& a : withOptions)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return outcome;
-    FileDescriptor readEnd(fds[0]), writeEnd(fds[1]);
-
-    // Opened before the fork: between fork and exec only async-signal-safe
-    // calls may run (other threads may hold locks the child would inherit).
-    FileDescriptor devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    const char* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
-    const pid_t parent = ::getpid();
-    // A pipe that tells the parent whether exec worked.
-    int execFds[2];
-    if (::pipe2(execFds, O_CLOEXEC) != 0)
+    UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
+    ToolProcess child;
+    std::string why;
+    if (!child.Start({withOptions, options.workingFolder, writeEnd.Get(), {}}, &why))
         return outcome;
-    FileDescriptor execRead(execFds[0]), execWrite(execFds[1]);
-
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return outcome;
-    if (pid == 0) {
-        // The tool dies with this process, however it ends (kill -9
-        // included), so no tool runs on writing into a folder nobody owns.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        // Default handling and nothing blocked, whatever this process does
-        // with its signals.
-        struct sigaction defaults {};
-        defaults.sa_handler = SIG_DFL;
-        for (int signal = 1; signal < NSIG; ++signal)
-            ::sigaction(signal, &defaults, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (devNull.Get() >= 0)
-            ::dup2(devNull.Get(), STDIN_FILENO);
-        ::dup2(writeEnd.Get(), STDOUT_FILENO);
-        ::dup2(writeEnd.Get(), STDERR_FILENO);
-        if (folder && ::chdir(folder) != 0) {
-            const int error = errno;
-            (void)!::write(execWrite.Get(), &error, sizeof error);
-            ::_exit(127);
-        }
-        ::execve(argv[0], argv.data(), environ);
-        const int error = errno;
-        (void)!::write(execWrite.Get(), &error, sizeof error);
-        ::_exit(127);
-    }
-    execWrite.Close();
-    int execError = 0;
-    ssize_t got;
-    do
-        got = ::read(execRead.Get(), &execError, sizeof execError);
-    while (got < 0 && errno == EINTR);
-    if (got == sizeof execError) {
-        // exec failed: the child has ended already.
-        ChildEnded(pid, true, &outcome.exitStatus);
-        outcome.exitStatus = -1;
-        return outcome;
-    }
     outcome.started = true;
     writeEnd.Close();  // the pipe ends when the child (and its children) close it
     ::fcntl(readEnd.Get(), F_SETFL, ::fcntl(readEnd.Get(), F_GETFL) | O_NONBLOCK);
@@ -261,7 +169,7 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
         options.logPath.empty() ? ProgramFolder::WritableFile("converter.log") : options.logPath;
     // Appending: the FFmpeg libraries of the same production log into this
     // file too, from their own open handle.
-    FileDescriptor log(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
+    UniqueFd log(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
     if (!options.logHeader.empty()) {
         const std::string header = options.logHeader + "\n";
         WriteAll(log.Get(), header.data(), header.size());
@@ -274,10 +182,8 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
         if (options.whileWaiting)
             options.whileWaiting();
         if (options.cancellation && options.cancellation->IsCancelled()) {
-            // Only the child this run started; it has not been waited for, so
-            // its id cannot belong to anyone else yet.
-            ::kill(pid, SIGKILL);
-            ChildEnded(pid, true, &outcome.exitStatus);
+            child.Kill();
+            Ended(child, true, &outcome.exitStatus);
             outcome.cancelled = true;
             break;
         }
@@ -288,7 +194,7 @@ ToolOutcome RunToolArgs(const std::vector<std::string>& arguments, const ToolRun
         } else {
             ::poll(nullptr, 0, kPollMs);
         }
-        if (ChildEnded(pid, false, &outcome.exitStatus))
+        if (Ended(child, false, &outcome.exitStatus))
             break;
     }
     // What the child wrote just before it ended.

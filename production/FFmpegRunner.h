@@ -1,8 +1,8 @@
 #pragma once
 // Runs the FFmpeg command-line tool (or any program) without a shell, from an
-// argument vector (each value stays one argument, whatever it holds). The
-// child dies with the thread that started it, also when this process is
-// killed; the FFmpeg tools run without their version banner. Its
+// argument vector (each value stays one argument, whatever it holds), as a
+// ToolProcess: the child dies with the thread that started it, also when
+// this process is killed; the FFmpeg tools run without their version banner. Its
 // standard output and standard error share one pipe, drained while it runs;
 // every byte goes once into the log ("converter.log" in the program's
 // writable folder, or the file the options name), which then holds the output

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,7 +59,7 @@ int WriteAll(int fd, const uint8_t* data, std::size_t size)
 
 EncoderPipe::~EncoderPipe()
 {
-    if (m_pid > 0)
+    if (Running())
         Kill();
     std::string ignored;
     Finish(&ignored);
@@ -70,79 +68,43 @@ EncoderPipe::~EncoderPipe()
 bool EncoderPipe::Start(const std::vector<std::string>& args, const std::string& logPath, std::string* why,
                         SoundSource sound, int soundDescriptor)
 {
-    if (args.empty() || m_pid > 0) {
+    if (args.empty() || Running()) {
         *why = "no encoder command";
         return false;
     }
-    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (log < 0) {
+    UniqueFd log(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!log.Valid()) {
         *why = "could not open the log " + logPath + ": " + std::strerror(errno);
         return false;
     }
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        *why = std::string("could not make a pipe: ") + std::strerror(errno);
-        ::close(log);
-        return false;
-    }
-    // A larger pipe holds a whole small frame: fewer waits on both sides.
-    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-    int soundFds[2] = {-1, -1};
-    if (sound && ::pipe2(soundFds, O_CLOEXEC) != 0) {
-        *why = std::string("could not make a pipe: ") + std::strerror(errno);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::close(log);
-        return false;
-    }
-
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        *why = std::string("could not start the encoder: ") + std::strerror(errno);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        for (const int fd : soundFds)
-            if (fd >= 0)
-                ::close(fd);
-        ::close(log);
-        return false;
-    }
-    if (pid == 0) {
-        // Only async-signal-safe calls from here on.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // the tool dies with the program
-        if (::getppid() != parent)
-            ::_exit(127);
-        ::dup2(fds[0], 0);
-        ::dup2(log, 1);
-        ::dup2(log, 2);
-        if (soundFds[0] >= 0) {
-            if (soundFds[0] == soundDescriptor)
-                ::fcntl(soundDescriptor, F_SETFD, 0);  // dup2 onto itself keeps close-on-exec
-            else
-                ::dup2(soundFds[0], soundDescriptor);
-        }
-        ::execv(argv[0], argv.data());
+    ToolProcess::Launch launch{args, {}, log.Get(), {0}};
+    // The tool keeps this process's signals, so that where SIGXFSZ is
+    // ignored a write past the file-size limit fails and the tool says why
+    // ("File too large"), as the production's own writes do.
+    launch.defaultSignals = false;
+    if (sound)
+        launch.inputs.push_back(soundDescriptor);
+    auto process = std::make_unique<ToolProcess>();
+    std::string failure;
+    if (!process->Start(launch, &failure)) {
+        // As the tool's own words would have been, had it started.
         static const char message[] = "the encoder could not be started\n";
-        [[maybe_unused]] const ssize_t n = ::write(2, message, sizeof message - 1);
-        ::_exit(127);
+        [[maybe_unused]] const ssize_t n = ::write(log.Get(), message, sizeof message - 1);
+        *why = "could not start the encoder: " + failure;
+        return false;
     }
-    ::close(fds[0]);
-    ::close(log);
-    m_pid = pid;
-    m_input = fds[1];
+    m_input = process->TakeInput(0);
+    // A larger pipe holds a whole small frame: fewer waits on both sides.
+    ::fcntl(m_input.Get(), F_SETPIPE_SZ, 1 << 20);
+    m_process = std::move(process);
+    m_finished = false;
     m_closing = false;
     m_broken = false;
     m_soundError.clear();
     m_soundWriteError.clear();
     m_writer = std::thread([this] { WriterLoop(); });
     if (sound) {
-        ::close(soundFds[0]);
-        m_soundInput = soundFds[1];
+        m_soundInput = m_process->TakeInput(soundDescriptor);
         m_soundWriter = std::thread([this, source = std::move(sound)] { SoundLoop(source); });
     }
     return true;
@@ -192,7 +154,7 @@ void EncoderPipe::WriterLoop()
             frame = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        if (const int error = WriteAll(m_input, frame.data(), frame.size())) {
+        if (const int error = WriteAll(m_input.Get(), frame.data(), frame.size())) {
             std::lock_guard lock(m_mutex);
             m_broken = true;
             m_writeError = error == EPIPE ? "the encoder stopped taking frames" : std::strerror(error);
@@ -220,27 +182,24 @@ void EncoderPipe::SoundLoop(SoundSource sound)
         if (block.empty())
             break;  // all of it written: the tool sees the end
         const int error =
-            WriteAll(m_soundInput, reinterpret_cast<const uint8_t*>(block.data()), block.size() * sizeof(float));
+            WriteAll(m_soundInput.Get(), reinterpret_cast<const uint8_t*>(block.data()), block.size() * sizeof(float));
         if (error) {
             // The tool's own end tells why it stopped reading; this is
             // the reason only when it ended well all the same.
             std::lock_guard lock(m_mutex);
             m_soundWriteError = error == EPIPE ? "the encoder stopped taking the sound" : std::strerror(error);
-            ::close(m_soundInput);
-            m_soundInput = -1;
+            m_soundInput.Close();
             return;
         }
     }
-    ::close(m_soundInput);
-    m_soundInput = -1;
+    m_soundInput.Close();
     if (failure.empty())
         return;
     std::lock_guard lock(m_mutex);
     m_soundError = failure;
     // A movie without its whole sound is no movie: the tool stops now and
     // the frames' writer sees it at once.
-    if (m_pid > 0)
-        ::kill(m_pid, SIGKILL);
+    m_process->Kill();
 }
 
 bool EncoderPipe::Finish(std::string* why)
@@ -252,22 +211,16 @@ bool EncoderPipe::Finish(std::string* why)
     }
     if (m_writer.joinable())
         m_writer.join();
-    if (m_input >= 0) {
-        ::close(m_input);
-        m_input = -1;
-    }
+    m_input.Close();
     if (m_soundWriter.joinable())
         m_soundWriter.join();
-    if (m_pid <= 0)
+    if (!Running())
         return false;
-    int status = 0;
-    pid_t ended = -1;
-    do {
-        ended = ::waitpid(m_pid, &status, 0);
-    } while (ended < 0 && errno == EINTR);
-    m_pid = -1;
-    if (ended < 0) {
-        *why = std::string("lost the encoder: ") + std::strerror(errno);
+    ToolExit exit;
+    m_process->Wait(true, &exit);
+    m_finished = true;
+    if (exit.waitError != 0) {
+        *why = std::string("lost the encoder: ") + std::strerror(exit.waitError);
         return false;
     }
     {
@@ -277,12 +230,12 @@ bool EncoderPipe::Finish(std::string* why)
             return false;
         }
     }
-    if (WIFSIGNALED(status)) {
-        *why = "the encoder was ended by signal " + std::to_string(WTERMSIG(status));
+    if (exit.signalled) {
+        *why = "the encoder was ended by signal " + std::to_string(exit.code);
         return false;
     }
-    if (WEXITSTATUS(status) != 0) {
-        *why = "the encoder ended with status " + std::to_string(WEXITSTATUS(status));
+    if (exit.code != 0) {
+        *why = "the encoder ended with status " + std::to_string(exit.code);
         return false;
     }
     std::lock_guard lock(m_mutex);
@@ -299,8 +252,8 @@ bool EncoderPipe::Finish(std::string* why)
 
 void EncoderPipe::Kill()
 {
-    if (m_pid > 0)
-        ::kill(m_pid, SIGKILL);
+    if (m_process)
+        m_process->Kill();
     std::lock_guard lock(m_mutex);
     m_closing = true;
     m_queue.clear();

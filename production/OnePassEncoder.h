@@ -5,13 +5,14 @@
 // and the mixed sound on a second pipe, made and written by a thread of its
 // own (the tool reads its inputs on threads of its own: neither pipe waits
 // for the other). The tool's words go to the production's log.
-#include <sys/types.h>
+#include "production/ToolProcess.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,16 +53,17 @@ public:
     // Ends the tool at once (a cancelled production). Any thread.
     void Kill();
 
-    bool Running() const { return m_pid > 0; }
+    bool Running() const { return m_process && !m_finished; }
 
 private:
     void WriterLoop();
     void SoundLoop(SoundSource sound);
 
-    pid_t m_pid = -1;
-    int m_input = -1;  // the write end of the tool's standard input
+    std::unique_ptr<ToolProcess> m_process;
+    bool m_finished = false;  // waited for
+    UniqueFd m_input;  // the write end of the tool's standard input
     std::thread m_writer;
-    int m_soundInput = -1;  // the write end of the sound's pipe
+    UniqueFd m_soundInput;  // the write end of the sound's pipe
     std::thread m_soundWriter;
 
     std::mutex m_mutex;

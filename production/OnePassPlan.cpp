@@ -4,15 +4,12 @@
 #include "model/MediaPart.h"
 #include "model/SubTitleMediaPart.h"
 #include "model/VideoPassMediaPart.h"
+#include "platform/FFmpegResources.h"
 #include "production/CommandLineSplitter.h"
 #include "production/ContainerTypes.h"
 #include "production/FrameTiming.h"
 #include "production/MediaFileProcessInternal.h"
 #include "render/EffectClasses.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <algorithm>
 #include <bit>
@@ -98,19 +95,22 @@ bool PaintedFrames::Painted(int64_t n) const
 SoundInfo ProbeSound(const std::string& path)
 {
     SoundInfo info;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext* raw = nullptr;
+    if (const int e = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); e < 0) {
+        info.unreadable = "could not open the sound " + path + ": " + reelcast::AvErrorText(e);
         return info;
-    if (avformat_find_stream_info(input, nullptr) >= 0) {
-        const int index = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (index >= 0) {
-            const AVCodecParameters* p = input->streams[index]->codecpar;
-            info.streamIndex = index;
-            info.channels = p->ch_layout.nb_channels;
-            info.sampleRate = p->sample_rate;
-        }
     }
-    avformat_close_input(&input);
+    const reelcast::InputContextPtr input(raw);
+    if (const int e = avformat_find_stream_info(input.get(), nullptr); e < 0) {
+        info.unreadable = "could not read the sound " + path + ": " + reelcast::AvErrorText(e);
+        return info;
+    }
+    if (const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0); index >= 0) {
+        const AVCodecParameters* p = input->streams[index]->codecpar;
+        info.streamIndex = index;
+        info.channels = p->ch_layout.nb_channels;
+        info.sampleRate = p->sample_rate;
+    }
     return info;
 }
 
@@ -149,6 +149,10 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
                 continue;
             // A file without sound is not mixed, and lowers nothing.
             const SoundInfo sound = probe(item->MediaPath());
+            if (!sound.unreadable.empty()) {
+                plan.fault = sound.unreadable;
+                return plan;
+            }
             if (sound.streamIndex < 0)
                 continue;
             laid.push_back({item, start, end, sound});
@@ -160,6 +164,10 @@ AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks,
         if (span.kind != MediaKind::Video || span.frameCount <= 0)
             continue;
         const SoundInfo info = probe(span.item->MediaPath());
+        if (!info.unreadable.empty()) {
+            plan.fault = info.unreadable;
+            return plan;
+        }
         if (info.streamIndex < 0)
             continue;  // a clip without sound is silent for its time
         AudioInput in{span.item->MediaPath(), info.streamIndex, std::max(1, info.channels), info.sampleRate,

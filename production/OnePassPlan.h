@@ -73,6 +73,9 @@ struct SoundInfo {
     int streamIndex = -1;  // none: the file has no sound
     int channels = 0;
     int sampleRate = 0;
+    // Why the file could not be read at all (gone since the checks, ...),
+    // which is not the same as a file that holds no sound.
+    std::string unreadable;
 };
 using SoundProbe = SoundInfo (*)(const std::string& path);
 SoundInfo ProbeSound(const std::string& path);
@@ -81,6 +84,9 @@ struct AudioPlan {
     std::vector<AudioInput> inputs;
     AudioFormat format;
     double lengthSeconds = 0;
+    // Why the sound cannot be made (a file it needs can no longer be read);
+    // empty when it can.
+    std::string fault;
 };
 
 // The movie's sound: each video clip's own sound for as long as it
@@ -88,7 +94,8 @@ struct AudioPlan {
 // end), the items of the music tracks and of Audio2 from their files'
 // beginnings, each of the two at half volume while they overlap. Stereo when
 // any sound is; 48 kHz when the rates differ. `fileTypeCode` limits the rate
-// where the container must (FLV takes 44.1 kHz and less).
+// where the container must (FLV takes 44.1 kHz and less). A file that cannot
+// be read any more sets the plan's fault: the movie is never made without it.
 AudioPlan PlanAudio(const FrameTimeline& frames, const ProductionTracks& tracks, int fps,
                     const std::string& fileTypeCode, SoundProbe probe = &ProbeSound);
 

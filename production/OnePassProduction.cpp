@@ -271,6 +271,8 @@ Outcome Composer::Run(const std::atomic<int>& cancel, const std::function<void(i
     m_painted = PaintedFrames{&tracks, fps, m_timeline.lengthMs};
 
     const AudioPlan audio = PlanAudio(m_timeline, tracks, fps, m_request.fileTypeCode);
+    if (!audio.fault.empty())
+        return Fail(kContainerStage, "the sound could not be mixed: " + audio.fault);
     const EncoderSettings settings{m_request.width, m_request.height, fps, m_request.fileTypeCode,
                                    m_request.output, m_request.videoThreads};
     const std::vector<std::string> args = EncoderArguments(ToolPath(), settings, audio);

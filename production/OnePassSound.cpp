@@ -19,13 +19,6 @@ struct ResamplerDeleter {
 };
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerDeleter>;
 
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 }  // namespace
 
 // One sound of the plan, from its file's start, in the mix's rate and
@@ -61,7 +54,7 @@ bool SoundReader::Open(const AudioInput& input, const AudioFormat& format, std::
     const std::string& path = input.path;
     AVFormatContext* raw = nullptr;
     if (const int e = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); e < 0) {
-        *why = "could not open the sound " + path + ": " + AvError(e);
+        *why = "could not open the sound " + path + ": " + reelcast::AvErrorText(e);
         return false;
     }
     m_input.reset(raw);
@@ -77,7 +70,7 @@ bool SoundReader::Open(const AudioInput& input, const AudioFormat& format, std::
     // its memory behind.
     if (!known(input.streamIndex)) {
         if (const int e = avformat_find_stream_info(raw, nullptr); e < 0) {
-            *why = "could not read the sound " + path + ": " + AvError(e);
+            *why = "could not read the sound " + path + ": " + reelcast::AvErrorText(e);
             return false;
         }
     }
@@ -102,7 +95,7 @@ bool SoundReader::Open(const AudioInput& input, const AudioFormat& format, std::
         return false;
     }
     if (const int e = avcodec_open2(m_decoder.get(), codec, nullptr); e < 0) {
-        *why = "could not open the sound decoder of " + path + ": " + AvError(e);
+        *why = "could not open the sound decoder of " + path + ": " + reelcast::AvErrorText(e);
         return false;
     }
     m_packet.reset(av_packet_alloc());
@@ -157,7 +150,7 @@ bool SoundReader::Convert(const AVFrame* frame, std::string* why)
     const int made = swr_convert(m_resampler.get(), &out, room,
                                  frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inSamples);
     if (made < 0) {
-        *why = "could not convert the sound: " + AvError(made);
+        *why = "could not convert the sound: " + reelcast::AvErrorText(made);
         return false;
     }
     m_ready.resize(had + std::size_t(made) * std::size_t(m_convChannels));
@@ -184,7 +177,7 @@ bool SoundReader::Refill(std::string* why)
             return Convert(nullptr, why);  // what the resampler still holds
         }
         if (got != AVERROR(EAGAIN)) {
-            *why = "could not decode the sound: " + AvError(got);
+            *why = "could not decode the sound: " + reelcast::AvErrorText(got);
             return false;
         }
         if (m_inputDone) {
@@ -198,7 +191,7 @@ bool SoundReader::Refill(std::string* why)
             continue;
         }
         if (read < 0) {
-            *why = "could not read the sound: " + AvError(read);
+            *why = "could not read the sound: " + reelcast::AvErrorText(read);
             return false;
         }
         if (m_packet->stream_index == m_stream) {
@@ -206,7 +199,7 @@ bool SoundReader::Refill(std::string* why)
             // A damaged packet is skipped, as the tool's decoder does.
             if (sent < 0 && sent != AVERROR_INVALIDDATA) {
                 av_packet_unref(m_packet.get());
-                *why = "could not decode the sound: " + AvError(sent);
+                *why = "could not decode the sound: " + reelcast::AvErrorText(sent);
                 return false;
             }
         }

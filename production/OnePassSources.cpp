@@ -12,13 +12,6 @@ namespace OnePass {
 
 namespace {
 
-std::string ErrorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
-
 int Even(int v)
 {
     return v & ~1;
@@ -30,12 +23,12 @@ bool VideoSource::Open(const std::string& path, std::string* why)
 {
     AVFormatContext* raw = nullptr;
     if (const int e = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); e < 0) {
-        *why = ErrorText(e);
+        *why = reelcast::AvErrorText(e);
         return false;
     }
     m_input.reset(raw);
     if (const int e = avformat_find_stream_info(raw, nullptr); e < 0) {
-        *why = ErrorText(e);
+        *why = reelcast::AvErrorText(e);
         return false;
     }
     const AVCodec* codec = nullptr;
@@ -55,7 +48,7 @@ bool VideoSource::Open(const std::string& path, std::string* why)
         return false;
     }
     if (const int e = avcodec_open2(m_decoder.get(), codec, nullptr); e < 0) {
-        *why = "its video decoder could not be opened: " + ErrorText(e);
+        *why = "its video decoder could not be opened: " + reelcast::AvErrorText(e);
         return false;
     }
     const AVRational sar = av_guess_sample_aspect_ratio(raw, m_stream, nullptr);

@@ -16,14 +16,19 @@ using testing::internal::GetCapturedStdout;
 constexpr double kFrame = 1.0 / 25;
 
 // A 2 s clip, 160 x 120 at 25 fps: red above, blue below.
-const char* const kPicture = "-f lavfi -i color=c=red:s=160x120:r=25:d=2,drawbox=y=60:h=60:c=blue:t=fill ";
-const char* const kSound = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 ";
+const std::vector<std::string> kPicture = {"-f", "lavfi", "-i",
+                                           "color=c=red:s=160x120:r=25:d=2,drawbox=y=60:h=60:c=blue:t=fill"};
+const std::vector<std::string> kSound = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2"};
 
-std::string MakeClip(const std::string& name, const std::string& codecs, bool withSound = true)
+std::string MakeClip(const std::string& name, const std::vector<std::string>& codecs, bool withSound = true)
 {
     const std::string path = testenv::MakeTempSubdir("clip-" + name) + "/" + name;
-    const std::string inputs = std::string(kPicture) + (withSound ? kSound : "");
-    EXPECT_TRUE(mediaprobe::RunFfmpeg(inputs + codecs + " \"" + path + "\"")) << path;
+    std::vector<std::string> args = kPicture;
+    if (withSound)
+        args.insert(args.end(), kSound.begin(), kSound.end());
+    args.insert(args.end(), codecs.begin(), codecs.end());
+    args.push_back(path);
+    EXPECT_TRUE(mediaprobe::RunFfmpeg(args)) << path;
     return path;
 }
 
@@ -61,10 +66,10 @@ int LeaveAlone(unsigned char*&, int, int, std::int64_t, int, void*)
 
 TEST(MediaModifier, InvertsAClipWithSoundInPlaceAndKeepsItsTiming)
 {
-    struct Case { const char* name; const char* codecs; } cases[] = {
-        {"clip.mp4", "-c:v mpeg4 -q:v 2 -c:a aac"},
-        {"clip.mpg", "-c:v mpeg2video -q:v 2 -c:a mp2"},
-        {"clip.avi", "-c:v mpeg4 -q:v 2 -c:a ac3"},
+    struct Case { const char* name; std::vector<std::string> codecs; } cases[] = {
+        {"clip.mp4", {"-c:v", "mpeg4", "-q:v", "2", "-c:a", "aac"}},
+        {"clip.mpg", {"-c:v", "mpeg2video", "-q:v", "2", "-c:a", "mp2"}},
+        {"clip.avi", {"-c:v", "mpeg4", "-q:v", "2", "-c:a", "ac3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +127,7 @@ TEST(MediaModifier, InvertsAClipWithSoundInPlaceAndKeepsItsTiming)
 
 TEST(MediaModifier, AVideoWithoutSoundKeepsOneStream)
 {
-    const std::string path = MakeClip("silent.avi", "-c:v mpeg4 -q:v 2", false);
+    const std::string path = MakeClip("silent.avi", {"-c:v", "mpeg4", "-q:v", "2"}, false);
     HandlerLog log;
     CMediaModifier_FFMpeg modifier;
     modifier.SetProcessFrameHandler(InvertColours, 0, &log);
@@ -137,9 +142,9 @@ TEST(MediaModifier, TwoVideoStreamsAreRewrittenFromTheLast)
 {
     const std::string folder = testenv::MakeTempSubdir("two-videos");
     const std::string path = folder + "/two.mkv";
-    ASSERT_TRUE(mediaprobe::RunFfmpeg("-f lavfi -i color=c=white:s=64x48:r=25:d=1 "
-                                      "-f lavfi -i color=c=black:s=96x64:r=25:d=1 "
-                                      "-map 0 -map 1 -c:v mpeg4 -q:v 2 \"" + path + "\""));
+    ASSERT_TRUE(mediaprobe::RunFfmpeg({"-f", "lavfi", "-i", "color=c=white:s=64x48:r=25:d=1", "-f", "lavfi", "-i",
+                                       "color=c=black:s=96x64:r=25:d=1", "-map", "0", "-map", "1", "-c:v", "mpeg4",
+                                       "-q:v", "2", path}));
     HandlerLog log;
     CMediaModifier_FFMpeg modifier;
     modifier.SetProcessFrameHandler(InvertColours, 0, &log);
@@ -153,10 +158,12 @@ TEST(MediaModifier, TwoVideoStreamsAreRewrittenFromTheLast)
 
 TEST(MediaModifier, FailuresLeaveTheFileAsItWas)
 {
-    const std::string clip = MakeClip("keep.avi", "-c:v mpeg4 -q:v 2 -c:a ac3");
+    const std::string clip = MakeClip("keep.avi", {"-c:v", "mpeg4", "-q:v", "2", "-c:a", "ac3"});
     const std::string folder = testenv::MakeTempSubdir("failures");
     const std::string sound = folder + "/sound.wav";
-    ASSERT_TRUE(mediaprobe::RunFfmpeg(std::string(kSound) + "\"" + sound + "\""));
+    std::vector<std::string> soundArgs = kSound;
+    soundArgs.push_back(sound);
+    ASSERT_TRUE(mediaprobe::RunFfmpeg(soundArgs));
     const std::string noExtension = folder + "/noext";
     std::filesystem::copy_file(clip, noExtension);
 
@@ -196,7 +203,7 @@ int StopAtFrameThree(unsigned char*&, int, int, std::int64_t frameNumber, int, v
 
 TEST(MediaModifier, AStopFlagAbandonsThePassAndLeavesTheFileAsItWas)
 {
-    const std::string clip = MakeClip("stopped.avi", "-c:v mpeg4 -q:v 2 -c:a ac3");
+    const std::string clip = MakeClip("stopped.avi", {"-c:v", "mpeg4", "-q:v", "2", "-c:a", "ac3"});
     const auto bytes = mediaprobe::ReadBytes(clip);
     std::atomic<bool> stop{false};
     CMediaModifier_FFMpeg modifier;
@@ -221,7 +228,7 @@ namespace {
 TEST(MediaModifier, AnOutputThatCannotBeWrittenFailsAndKeepsTheFile)
 {
     // The rewritten twin leads to a device where every write fails.
-    const std::string clip = MakeClip("full.mp4", "-c:v mpeg4 -c:a aac");
+    const std::string clip = MakeClip("full.mp4", {"-c:v", "mpeg4", "-c:a", "aac"});
     const auto before = mediaprobe::ReadBytes(clip);
     const std::string twin = clip.substr(0, clip.size() - 4) + "%.mp4";
     std::filesystem::create_symlink("/dev/full", twin);

@@ -1,5 +1,7 @@
 #include "tests/encoder/MediaProbe.h"
 
+#include "tests/support/ChildProcess.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -164,10 +166,11 @@ Media Decode(const std::string& path)
     return media;
 }
 
-bool RunFfmpeg(const std::string& arguments)
+bool RunFfmpeg(std::vector<std::string> args)
 {
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
-    return std::system(command.c_str()) == 0;
+    args.insert(args.begin(), {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    const testproc::Result run = testproc::Run("ffmpeg", args, {}, -1);
+    return run.finished && run.status == 0;
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path)

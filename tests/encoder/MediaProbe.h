@@ -33,8 +33,9 @@ struct Media {
 
 Media Decode(const std::string& path);
 
-// Runs the installed ffmpeg with these arguments (quiet); true on exit code 0.
-bool RunFfmpeg(const std::string& arguments);
+// Runs the installed ffmpeg quietly with these arguments (each as it is, no
+// shell); true on exit code 0.
+bool RunFfmpeg(std::vector<std::string> args);
 
 std::vector<unsigned char> ReadBytes(const std::string& path);
 

@@ -11,8 +11,9 @@ namespace {
 std::string RedThenBlue()
 {
     const std::string path = testenv::MakeTempSubdir("reader") + "/red then blue.mp4";
-    EXPECT_TRUE(mediaprobe::RunFfmpeg("-f lavfi -i color=c=red:s=64x48:r=25:d=1 -f lavfi -i color=c=blue:s=64x48:r=25:d=1 "
-                                      "-filter_complex concat=n=2:v=1:a=0 -c:v mpeg4 -q:v 2 \"" + path + "\""));
+    EXPECT_TRUE(mediaprobe::RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x48:r=25:d=1", "-f", "lavfi", "-i",
+                                       "color=c=blue:s=64x48:r=25:d=1", "-filter_complex", "concat=n=2:v=1:a=0",
+                                       "-c:v", "mpeg4", "-q:v", "2", path}));
     return path;
 }
 

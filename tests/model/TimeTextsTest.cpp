@@ -4,18 +4,6 @@
 
 namespace {
 
-TEST(TimeTexts, CutTime)
-{
-    struct Case { std::int64_t ms; const char* text; } cases[] = {
-        {0, "0:0:0.000"},          {5250, "0:0:5.250"},        {3725007, "1:2:5.007"},
-        {59999, "0:0:59.999"},     {60000, "0:1:0.000"},       {3600000, "1:0:0.000"},
-        {9, "0:0:0.009"},          {99, "0:0:0.099"},          {360000000, "100:0:0.000"},
-        {3599999, "0:59:59.999"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatCutTime(c.ms), c.text) << c.ms;
-}
-
 TEST(TimeTexts, ClockTime)
 {
     struct Case { std::int64_t ms; const char* text; } cases[] = {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using playertest::FrameNumberAt;
@@ -75,6 +78,54 @@ TEST_F(PlayerDecodeTest, SeekRequestsCoalesceIntoTheLastTarget)
     player.Pause();
     EXPECT_GE(shown, 25);
     EXPECT_LT(shown, 100);
+}
+
+// A seek later in the same stretch between key frames decodes on from where
+// the decoder stands (from the frames queued, or on from the last picture);
+// one earlier than the frame shown, or past a key frame, goes back to a key
+// frame. Either way the frame shown is the target's. Key frames at 0, 2, 4 s.
+struct OnwardCase {
+    std::int64_t ms;
+    int frame;
+    bool decodedOn;
+};
+const OnwardCase kOnwardCases[] = {
+    {2100, 52, false},  // nothing decoded near it yet
+    {2200, 55, true},   {3100, 77, true},
+    {4500, 112, false},  // a key frame between
+    {3960, 99, false},   // backwards
+    {4000, 100, true},   // the next frame (a key frame already read), queued
+    {4040, 101, true},
+    {4020, 100, false},  // the frame before the one shown: gone from the queue
+    {5960, 149, true},   // the last stretch: no key frame after it
+};
+
+TEST_F(PlayerDecodeTest, SeeksOnwardInOneStretchDecodeOnAndLandExactly)
+{
+    ASSERT_EQ(player.Open(Media().numberedSilent(), 0), 1);
+    for (const OnwardCase& c : kOnwardCases) {
+        const std::int64_t before = player.SeeksDecodedOn();
+        player.SeekMs(c.ms);
+        ASSERT_TRUE(player.WaitForSeeks());
+        EXPECT_EQ(Shown(), c.frame) << "SeekMs(" << c.ms << ")";
+        EXPECT_EQ(player.SeeksDecodedOn() - before, c.decodedOn ? 1 : 0) << "SeekMs(" << c.ms << ")";
+    }
+
+    // A drag onwards: each request cuts short the one before (decoding on
+    // from where that one stopped); only the last target's frame is shown.
+    player.SeekMs(2000);
+    ASSERT_TRUE(player.WaitForSeeks());
+    const std::int64_t shownBefore = player.GetStatistics().framesShown;
+    const std::int64_t doneBefore = player.SeeksDone();
+    for (int i = 0; i < 30; ++i) {
+        player.SeekMs(2040 + 60 * i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the thread takes some on the way
+    }
+    player.SeekMs(3930);
+    ASSERT_TRUE(player.WaitForSeeks());
+    EXPECT_EQ(Shown(), 98);
+    EXPECT_LE(player.GetStatistics().framesShown - shownBefore, player.SeeksDone() - doneBefore)
+        << "only sought frames are shown";
 }
 
 // A frame of another shape than the area it is shown in keeps its

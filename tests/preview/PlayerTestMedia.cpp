@@ -86,6 +86,8 @@ const std::string& PlayerMedia::folder() const
 OXV_MEDIA(numbered, "numbered.mp4", "-f", "lavfi", "-i", NumberedSource(6), "-f", "lavfi", "-i",
           "sine=frequency=440:duration=6", "-c:v", "libx264", "-g", "25", "-keyint_min", "25", "-sc_threshold", "0",
           "-bf", "2", "-c:a", "aac", "-shortest")
+OXV_MEDIA(numberedSilent, "numbered-silent.mp4", "-f", "lavfi", "-i", NumberedSource(6), "-c:v", "libx264", "-g",
+          "50", "-keyint_min", "50", "-sc_threshold", "0", "-bf", "3")
 OXV_MEDIA(numberedAvi, "numbered.avi", "-f", "lavfi", "-i", NumberedSource(2), "-c:v", "mpeg4", "-q:v", "2", "-g",
           "25")
 OXV_MEDIA(shortClip, "short.mp4", "-f", "lavfi", "-i", NumberedSource(1), "-f", "lavfi", "-i",

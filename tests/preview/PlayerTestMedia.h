@@ -18,6 +18,9 @@ public:
     // 64 x 48, 25 fps, 6 s (150 frames), H.264 with a key frame every second
     // and B frames, an AAC tone.
     const std::string& numbered() const;
+    // The same picture, 6 s, H.264 with a key frame every 2 s and B frames,
+    // no sound.
+    const std::string& numberedSilent() const;
     // The same picture, 2 s, MPEG-4 part 2 in AVI, no sound.
     const std::string& numberedAvi() const;
     // Numbered, 1 s, with a tone.

@@ -3,6 +3,8 @@
 #include "production/MediaFileProcessInternal.h"
 #include "production/OnePassPlan.h"
 #include "tests/production/ProductionTestItems.h"
+#include "tests/production/TestMedia.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +82,16 @@ TEST(OnePassFrames, OnlyFramesThatSomethingDrawsOnArePainted)
 
 SoundInfo FakeProbe(const std::string& path)
 {
-    // name: <channels>ch<rate>.ext; "silent" has no sound.
+    // name: <channels>ch<rate>.ext; "silent" has no sound; "gone" cannot be
+    // read any more.
     if (path.find("silent") != std::string::npos)
         return {};
+    if (path.find("gone") != std::string::npos)
+        return {.unreadable = "could not open the sound " + path + ": No such file or directory"};
     const int channels = path.find("2ch") != std::string::npos ? 2 : 1;
     const int rate = path.find("48k") != std::string::npos ? 48000 : path.find("22k") != std::string::npos ? 22050
                                                                                                               : 44100;
-    return {1, channels, rate};
+    return {1, channels, rate, {}};
 }
 
 struct SoundCase {
@@ -178,6 +183,38 @@ TEST(OnePassSound, AClipKeepsOnlyTheLaidSoundsThatMeetItsOwnTime)
         EXPECT_DOUBLE_EQ(clip.LevelAt(i * 4.0 + 1.5), 0.5);
         EXPECT_DOUBLE_EQ(clip.LevelAt(i * 4.0 + 2.5), 1.0);
     }
+}
+
+TEST(OnePassSound, AFileThatCanNoLongerBeReadFailsThePlanInsteadOfFallingSilent)
+{
+    // A file that holds no sound is left out; one that went away after the
+    // checks (a disk taken out) must not make a movie without its sound.
+    struct Case {
+        const char* clip;
+        const char* music;
+    };
+    for (const Case& c : {Case{"gone 1ch44k.mp4", "2ch44k.wav"}, Case{"1ch44k.mp4", "gone 2ch44k.wav"}}) {
+        auto clip = MakeClip(MediaKind::Video, c.clip, 0, 2000);
+        auto tune = MakeClip(MediaKind::Audio, c.music, 0, 1000);
+        ProductionTracks tracks;
+        tracks.video = {clip.get()};
+        tracks.music = {tune.get()};
+        const AudioPlan plan = PlanAudio(PlanFrames(tracks.video, 25), tracks, 25, "mp4", &FakeProbe);
+        const std::string gone = std::string(c.clip).starts_with("gone") ? c.clip : c.music;
+        EXPECT_EQ(plan.fault, "could not open the sound " + gone + ": No such file or directory");
+    }
+}
+
+TEST(OnePassSound, TheProbeTellsAFileWithoutSoundFromOneThatCannotBeRead)
+{
+    const SoundInfo music = ProbeSound(Media().music);
+    EXPECT_GE(music.streamIndex, 0);
+    EXPECT_TRUE(music.unreadable.empty());
+    const SoundInfo picture = ProbeSound(Media().blue);
+    EXPECT_LT(picture.streamIndex, 0);
+    EXPECT_TRUE(picture.unreadable.empty()) << picture.unreadable;
+    const std::string missing = testenv::MakeTempSubdir("probe") + "/not here.wav";
+    EXPECT_EQ(ProbeSound(missing).unreadable, "could not open the sound " + missing + ": No such file or directory");
 }
 
 bool HasRun(const std::vector<std::string>& args, const std::vector<std::string>& run)

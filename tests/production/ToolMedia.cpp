@@ -1,52 +1,33 @@
 #include "tests/production/ToolMedia.h"
 
 #include "tests/production/MovieProbe.h"
+#include "tests/support/ChildProcess.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace toolmedia {
 
 namespace {
 
-struct PipeCloser {
-    void operator()(std::FILE* f) const { ::pclose(f); }
-};
-
-std::string Capture(const std::string& command, int* exitCode = nullptr)
+// What the program writes to its standard output (no shell: a path is one
+// argument, whatever it holds); errors too when `mergeErrors`.
+std::string Capture(const std::string& program, const std::vector<std::string>& args, int* exitCode = nullptr,
+                    bool mergeErrors = false)
 {
-    std::unique_ptr<std::FILE, PipeCloser> pipe(::popen(command.c_str(), "r"));
-    std::string out;
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        out.append(buffer, n);
-    const int status = ::pclose(pipe.release());
+    const testproc::Result run = testproc::Run(program, args, {}, -1, mergeErrors);
     if (exitCode)
-        *exitCode = status;
-    return out;
-}
-
-std::string Quoted(const std::string& path)
-{
-    return "'" + path + "'";
+        *exitCode = run.finished ? run.status : -1;
+    return run.out;
 }
 
 }  // namespace
-
-bool Ffmpeg(const std::string& arguments)
-{
-    return std::system(("ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments).c_str()) == 0;
-}
 
 std::string Streams(const std::string& path)
 {
     // ffprobe's CSV adds side-data fields and empty lines to some streams:
     // keep the first two fields of each stream's line.
-    const std::string text = Capture("ffprobe -v error -show_entries stream=codec_name,codec_type -of csv=p=0 "
-                                     + Quoted(path) + " 2>/dev/null");
+    const std::string text =
+        Capture("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,codec_type", "-of", "csv=p=0", path});
     std::string streams;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -67,24 +48,15 @@ std::string Streams(const std::string& path)
 double DurationSeconds(const std::string& path)
 {
     const std::string text =
-        Capture("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quoted(path) + " 2>/dev/null");
+        Capture("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
     return text.empty() ? -1 : std::atof(text.c_str());
 }
 
 std::string VideoSize(const std::string& path)
 {
-    std::string text = Capture("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 "
-                               + Quoted(path) + " 2>/dev/null");
+    std::string text = Capture("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                           "stream=width,height", "-of", "csv=s=x:p=0", path});
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-std::string FrameRate(const std::string& path)
-{
-    std::string text = Capture("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "
-                               + Quoted(path) + " 2>/dev/null");
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ','))
         text.pop_back();
     return text;
 }
@@ -93,7 +65,7 @@ bool DecodesCleanly(const std::string& path)
 {
     int exitCode = -1;
     const std::string errors =
-        Capture("ffmpeg -nostdin -v error -i " + Quoted(path) + " -f null - 2>&1", &exitCode);
+        Capture("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &exitCode, true);
     return exitCode == 0 && errors.empty();
 }
 
@@ -112,14 +84,6 @@ bool MakeClip(const std::string& path, int seconds, const std::string& videoCode
                                  audioCodec});
     args.insert(args.end(), {"-c:v", videoCodec, "-q:v", "3", path});
     return RunFfmpegArgs(args);
-}
-
-bool MakeTone(const std::string& path, int seconds, int sampleRate, const std::string& audioCodec)
-{
-    return RunFfmpegArgs({"-f", "lavfi", "-i",
-                          "sine=frequency=660:sample_rate=" + std::to_string(sampleRate) + ":duration=" +
-                              std::to_string(seconds),
-                          "-c:a", audioCodec, path});
 }
 
 }  // namespace toolmedia

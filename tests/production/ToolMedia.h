@@ -6,10 +6,8 @@
 
 namespace toolmedia {
 
-// Runs the installed ffmpeg quietly with these arguments; true on exit code 0.
-bool Ffmpeg(const std::string& arguments);
-
-// The same with each argument as it is (no shell).
+// Runs the installed ffmpeg quietly with these arguments (each as it is, no
+// shell); true on exit code 0.
 bool RunFfmpegArgs(std::vector<std::string> args);
 
 // "codec_type,codec_name" per stream, one per line, e.g. "video,mpeg4\naudio,ac3\n".
@@ -17,8 +15,6 @@ std::string Streams(const std::string& path);
 double DurationSeconds(const std::string& path);
 // "WIDTHxHEIGHT" of the first video stream.
 std::string VideoSize(const std::string& path);
-// The first video stream's frame rate as ffprobe writes it, e.g. "25/1".
-std::string FrameRate(const std::string& path);
 
 // Decodes every stream to the end; true when ffmpeg reports no error.
 bool DecodesCleanly(const std::string& path);
@@ -26,7 +22,5 @@ bool DecodesCleanly(const std::string& path);
 // A clip of `seconds` at 160 x 120, 25 fps, red above blue, with a 440 Hz tone
 // unless `audioCodec` is empty; codecs as ffmpeg names them.
 bool MakeClip(const std::string& path, int seconds, const std::string& videoCodec, const std::string& audioCodec);
-// A tone of `seconds` as its own file.
-bool MakeTone(const std::string& path, int seconds, int sampleRate, const std::string& audioCodec);
 
 }  // namespace toolmedia
