@@ -358,12 +358,16 @@ void CCreateHeadTail::Done()
     emit finished();
     if (!title)
         return;
-    if (m_activeArea)
-        m_activeArea->Set(PlayerMode::Timeline);
     if (m_target && m_editing) {
         title->durationMs = m_edited.durationMs;
         m_target->ModifyTitle(m_editedItem, *title);
     }
+    // The timeline with the title is what the preview shows now, not the
+    // collection item the pane shown again has just previewed.
+    if (m_activeArea)
+        m_activeArea->Set(PlayerMode::Timeline);
+    if (m_target)
+        m_target->ShowTimelineInPreview();
 }
 
 void CCreateHeadTail::Cancel()

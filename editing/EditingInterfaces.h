@@ -37,6 +37,9 @@ public:
     virtual bool AddTitleAtCursor(int placement, const TitleAttributes& attributes) = 0;
     // The titles editor's Done on an edited title: one undo step.
     virtual void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) = 0;
+    // The timeline becomes what the preview shows: while it does not play,
+    // its picture at the play cursor.
+    virtual void ShowTimelineInPreview() = 0;
 };
 
 // Implemented by the effect list dialog ("add or delete video effects").

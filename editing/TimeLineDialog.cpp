@@ -320,9 +320,18 @@ void CTimeLineDialog::SetPlayCursorMs(std::int64_t ms)
 
 // ---------------------------------------------------------------- commands
 
+void CTimeLineDialog::EnterTimeline()
+{
+    // From another pane's preview the timeline's picture at the cursor shows.
+    if (m_activeArea.Mode() != PlayerMode::Timeline)
+        Editor().ShowTimelineInPreview();
+    else
+        m_activeArea.Set(PlayerMode::Timeline);
+}
+
 void CTimeLineDialog::Zoom(bool in)
 {
-    m_activeArea.Set(PlayerMode::Timeline);
+    EnterTimeline();
     Editor().Zoom(in);
     UpdateScrollRange();
     Editor().Timeline().TakeSnapshot();
@@ -331,7 +340,7 @@ void CTimeLineDialog::Zoom(bool in)
 
 void CTimeLineDialog::IncreaseLength()
 {
-    m_activeArea.Set(PlayerMode::Timeline);
+    EnterTimeline();
     // SetLengthSeconds updates the scroll range.
     Editor().SetLengthSeconds(Editor().LengthSeconds() + 240);
 }
@@ -423,7 +432,7 @@ bool CTimeLineDialog::eventFilter(QObject* watched, QEvent* event)
 void CTimeLineDialog::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_activeArea.Set(PlayerMode::Timeline);
+        EnterTimeline();
     QWidget::mousePressEvent(event);
 }
 

@@ -124,6 +124,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The timeline becomes what the preview shows (its picture at the play
+    // cursor when it came from another pane's preview).
+    void EnterTimeline();
     void LayOut(int cx, int cy);
     void SetScrollRange(int clientWidth);
     void PlaceLabels();

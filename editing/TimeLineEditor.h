@@ -159,6 +159,11 @@ public:
     void CancelProduction() { m_maker->CancelProduction(); }
     CMediaMaker& Maker() { return *m_maker; }
 
+    // Makes the timeline what the preview shows; while it does not play, the
+    // preview shows the timeline as it is now at the play cursor (a cued
+    // seek, as a ruler click makes), never what it showed before.
+    void ShowTimelineInPreview();
+
     // Playback works on a copy, so editing while the timeline plays is safe.
     std::unique_ptr<CTimeLineZone> TrackItemsForPlayback();
     // The preview's timelineLength (CTimeLineZone::PlayLengthMs), in ms.

@@ -134,6 +134,7 @@ void CTimeLineEditor::DropMedia(const std::string& mediaPath, const std::string&
     m_timeline.SetPlayCursor(m_dropPoint.x);
     m_timeline.SelectAtWindowPoint({m_dropPoint.x - m_timeline.ScrollOffset(), m_dropPoint.y});
     SyncItemScroll();
+    ShowTimelineInPreview();
     Redraw();
 }
 
@@ -146,9 +147,9 @@ void CTimeLineEditor::DropEffect(const std::string& effectName, int effectIndex)
         RECT r{};
         if (CMediaPart* item = TrackOf(TrackType::Video).ItemAt(m_dropPoint.x, &r)) {
             added = item->AddEffect(effectName, effectIndex, 0, 0, 0, 0);
-            m_activeArea.Set(PlayerMode::Timeline);
             m_timeline.SetPlayCursor(r.left);
             m_timeline.SelectAtWindowPoint(p);
+            ShowTimelineInPreview();
         }
     } else if (InTrack(TrackType::VideoPip, p)) {
         if (CMediaPart* item = TrackOf(TrackType::VideoPip).ItemAt(m_dropPoint.x))
@@ -175,13 +176,13 @@ void CTimeLineEditor::DropTransition(const std::string& transitionName, int tran
     CMediaPart* transition =
         junction ? m_timeline.AddLinkedTransition(*junction, transitionIndex, transitionName) : nullptr;
     if (transition) {
-        m_activeArea.Set(PlayerMode::Timeline);
         m_timeline.SetPlayCursor(transition->Rect().left);
         for (std::size_t i = 0; i < CTimeLineZone::kTrackCount; ++i)
             for (CMediaPart* part : m_timeline.TrackAtPosition(i).Parts())
                 part->SetSelected(part == transition);
         m_timeline.TakeSnapshot();
         Changed();
+        ShowTimelineInPreview();
     }
     SyncItemScroll();
     Redraw();

@@ -131,9 +131,15 @@ void CTimeLineEditor::ContinueReorder(POINT point)
 
 void CTimeLineEditor::LeftButtonUp(POINT point)
 {
+    // A click anywhere on the surface makes the timeline what the preview
+    // shows; so does an edit made by the gesture.
+    bool show = m_activeArea.Mode() != PlayerMode::Timeline;
     m_activeArea.Set(PlayerMode::Timeline);
-    if (!m_mouseDown)
+    if (!m_mouseDown) {
+        if (show)
+            ShowTimelineInPreview();
         return;
+    }
     m_mouseDown = 0;
     const std::int32_t scroll = m_timeline.ScrollOffset();
     if (m_trimming) {
@@ -143,6 +149,7 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
             m_timeline.ResizeItem(m_trimRect);
             m_timeline.TakeSnapshot();
             Changed();
+            show = true;
         }
     } else if (m_moving) {
         const bool free = FreeMoveTrack(m_moveTrack);
@@ -163,6 +170,7 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
         if (moves) {
             m_timeline.TakeSnapshot();
             Changed();
+            show = true;
         }
     }
     if (point.y >= 0 && point.y < kRulerHeight && point.x >= 0 && point.x < m_cx) {
@@ -171,8 +179,11 @@ void CTimeLineEditor::LeftButtonUp(POINT point)
         // the picture there and Play starts from it.
         if (m_preview)
             m_preview->SeekTimelineMs(m_timeline.PlayCursor() * 1000 / PixelsPerSecond());
+        show = false;
     }
     SyncItemScroll();
+    if (show)
+        ShowTimelineInPreview();
     Redraw();
 }
 

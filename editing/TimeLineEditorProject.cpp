@@ -134,6 +134,13 @@ int CTimeLineEditor::ProduceMovie(const std::string& target, const std::string& 
     return m_maker->StartProduction(target, fileTypeCode, fps, sizeText, aspectText);
 }
 
+void CTimeLineEditor::ShowTimelineInPreview()
+{
+    m_activeArea.Set(PlayerMode::Timeline);
+    if (m_preview && !m_preview->IsTimelinePlaying())
+        m_preview->SeekTimelineMs(m_timeline.PlayCursor() * 1000 / PixelsPerSecond());
+}
+
 std::unique_ptr<CTimeLineZone> CTimeLineEditor::TrackItemsForPlayback()
 {
     return CopyTimeline(m_timeline);

@@ -41,6 +41,7 @@ public:
     // ITitleTarget
     bool AddTitleAtCursor(int placement, const TitleAttributes& attributes) override;
     void ModifyTitle(CMediaPart* title, const TitleAttributes& attributes) override;
+    void ShowTimelineInPreview() override { m_editor.ShowTimelineInPreview(); }
 
     // IEditingSurface
     bool LoadProjectFile(const std::string& path, std::string* why) override;

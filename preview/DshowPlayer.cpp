@@ -1,7 +1,5 @@
 #include "preview/DshowPlayer.h"
 
-#include "model/MediaKind.h"
-#include "model/SubTitleMediaPart.h"
 #include "model/TimeLineZonePart.h"
 #include "model/VideoPassMediaPart.h"
 #include "preview/FrameSurface.h"
@@ -910,22 +908,8 @@ void CDshowPlayer::SetTransitions(const CTimeLineZonePart* transitionTrack)
     std::vector<PreviewPass> passes;
     if (transitionTrack != nullptr) {
         for (std::size_t i = 0; i < transitionTrack->ItemCount(); ++i) {
-            const auto* item = dynamic_cast<const CVideoPassMediaPart*>(transitionTrack->Item(i));
-            if (item == nullptr)
-                continue;
-            PreviewPass pass;
-            pass.startMs = item->StartMs();
-            pass.transitionIndex = item->TransitionIndex();
-            if (const CMediaPart* before = item->ClipBefore()) {
-                pass.clipBeforeKind = before->Kind();
-                if (before->Kind() == MediaKind::Picture)
-                    pass.picturePath = before->MediaPath();
-                else if (before->Kind() == MediaKind::Video)
-                    pass.picturePath = CFrameComposer::VideoThumbPath(before->MediaPath());
-                else if (const auto* title = dynamic_cast<const CSubTitleMediaPart*>(before))
-                    pass.colour = static_cast<COLORREF>(title->Attributes().backgroundColour);
-            }
-            passes.push_back(std::move(pass));
+            if (const auto* item = dynamic_cast<const CVideoPassMediaPart*>(transitionTrack->Item(i)))
+                passes.push_back(PreviewPassOf(*item));
         }
     }
     m_composer.SetTransitions(std::move(passes));

@@ -1,6 +1,8 @@
 #include "preview/FrameComposer.h"
 
 #include "model/MediaKind.h"
+#include "model/SubTitleMediaPart.h"
+#include "model/VideoPassMediaPart.h"
 #include "platform/BmpFile.h"
 #include "platform/DeviceContext.h"
 #include "platform/ProgramFolder.h"
@@ -235,6 +237,23 @@ void CFrameComposer::FlushSnapshots() const
         writer = m_snapshots;
     }
     (writer != nullptr ? *writer : CSnapshotWriter::Shared()).Flush();
+}
+
+PreviewPass PreviewPassOf(const CVideoPassMediaPart& item)
+{
+    PreviewPass pass;
+    pass.startMs = item.StartMs();
+    pass.transitionIndex = item.TransitionIndex();
+    if (const CMediaPart* before = item.ClipBefore()) {
+        pass.clipBeforeKind = before->Kind();
+        if (before->Kind() == MediaKind::Picture)
+            pass.picturePath = before->MediaPath();
+        else if (before->Kind() == MediaKind::Video)
+            pass.picturePath = CFrameComposer::VideoThumbPath(before->MediaPath());
+        else if (const auto* title = dynamic_cast<const CSubTitleMediaPart*>(before))
+            pass.colour = static_cast<COLORREF>(title->Attributes().backgroundColour);
+    }
+    return pass;
 }
 
 std::string CFrameComposer::VideoThumbPath(const std::string& clipPath)

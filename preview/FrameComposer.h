@@ -36,6 +36,11 @@ struct PreviewPass {
     COLORREF colour = 0;         // kind 6: the title's background colour
 };
 
+class CVideoPassMediaPart;
+// A transition item as the players draw it; A from its clip before (every
+// player that draws transitions takes it from here).
+PreviewPass PreviewPassOf(const CVideoPassMediaPart& item);
+
 // An overlay title as drawn over a frame: the settings of its player.
 struct OverlayTitleCopy {
     std::u16string text;

@@ -320,8 +320,13 @@ void CPlayDialog::StopAll()
 {
     m_timers.Kill(kPreviewAnimationTimerId);
     m_timers.Kill(kItemProgressTimerId);
-    if (m_engine->State() != TimelineState::Stopped)
-        StopTimeline();
+    if (m_engine->State() != TimelineState::Stopped) {
+        // No Stop command: the timeline window's play cursor stays where the
+        // user put it (a title goes before or after the clip under it).
+        m_timers.Kill(kTimelineTimerId);
+        m_engine->Stop(CTimelineEngine::Cursor::Stays);
+        RefreshPause();
+    }
     // The item and title previews' players: the same ones the engine stopped.
     m_titleClipPlayer.Stop();
     m_video1->Stop();
@@ -384,22 +389,31 @@ void CPlayDialog::RefreshPause()
 
 void CPlayDialog::SeekTimeline(float fraction)
 {
-    // The fraction of the copy that plays (loaded now when nothing is).
-    if (m_engine->State() == TimelineState::Stopped && m_timelineHost)
+    // The fraction of the copy that plays (loaded now when nothing is). The
+    // slider moves within the copy loaded: a drag reloads nothing.
+    if (m_activeArea.Mode() != PlayerMode::Timeline || m_engine->State() == TimelineState::Stopped) {
+        StopAll();
         LoadTimeline();
+    }
     const std::int64_t length = m_engine->Length();
     if (length == 0)
         return;
-    SeekTimelineMs(static_cast<std::int64_t>(static_cast<double>(length) * fraction));
+    SeekLoaded(static_cast<std::int64_t>(static_cast<double>(length) * fraction));
 }
 
 void CPlayDialog::SeekTimelineMs(std::int64_t ms)
 {
-    if (m_activeArea.Mode() != PlayerMode::Timeline || m_engine->State() == TimelineState::Stopped) {
-        // From wherever the preview was: the timeline, fresh, at that time.
+    if (m_activeArea.Mode() != PlayerMode::Timeline || m_engine->State() != TimelineState::Playing) {
+        // Not playing, the timeline as it is now (edits since the copy was
+        // loaded show), fresh, at that time; from wherever the preview was.
         StopAll();
         LoadTimeline();
     }
+    SeekLoaded(ms);
+}
+
+void CPlayDialog::SeekLoaded(std::int64_t ms)
+{
     m_engine->Seek(ms);
     ShowTimelineProgress();
     RefreshPause();
@@ -409,7 +423,9 @@ void CPlayDialog::StepTimelineFrame(int direction)
 {
     if (m_engine->State() == TimelineState::Playing)
         return;
-    const std::int64_t at = m_engine->State() == TimelineState::Stopped ? 0 : m_engine->PlayPosition();
+    // From where the cursor stands: after Stop that is 0, at the end of play
+    // the end (the last tick may have gone past it).
+    const std::int64_t at = std::min(m_engine->PlayPosition(), m_engine->Length());
     SeekTimelineMs(std::max<std::int64_t>(0, at + direction * m_engine->FramePeriodAt(at)));
 }
 

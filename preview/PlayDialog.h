@@ -198,6 +198,8 @@ private:
     // Stopped on the timeline: the bar shows where the play position is and
     // the length of the timeline as it is now.
     void ShowStoppedTimeline();
+    // Moves the copy loaded to `ms` (playing, it plays on from there).
+    void SeekLoaded(std::int64_t ms);
     // Whether anything plays that Pause would pause; the bar's Pause follows.
     bool SomethingPlays() const;
     void RefreshPause();

@@ -26,8 +26,12 @@ private:
 
 }  // namespace
 
-std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vector<std::int64_t>& timesMs,
-                                       MediaPlayerFactory factory, QSize videoSize)
+namespace {
+
+enum class Reach { Play, Seek };
+
+std::vector<QImage> Grab(CTimeLineZone& timeline, const std::vector<std::int64_t>& timesMs, MediaPlayerFactory factory,
+                         QSize videoSize, Reach reach)
 {
     CActiveArea area;
     CopyingHost host(timeline);
@@ -39,15 +43,24 @@ std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vecto
     dialog.resize(windowWidth, windowHeight);
     dialog.LayOut(windowWidth, windowHeight);
     area.Set(PlayerMode::Timeline);
-    dialog.Play();
+    if (reach == Reach::Play)
+        dialog.Play();
 
     std::vector<std::size_t> order(timesMs.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return timesMs[a] < timesMs[b]; });
+    if (reach == Reach::Play)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return timesMs[a] < timesMs[b]; });
     std::vector<QImage> frames(timesMs.size());
     const RECT videoRect = dialog.VideoRect();
     for (const std::size_t index : order) {
-        dialog.StepTo(std::max<std::int64_t>(0, timesMs[index]));
+        const std::int64_t at = std::max<std::int64_t>(0, timesMs[index]);
+        if (reach == Reach::Play) {
+            dialog.StepTo(at);
+        } else {
+            dialog.SeekTimelineMs(at);
+            dialog.DeliverPostedMessages();
+        }
         frames[index] = dialog.PlayingWindow()
                             .Snapshot()
                             .copy(videoRect.left, videoRect.top, videoRect.Width(), videoRect.Height())
@@ -65,4 +78,18 @@ std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vecto
     }
     dialog.Stop();
     return frames;
+}
+
+}  // namespace
+
+std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vector<std::int64_t>& timesMs,
+                                       MediaPlayerFactory factory, QSize videoSize)
+{
+    return Grab(timeline, timesMs, std::move(factory), videoSize, Reach::Play);
+}
+
+std::vector<QImage> GrabSoughtTimelineFrames(CTimeLineZone& timeline, const std::vector<std::int64_t>& timesMs,
+                                             MediaPlayerFactory factory, QSize videoSize)
+{
+    return Grab(timeline, timesMs, std::move(factory), videoSize, Reach::Seek);
 }

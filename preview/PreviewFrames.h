@@ -23,3 +23,10 @@ std::vector<QImage> GrabTimelineFrames(CTimeLineZone& timeline, const std::vecto
                                        MediaPlayerFactory factory = {},
                                        QSize videoSize = QSize(kPreviewFramesWidth,
                                                                kPreviewFramesWindowHeight - kCaptionHeight));
+
+// The same pictures reached as a ruler click reaches them: each time by a
+// seek of the stopped timeline, in the order given, nothing played before.
+std::vector<QImage> GrabSoughtTimelineFrames(CTimeLineZone& timeline, const std::vector<std::int64_t>& timesMs,
+                                             MediaPlayerFactory factory = {},
+                                             QSize videoSize = QSize(kPreviewFramesWidth,
+                                                                     kPreviewFramesWindowHeight - kCaptionHeight));

@@ -62,8 +62,8 @@ public:
     virtual void SeekTimeline(float fraction) = 0;
     // Moves the timeline's play position to `ms` of the copy that plays. While
     // the timeline is stopped or paused (or another preview shows), the
-    // timeline is left paused there, its picture at that time shown, and Play
-    // goes on from it.
+    // timeline as it is now is loaded afresh and left paused there, its
+    // picture at that time shown, and Play goes on from it.
     virtual void SeekTimelineMs(std::int64_t ms) = 0;
     // One frame back (-1) or forward (+1) while the timeline does not play.
     virtual void StepTimelineFrame(int direction) = 0;

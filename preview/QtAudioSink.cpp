@@ -49,16 +49,26 @@ bool CQtAudioSink::OnDeviceThread() const
 
 bool CQtAudioSink::Start(int sampleRate, int channels)
 {
+    bool restart = false;
     {
         std::lock_guard lock(m_lock);
         if (m_rate == sampleRate && m_channels == channels) {
-            // A new stream on the running device: it is heard after what the
-            // device holds of the stream before (the played count says when).
+            // A new stream on the running device (a seek): what the device
+            // holds of the stream before is dropped, so the old sound stops
+            // at once and the new one is heard without waiting behind it.
+            // A device that took nothing of it (just opened) holds none.
+            restart = m_pulled > 0;
             m_readAt = 0;
             m_written = m_pulled = 0;
             m_handed.clear();
-            return true;
         }
+    }
+    if (restart) {
+        if (OnDeviceThread())
+            RestartDevice();
+        else
+            QMetaObject::invokeMethod(&m_context, [this] { RestartDevice(); }, Qt::QueuedConnection);
+        return true;
     }
     if (!m_device.isFormatSupported(Format(sampleRate, channels)))
         return false;
@@ -91,6 +101,35 @@ void CQtAudioSink::StartDevice(int sampleRate, int channels)
     m_sampler = std::make_unique<QTimer>();
     QObject::connect(m_sampler.get(), &QTimer::timeout, &m_context, [this] { SampleDevice(); });
     m_sampler->start(kSampleEveryMs);
+}
+
+void CQtAudioSink::RestartDevice()
+{
+    if (!m_sink)
+        return;
+    // Stopped and started again: the server drops the stream's buffer (about
+    // 145 ms on PulseAudio, heard after the seek without this).
+    m_sink->stop();
+    {
+        std::lock_guard lock(m_lock);
+        // The device counts from 0 again.
+        m_deviceFrames = 0;
+        m_devicePlayed = 0;
+        m_devicePlaying = false;
+        m_handed.clear();
+        // What it took of the new stream since it began is played again,
+        // while the ring still holds all of it.
+        const auto capacity = static_cast<std::int64_t>(m_buffer.size() / m_channels);
+        if (m_written <= capacity) {
+            m_readAt = 0;
+            m_pulled = 0;
+        }
+    }
+    // A fresh ring: the one before may hold a block the device read ahead.
+    m_ring = std::make_unique<Ring>(*this);
+    m_ring->open(QIODevice::ReadOnly);
+    m_sink->start(m_ring.get());
+    ApplyRunning();
 }
 
 void CQtAudioSink::ApplyRunning()

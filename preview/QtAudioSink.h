@@ -3,9 +3,8 @@
 // decode thread fills. The QAudioSink lives on the thread that made this
 // sink (the interface thread, whose event loop feeds it); Stop is called
 // there. Start, Suspend and Resume may also come from the decode thread (a
-// seek begins a new stream): the device then runs on (the new stream is
-// heard after what it holds of the one before), and what it must do is
-// handed to its thread. Write, Room and the counts may be called from any
+// seek begins a new stream): the device is then stopped and started again on
+// its thread, so what it held of the stream before is never heard. Write, Room and the counts may be called from any
 // thread.
 //
 // The played count is what is heard, not what the device took: the device
@@ -64,6 +63,8 @@ private:
 
     // On the device's thread.
     void StartDevice(int sampleRate, int channels);
+    // Drops what the device holds and starts it again on the ring.
+    void RestartDevice();
     void ApplyRunning();
     void SampleDevice();
     bool OnDeviceThread() const;

@@ -1,15 +1,19 @@
 #include "preview/TimelineEngine.h"
 
+#include "model/MediaKind.h"
 #include "model/MediaPart.h"
 #include "model/TimeLineZone.h"
 #include "model/TimeLineZonePart.h"
 #include "model/TitleAttributes.h"
 #include "model/TrackTable.h"
 #include "model/VideoPassMediaPart.h"
+#include "preview/FrameComposer.h"
+#include "preview/LastFramePicture.h"
 #include "preview/PreviewInterfaces.h"
 #include "preview/TimelineTracks.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 enum TrackIndex { VideoTrack = 0, PipTrack = 1, MusicTrack = 2, Music2Track = 3, TitleTrack = 4 };
@@ -84,6 +88,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
     m_players.video3.SetOverlayTitle(nullptr);
     m_timeline = std::move(timeline);
     m_passes.clear();
+    m_transitionItems.clear();
     m_videoItems.clear();
     Items pip, music, music2, titles, transitions;
     if (m_timeline) {
@@ -94,6 +99,7 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
         music2 = played(PreviewPlay::SecondMusic);
         transitions = played(PreviewPlay::Transitions);
         titles = played(PreviewPlay::Title);
+        m_transitionItems = transitions;
     }
     m_tracks.clear();
     m_tracks.push_back(std::make_unique<CVideoTrackPlay>(*this, m_videoItems));
@@ -116,6 +122,10 @@ void CTimelineEngine::Load(std::unique_ptr<CTimeLineZone> timeline)
             if (const CMediaPart* before = transition->ClipBefore()) {
                 pass.clipBeforeKind = before->Kind();
                 pass.clipBeforePath = transition->ClipAfter() ? transition->ClipAfter()->MediaPath() : "";
+                // A, as the video player draws it.
+                const PreviewPass drawn = PreviewPassOf(*transition);
+                pass.pictureA = drawn.picturePath;
+                pass.colourA = drawn.colour;
             }
         }
         m_passes.push_back(pass);
@@ -170,7 +180,7 @@ void CTimelineEngine::Pause()
     m_state = TimelineState::Paused;
 }
 
-void CTimelineEngine::Stop()
+void CTimelineEngine::Stop(Cursor cursor)
 {
     for (auto& track : m_tracks) {
         track->Stop();
@@ -186,7 +196,7 @@ void CTimelineEngine::Stop()
     m_state = TimelineState::Stopped;
     m_cued = false;
     m_playPosition = 0;
-    if (m_host)
+    if (m_host && cursor == Cursor::ToStart)
         m_host->SetPlayCursorMs(0);
 }
 
@@ -229,6 +239,7 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
     }
     const std::int64_t target = std::clamp<std::int64_t>(targetMs, 0, m_length);
     const bool playing = m_state == TimelineState::Playing;
+    MakePictureA(target);
     m_playPosition = target;
     SetExclusionRects();
     for (int track : {VideoTrack, PipTrack, TitleTrack, MusicTrack, Music2Track})
@@ -244,6 +255,39 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
         static_cast<CPipTrackPlay&>(*m_tracks[PipTrack]).RepeatSeek(target);
         m_state = TimelineState::Paused;
         m_cued = true;
+    }
+}
+
+void CTimelineEngine::MakePictureA(std::int64_t target)
+{
+    for (const CMediaPart* item : m_transitionItems) {
+        const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
+        if (transition == nullptr || target < item->StartMs() || target > item->StartMs() + 1000)
+            continue;
+        const CMediaPart* before = transition->ClipBefore();
+        if (before == nullptr || before->Kind() != MediaKind::Video)
+            continue;
+        MadePicture made;
+        made.lengthMs = before->EndMs() - before->StartMs();
+        for (const VideoEffectEntry& entry : before->Effects().Entries())
+            made.effects.push_back(entry.effectIndex);
+        // Made once for a clip's end while nothing else wrote the file since
+        // (playing a clip's end writes it too): a drag through the
+        // transition does not decode it again at each step.
+        const std::string target = CFrameComposer::VideoThumbPath(before->MediaPath());
+        std::error_code ec;
+        const auto it = m_madePictures.find(target);
+        if (it != m_madePictures.end() && it->second.lengthMs == made.lengthMs &&
+            it->second.effects == made.effects && std::filesystem::last_write_time(target, ec) == it->second.written &&
+            !ec)
+            continue;
+        m_madePictures.erase(target);
+        // Not made (a clip that cannot be read): A is what the window shows.
+        if (!WriteLastFramePicture(before->MediaPath(), made.lengthMs, made.effects))
+            continue;
+        made.written = std::filesystem::last_write_time(target, ec);
+        if (!ec)
+            m_madePictures.emplace(target, std::move(made));
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,8 +91,11 @@ public:
     void Pause();
     // Stops every player, the picture and title players and the clock, and
     // leaves the engine Stopped at position 0: the one way out of timeline
-    // play, whatever comes next.
-    void Stop();
+    // play, whatever comes next. The Stop command also moves the timeline
+    // window's play cursor to 0; leaving the timeline for another preview
+    // (or for a fresh copy) keeps the user's place there.
+    enum class Cursor { ToStart, Stays };
+    void Stop(Cursor cursor = Cursor::ToStart);
     // One tick of the clock; stops the timeline when every track is done.
     void Tick();
     // Moves every track to `targetMs` (clamped to the timeline). Playing, the
@@ -128,12 +133,24 @@ public:
     void AttachOverlayTitle();
 
 private:
+    // A seek into a transition after a video has not played the video's end:
+    // its last-frame picture, A of the transition, is made now.
+    void MakePictureA(std::int64_t target);
+
     TimelinePlayers m_players;
     ITimelineStage& m_stage;
     IPreviewTimelineHost* m_host = nullptr;
     std::unique_ptr<CTimeLineZone> m_timeline;
     Items m_videoItems;
     std::vector<PassOnTimeline> m_passes;
+    Items m_transitionItems;
+    // The last-frame pictures MakePictureA wrote, by file.
+    struct MadePicture {
+        std::int64_t lengthMs = 0;
+        std::vector<int> effects;
+        std::filesystem::file_time_type written;
+    };
+    std::map<std::string, MadePicture> m_madePictures;
     std::vector<std::unique_ptr<Track>> m_tracks;  // in the order of TrackCursor
     int m_state = TimelineState::Stopped;
     bool m_cued = false;  // paused by a seek while stopped: Start resumes every player
@@ -163,7 +180,7 @@ public:
 protected:
     CMediaPart* Current() const;
     // The first item covering t, or -1.
-    int ItemCovering(std::int64_t t) const;  // the current item first, at a junction
+    int ItemCovering(std::int64_t t) const;  // at a junction the one beginning there
     // The first item ending at or after t (the one at or after a gap), or the size.
     int ItemFrom(std::int64_t t) const;
 

@@ -7,6 +7,7 @@
 #include "model/MediaPart.h"
 #include "model/SubTitleMediaPart.h"
 #include "preview/PreviewInterfaces.h"
+#include "preview/SnapshotWriter.h"
 
 #include <algorithm>
 
@@ -46,12 +47,20 @@ CMediaPart* CTimelineEngine::Track::Current() const
 
 int CTimelineEngine::Track::ItemCovering(std::int64_t t) const
 {
-    // The current item first: at a junction it goes on rather than the one before.
-    if (const CMediaPart* current = Current(); current != nullptr && current->StartMs() <= t && t <= current->EndMs())
-        return m_cursor;
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i]->StartMs() <= t && t <= m_items[i]->EndMs())
-            return static_cast<int>(i);
+    // At a junction the item that begins there, as play goes on to it at
+    // that time; only where nothing begins, the item that ends there (the
+    // end of the track shows its last picture). The current item first.
+    const CMediaPart* current = Current();
+    for (const bool endIncluded : {false, true}) {
+        const auto covers = [&](const CMediaPart& item) {
+            return item.StartMs() <= t && (t < item.EndMs() || (endIncluded && t == item.EndMs()));
+        };
+        if (current != nullptr && covers(*current))
+            return m_cursor;
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (covers(*m_items[i]))
+                return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -139,6 +148,9 @@ std::int64_t CVideoTrackPlay::StartItem(CMediaPart& item, std::int64_t pos, bool
         m_engine.HandOverPipPicture();
         return run ? std::max(pos, ProposalFrom(item, p.video1)) : pos;
     case MediaKind::Picture:
+        // The clip before may have left its last frame on the way to the
+        // disk: a transition into this picture starts from it.
+        CSnapshotWriter::Shared().Flush();
         m_engine.MutableStillPath() = item.MediaPath();
         p.picture.Open(stage.PlayerHostForTitles(), item.MediaPath(), stage.WindowRect(), stage.VideoRect(),
                        EffectIds(item), static_cast<int>(item.GetDurationMs()), item.StartMs());

@@ -155,7 +155,9 @@ void CVideoEffectImagePlay::DrawFrame()
     const std::int64_t now = m_clipStart + m_elapsed;
     CHostSurface surface(*m_host);
 
-    // A running transition draws instead of the picture; the window keeps it.
+    // A running transition draws instead of the picture, A then B at the
+    // step of its time in the transition's second (so a seek into it shows
+    // the frame play shows there).
     if (m_transitions != nullptr) {
         for (const PassOnTimeline& pass : *m_transitions) {
             if (pass.startMs <= now && now <= pass.startMs + 1000) {
@@ -166,8 +168,15 @@ void CVideoEffectImagePlay::DrawFrame()
                         CMemoryBitmap b(m_frameRect.Width(), m_frameRect.Height(), RGB(0, 0, 0));
                         DrawPictureFileFitted(b.DC(), pass.clipBeforePath, m_pictureRect);
                         CDC window(surface.Image());
+                        if (pass.clipBeforeKind == 6) {
+                            window.FillSolidRect(m_pictureRect, pass.colourA);
+                        } else if (!pass.pictureA.empty() && QFileInfo::exists(QString::fromStdString(pass.pictureA))) {
+                            window.FillSolidRect(m_pictureRect, RGB(0, 0, 0));
+                            DrawPictureFileFitted(window, pass.pictureA, m_pictureRect);
+                        }
+                        const std::int64_t step = (now - pass.startMs) * m_passSteps / 1000;
                         DrawVideoPass(window, b.DC(), m_frameRect, m_pictureRect, pass.transitionIndex, m_passSteps,
-                                      m_passCounter);
+                                      static_cast<int>(std::min<std::int64_t>(step, m_passSteps - 1)));
                     }
                     ++m_passCounter;
                 }

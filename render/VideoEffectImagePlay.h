@@ -20,6 +20,11 @@ struct PassOnTimeline {
     int transitionIndex = 0;
     int clipBeforeKind = 0;  // media kind of the clip before; 0: none
     std::string clipBeforePath;
+    // A, what the transition starts from: the clip before's picture file (a
+    // video's last-frame picture), or for a title its background colour.
+    // Without a readable picture, what the window shows.
+    std::string pictureA;
+    COLORREF colourA = 0;
 };
 
 class CVideoEffectImagePlay {

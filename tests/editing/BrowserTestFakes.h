@@ -38,6 +38,10 @@ public:
     {
         calls.push_back({"Modify", 0, title, attributes});
     }
+    // How often the timeline was made what the preview shows, and how many
+    // calls had been made by then.
+    std::vector<std::size_t> timelineShown;
+    void ShowTimelineInPreview() override { timelineShown.push_back(calls.size()); }
 };
 
 // The surface occupies a rectangle of the screen; every call is logged as a

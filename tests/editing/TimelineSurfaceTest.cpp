@@ -268,6 +268,7 @@ TEST_F(TimelineSurface, AGestureEndedOutsideOrInterruptedLeavesNoHalfState)
 TEST_F(TimelineSurface, RulerClickSeeksTheTimelineToTheClickedTime)
 {
     DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "clip");
+    preview.timelineSeeksMs.clear();
     Click({40, 5});
     EXPECT_EQ(Editor().PlayCursor(), 40);
     EXPECT_EQ(preview.timelineSeeksMs, (std::vector<std::int64_t>{40 * 1000 / Editor().PixelsPerSecond()}));
@@ -278,6 +279,46 @@ TEST_F(TimelineSurface, RulerClickSeeksTheTimelineToTheClickedTime)
     EXPECT_EQ(preview.timelineSeeksMs[1], 20 * 1000 / Editor().PixelsPerSecond());
     EXPECT_TRUE(preview.timelineSeeks.empty()) << "no fraction of the editor's length";
     EXPECT_EQ(area.Mode(), PlayerMode::Timeline);
+}
+
+// Whatever makes the timeline what the preview shows while it does not play
+// shows the timeline's picture at the play cursor, never the collection item
+// the preview showed before; while it plays, it plays on.
+TEST_F(TimelineSurface, EveryWayIntoTheTimelineShowsItsPictureAtTheCursor)
+{
+    const struct {
+        const char* way;
+        std::function<void()> act;
+    } ways[] = {
+        {"a file dropped", [&] { DropFile(MediaKind::Picture, On(TrackType::Video, 300), 0, "still"); }},
+        {"an effect dropped on a clip",
+         [&] {
+             Surface().DragOver(140, On(TrackType::Video, 140).y(), DragKind::Effect);
+             Surface().DropEffect("Mosaic", 7);
+         }},
+        {"a transition dropped at a junction", [&] { DropTransitionAt(90, "Fade", 3); }},
+        {"a click on an empty part of a track", [&] { Click(On(TrackType::Music, 500)); }},
+        {"an item moved", [&] { Drag(On(TrackType::VideoPip, 20), {On(TrackType::VideoPip, 40), On(TrackType::VideoPip, 300)}); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        Surface().ClearTimeline();
+        DropFile(MediaKind::Video, On(TrackType::Video, 5), 10000, "one");
+        DropFile(MediaKind::Video, On(TrackType::Video, 300), 10000, "two");
+        DropFile(MediaKind::Picture, On(TrackType::VideoPip, 5), 0, "inset");
+        Editor().SetPlayCursor(20);
+        area.Set(PlayerMode::Item);
+        preview.timelineSeeksMs.clear();
+        w.act();
+        EXPECT_EQ(area.Mode(), PlayerMode::Timeline);
+        ASSERT_FALSE(preview.timelineSeeksMs.empty());
+        EXPECT_EQ(preview.timelineSeeksMs.back(), Editor().PlayCursor() * 1000 / Editor().PixelsPerSecond());
+    }
+
+    preview.playing = true;
+    preview.timelineSeeksMs.clear();
+    DropFile(MediaKind::Picture, On(TrackType::Video, 600), 0, "while playing");
+    EXPECT_TRUE(preview.timelineSeeksMs.empty()) << "the timeline plays on";
 }
 
 TEST_F(TimelineSurface, ClickSelectsAndMovesTheCursorToTheItem)

@@ -273,6 +273,26 @@ TEST_F(TimelineWindow, BackgroundIsLightGrey)
     EXPECT_EQ(shot.pixelColor(5, 535).rgb() & 0xFFFFFF, 0xFAFAFAu);
 }
 
+// The window's own buttons make the timeline what the preview shows: from a
+// collection item's preview, its picture at the play cursor shows.
+TEST_F(TimelineWindow, ItsButtonsShowTheTimelineAtTheCursorWhenComingFromAnItem)
+{
+    DropFile(MediaKind::Picture, On(TrackType::Video, 10), 0, "still");
+    for (const int button : {TimeLineControl::ZoomIn, TimeLineControl::ZoomOut, TimeLineControl::IncreaseLength}) {
+        SCOPED_TRACE(button);
+        Editor().SetPlayCursor(40);
+        area.Set(PlayerMode::Item);
+        preview.timelineSeeksMs.clear();
+        ClickButton(button);
+        EXPECT_EQ(area.Mode(), PlayerMode::Timeline);
+        ASSERT_EQ(preview.timelineSeeksMs.size(), 1u);
+        EXPECT_EQ(preview.timelineSeeksMs.back(), Editor().PlayCursor() * 1000 / Editor().PixelsPerSecond());
+        // Already on the timeline, a button moves nothing in the preview.
+        ClickButton(button);
+        EXPECT_EQ(preview.timelineSeeksMs.size(), 1u);
+    }
+}
+
 TEST_F(TimelineWindow, KeysPlayPauseRewindAndDelete)
 {
     DropFile(MediaKind::Picture, On(TrackType::Video, 10), 0, "still");

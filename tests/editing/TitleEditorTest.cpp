@@ -227,6 +227,10 @@ TEST_F(TitleEditorTest, TwoLineTitleWithOnlyAFirstLine)
     Click(editor.TextButton());
     Type(editor.FirstLine(), QStringLiteral("Summer"));
     QSignalSpy finished(&editor, &CCreateHeadTail::finished);
+    // The collection shown again when the editor closes previews its item.
+    std::size_t shownBeforeTheCollection = 99;
+    QObject::connect(&editor, &CCreateHeadTail::finished, &editor,
+                     [&] { shownBeforeTheCollection = target.timelineShown.size(); });
     Click(editor.DoneButton());
 
     EXPECT_EQ(finished.count(), 1);
@@ -243,6 +247,9 @@ TEST_F(TitleEditorTest, TwoLineTitleWithOnlyAFirstLine)
     EXPECT_EQ(call.attributes.durationMs, 2880);
     EXPECT_EQ(area.Mode(), PlayerMode::Timeline);
     EXPECT_EQ(listener.modes.back(), PlayerMode::Timeline);
+    // Once the title is in, after the pane shown again had its say.
+    EXPECT_EQ(target.timelineShown, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(shownBeforeTheCollection, 0u);
 }
 
 TEST_F(TitleEditorTest, ChosenAnimationIsStoredByItsIdentifierAndKind)
@@ -354,6 +361,7 @@ TEST_F(TitleEditorTest, EditingATwoLineTitleLoadsItAndKeepsItsDuration)
     const auto& call = target.calls[0];
     EXPECT_EQ(call.what, "Modify");
     EXPECT_EQ(call.title, item);
+    EXPECT_EQ(target.timelineShown, (std::vector<std::size_t>{1})) << "the changed title shows";
     EXPECT_EQ(call.attributes.durationMs, 5120);
     EXPECT_EQ(call.attributes.kind, 2);
     EXPECT_EQ(call.attributes.animation, 3);

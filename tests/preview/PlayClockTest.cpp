@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace previewtest;
 
 namespace {
@@ -458,6 +460,18 @@ TEST_F(PlayClock, FrameStepsMoveThePausedCursorByOneFrame)
     dialog->StepTimelineFrame(-1);
     EXPECT_EQ(dialog->PlayPosition(), 1960);
     EXPECT_EQ(V1().positionMs, 1960);
+
+    // Played to the end, the cursor stays there: a step back is one frame
+    // before the end, not one after the start.
+    b.Picture(10000, 12000, "/m/p.jpg");
+    dialog->SeekTimelineMs(11000);
+    Play();
+    TickUntil(20000);
+    ASSERT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
+    const std::int64_t end = dialog->PlayPosition();
+    ASSERT_GE(end, 12000);
+    dialog->StepTimelineFrame(-1);
+    EXPECT_EQ(dialog->PlayPosition(), std::min<std::int64_t>(end, 12000) - 40);
 }
 
 TEST_F(PlayClock, PauseDuringAPictureFreezesItUntilTheNextItem)
@@ -576,6 +590,44 @@ TEST_F(PlayClock, ASeekOntoATitleShowsTheTitleNotTheItemPreviewedBefore)
     EXPECT_EQ(shown.pixelColor(video.left + 3, video.top + 3), ToQColor(RGB(0, 0, 255)));
     EXPECT_EQ(shown.pixelColor(video.right - 3, video.bottom - 3), ToQColor(RGB(0, 0, 255)));
     EXPECT_TRUE(dialog->StillPath().empty());
+}
+
+// Looking at a collection item or a title while the timeline is shown at the
+// play cursor leaves the cursor where the user put it (titles go before or
+// after the clip under it); only the Stop command takes it back to 0.
+TEST_F(PlayClock, OtherPreviewsLeaveThePlayCursorWhereItIs)
+{
+    b.Video(0, 10000, "/m/a.mp4");
+    b.Video(10000, 20000, "/m/b.mp4");
+    Make();
+    TitleAttributes title;
+    title.kind = 1;
+    title.durationMs = 2000;
+    title.secondText = u"Look";
+    const struct {
+        const char* way;
+        std::function<void()> preview;
+    } ways[] = {
+        {"a collection item", [&] { dialog->ShowItem("/m/other.jpg", MediaKind::Picture, PreviewSource::Collection); }},
+        {"a title being edited", [&] { dialog->PreviewTitle(title); }},
+    };
+    for (const bool playing : {false, true}) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(w.way) + (playing ? " while playing" : " while stopped"));
+            dialog->SeekTimelineMs(12000);
+            if (playing)
+                dialog->Play();
+            ASSERT_FALSE(host.cursor.empty());
+            const std::int64_t at = host.cursor.back();
+            EXPECT_GE(at, 12000);
+            w.preview();
+            EXPECT_EQ(host.cursor.back(), at);
+            EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
+        }
+    }
+    dialog->SeekTimelineMs(12000);
+    dialog->Stop();
+    EXPECT_EQ(host.cursor.back(), 0) << "the Stop command";
 }
 
 // A new project: nothing of the one before stays in the preview.

@@ -363,4 +363,64 @@ TEST(PreviewMode, FramesAgreeWithTheExportedMovie)
     }
 }
 
+// A ruler click into a transition shows the frame the movie has there: A is
+// the clip before (the video's last frame, the picture), whether or not its
+// end was played, and B comes in as far as the transition has gone at that
+// time. Each time is reached by a seek of the stopped timeline.
+// (The clip is red above blue: its last frame and its first differ from the
+// picture, not from each other.)
+TEST(PreviewMode, RulerSeeksIntoTransitionsAgreeWithTheExportedMovie)
+{
+    ProjectBuilder project;
+    CMediaPart* video = project.Add(TrackType::Video, MediaKind::Video, TestMedia().clip, 0, 4000);
+    CMediaPart* picture = project.Add(TrackType::Video, MediaKind::Picture, TestMedia().picture, 4000, 7000);
+    CMediaPart* again = project.Add(TrackType::Video, MediaKind::Video, TestMedia().clip, 7000, 11000);
+    CMediaPart* last = project.Add(TrackType::Video, MediaKind::Video, TestMedia().clip, 11000, 15000);
+    const auto link = [&](std::int64_t s, CMediaPart* before, CMediaPart* after) {
+        auto* pass = dynamic_cast<CVideoPassMediaPart*>(
+            project.Add(TrackType::Transition, MediaKind::Transition, "", s, s + 1000));
+        ASSERT_NE(pass, nullptr);
+        pass->SetTransition(12, "");
+        pass->SetClipBefore(before);
+        pass->SetClipAfter(after);
+    };
+    link(4000, video, picture);
+    link(7000, picture, again);
+    link(11000, again, last);
+    const std::string path = project.Save("sought");
+    const std::string folder = testenv::MakeTempSubdir("sought-out");
+    const RunResult exported = RunOxv({"--export", QString::fromStdString(path), "--to", QString::fromStdString(folder),
+                                       "--name", "movie", "--type", "mp4", "--size", "640*480", "--fps", "25"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string movie = folder + "/movie.mp4";
+
+    const struct {
+        std::int64_t ms;
+        const char* what;
+    } times[] = {
+        {4000, "the start of the transition from the video into the picture"},
+        {4500, "the middle of the transition from the video into the picture"},
+        {7000, "the start of the transition from the picture into the video"},
+        {7500, "the middle of the transition from the picture into the video"},
+        {11500, "the middle of the transition from one video into the next"},
+    };
+    std::vector<std::int64_t> at;
+    for (const auto& t : times)
+        at.push_back(t.ms);
+    const std::vector<QImage> sought = GrabSoughtTimelineFrames(project.timeline, at);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const auto& t = times[i];
+        const QImage frame = MovieFrame(movie, t.ms, folder + "/movie-" + std::to_string(t.ms) + ".png");
+        ASSERT_FALSE(sought[i].isNull()) << t.what;
+        ASSERT_FALSE(frame.isNull()) << t.what;
+        const double difference = MeanDifference(sought[i], frame);
+        if (difference > 30) {
+            ADD_FAILURE() << t.what << " at " << t.ms << " ms: mean difference " << difference << "; see "
+                          << testenv::SaveForInspection(sought[i], "sought-preview-" + std::to_string(t.ms))
+                          << " and " << testenv::SaveForInspection(frame, "sought-movie-" + std::to_string(t.ms));
+        }
+        std::printf("%s at %lld ms: mean difference %.2f\n", t.what, static_cast<long long>(t.ms), difference);
+    }
+}
+
 }  // namespace

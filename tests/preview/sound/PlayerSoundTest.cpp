@@ -31,9 +31,12 @@ namespace {
 
 constexpr double kToneAt = 1.0;       // seconds into the clip: silence and black before, tone and white after
 constexpr double kTolerance = 0.040;  // seconds
-// What the device may still hold of the sound before a seek (145 ms on this
-// server), heard before the new sound.
-constexpr double kDeviceLatency = 0.200;
+// After a seek while playing: how long the sound of the position before may
+// still be heard (0 to 20 ms measured, also on a loaded machine; 145 to
+// 155 ms when the device played out what it held), and how late the new
+// sound may start (the device starts again: 20 to 52 ms measured).
+constexpr double kOldSoundAfterSeek = 0.050;
+constexpr double kRestartLatency = 0.200;
 
 // Black until kToneAt, white after; silence until kToneAt, a 1 kHz tone after
 // (made sample by sample, so the tone starts exactly there). PCM sound: no
@@ -194,30 +197,34 @@ TEST_F(PlayerSound, TheToneIsHeardWhereTheTimelinePutsItAndTheSoundPacesThePictu
     EXPECT_NEAR(double(white.recorded - onset) / rate, 0.0, kTolerance)
         << "first white frame drawn at sample " << white.recorded << ", tone heard at sample " << onset;
 
-    // After the seek to 0.3 s while playing: the picture moves on with the
-    // new sound (the device runs on through the seek), the tone is heard
-    // again 0.7 s after the sought frame was drawn, later by at most what
-    // the device still held of the sound before (the sought frame shows at
-    // once), and the picture turns white as it is heard.
+    // After the seek to 0.3 s while playing: the tone stops at once (what
+    // the device held of it is dropped), the picture moves on with the new
+    // sound, the tone is heard again 0.7 s after the sought frame was drawn
+    // (later by at most the device's start), and the picture turns white as
+    // it is heard.
     ASSERT_LT(seekMark, frames.size());
     const Shown sought = frames[seekMark];
     EXPECT_FALSE(sought.white);
     const std::int64_t quiet = soundtest::SilenceAfter(heard, seekRecorded, MonitorRecorder::kRate / 50);
     ASSERT_GE(quiet, 0) << "the tone went on after the seek";
+    const double oldSound = double(quiet - seekRecorded) / rate;
+    EXPECT_LE(oldSound, kOldSoundAfterSeek) << "the sound before the seek was heard until sample " << quiet
+                                            << ", the seek was made at sample " << seekRecorded;
     const std::int64_t again = soundtest::OnsetAfter(heard, quiet);
     ASSERT_GE(again, 0) << "the tone was not heard again after the seek";
     const double afterSought = double(again - sought.recorded) / rate;
     EXPECT_GE(afterSought, kToneAt - 0.3 - kTolerance)
         << "tone heard at sample " << again << ", sought frame drawn at sample " << sought.recorded;
-    EXPECT_LE(afterSought, kToneAt - 0.3 + kDeviceLatency)
+    EXPECT_LE(afterSought, kToneAt - 0.3 + kRestartLatency)
         << "tone heard at sample " << again << ", sought frame drawn at sample " << sought.recorded;
     const Shown whiteAgain = frames[static_cast<std::size_t>(whiteAfter(seekMark))];
     EXPECT_NEAR(double(whiteAgain.recorded - again) / rate, 0.0, kTolerance)
         << "white frame drawn at sample " << whiteAgain.recorded << ", tone heard at sample " << again;
     std::printf("tone after first frame %.1f ms (timeline: %.0f), white frame after tone %.1f ms; after the seek: "
-                "tone after sought frame %.1f ms (timeline: %.0f), white frame after tone %.1f ms\n",
+                "old sound for %.1f ms, tone after sought frame %.1f ms (timeline: %.0f), white frame after tone "
+                "%.1f ms\n",
                 1000 * double(onset - first.recorded) / rate, 1000 * kToneAt,
-                1000 * double(white.recorded - onset) / rate, 1000 * afterSought, 1000 * (kToneAt - 0.3),
+                1000 * double(white.recorded - onset) / rate, 1000 * oldSound, 1000 * afterSought, 1000 * (kToneAt - 0.3),
                 1000 * double(whiteAgain.recorded - again) / rate);
 }
 
