@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 std::string QtNameFilter(const std::string& filter)
 {
@@ -67,23 +68,32 @@ Answer CQtShellPrompt::Ask(const std::u16string& caption, const std::u16string& 
     }
 }
 
+std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* owner, const std::string& filter, bool multiple,
+                                                const std::string& startFolder)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner, QString(), QString::fromStdString(startFolder),
+                                                QString::fromStdString(QtNameFilter(filter)));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    return dialog;
+}
+
+std::vector<std::string> ChosenFiles(const QFileDialog& dialog)
+{
+    std::vector<std::string> result;
+    for (const QUrl& url : dialog.selectedUrls())
+        if (url.isLocalFile())
+            result.push_back(url.toLocalFile().toStdString());
+    return result;
+}
+
 std::vector<std::string> CQtShellPrompt::OpenFileNames(const std::string& filter, bool multiple,
                                                       const std::string& startFolder)
 {
-    const QString qtFilter = QString::fromStdString(QtNameFilter(filter));
-    const QString start = QString::fromStdString(startFolder);
-    QStringList names;
-    if (multiple) {
-        names = QFileDialog::getOpenFileNames(m_owner, QString(), start, qtFilter);
-    } else {
-        const QString one = QFileDialog::getOpenFileName(m_owner, QString(), start, qtFilter);
-        if (!one.isEmpty())
-            names << one;
-    }
-    std::vector<std::string> result;
-    for (const QString& name : names)
-        result.push_back(name.toStdString());
-    return result;
+    const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(m_owner, filter, multiple, startFolder);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return ChosenFiles(*dialog);
 }
 
 std::string CQtShellPrompt::SaveFileName(const std::string& filter, const std::string& startFolder)

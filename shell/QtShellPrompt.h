@@ -2,7 +2,17 @@
 // The prompt with real message boxes and file dialogs, owned by a window.
 #include "shell/ShellPrompt.h"
 
+#include <memory>
+
+class QFileDialog;
 class QWidget;
+
+// The open dialog OpenFileNames shows, before its modal loop: several files
+// may be chosen when `multiple` (in the list, or typed as quoted names).
+std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* owner, const std::string& filter, bool multiple,
+                                                const std::string& startFolder);
+// The files an accepted open dialog hands over, as local paths.
+std::vector<std::string> ChosenFiles(const QFileDialog& dialog);
 
 class CQtShellPrompt : public IShellPrompt {
 public:

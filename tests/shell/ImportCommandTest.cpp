@@ -4,16 +4,21 @@
 #include "library/DialogEffect.h"
 #include "model/MediaKind.h"
 #include "shell/ShellApplication.h"
+#include "shell/QtShellPrompt.h"
 #include "shell/ShellCommands.h"
 #include "tests/production/MovieProbe.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 using namespace shelltest;
@@ -104,6 +109,56 @@ TEST(ImportCommand, EveryFileChosenAtOnceReachesTheCollection)
         EXPECT_EQ(collection.List()->count(), static_cast<int>(c.expected.size()));
         EXPECT_TRUE(prompt.messages.empty());
         EXPECT_TRUE(prompt.unexpected.empty()) << prompt.unexpected.front();
+    }
+}
+
+// The program's own open dialog, driven as a person would: names typed in
+// its file name box at once (before its list has loaded, or after), every
+// named file handed over.
+TEST(ImportCommand, TheOpenDialogHandsOverEveryFileTypedOrSelected)
+{
+    const ImportMedia& m = Media();
+    const std::string folder = std::filesystem::path(m.clipA).parent_path().string();
+    const std::string videoFilter = "Video File(*.mp4)|*.mp4|All files(*.*)|*.*||";
+    const std::string pictureFilter = "Image File(*.png)|*.png|All files(*.*)|*.*||";
+    const struct Case {
+        const char* name;
+        std::string filter;
+        std::string startFolder;
+        bool waitForList;
+        std::string typed;
+        std::vector<std::string> expected;  // in any order
+    } cases[] = {
+        {"two videos typed at once", videoFilter, folder, false, "\"clipA.mp4\" \"clipB.mp4\"", {m.clipA, m.clipB}},
+        {"two videos typed into the loaded list", videoFilter, folder, true, "\"clipA.mp4\" \"clipB.mp4\"",
+         {m.clipA, m.clipB}},
+        {"two pictures, the later one first", pictureFilter, folder, true, "\"g1.png\" \"b1.png\"",
+         {m.green, m.blue}},
+        {"two pictures by their whole paths", pictureFilter, folder, true,
+         "\"" + m.green + "\" \"" + m.blue + "\"", {m.green, m.blue}},
+        {"two videos by their whole paths from the folder above", videoFilter,
+         std::filesystem::path(folder).parent_path().string(), true, "\"" + m.clipA + "\" \"" + m.clipB + "\"",
+         {m.clipA, m.clipB}},
+        {"one name without quotes", videoFilter, folder, true, "clipB.mp4", {m.clipB}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(nullptr, c.filter, true, c.startFolder);
+        dialog->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        if (c.waitForList)
+            QTest::qWait(300);
+        name->setFocus();
+        QTest::keyClicks(name, QString::fromStdString(c.typed));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->result(), static_cast<int>(QDialog::Accepted), 5000);
+        std::vector<std::string> chosen = ChosenFiles(*dialog);
+        std::vector<std::string> expected = c.expected;
+        std::sort(chosen.begin(), chosen.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(chosen, expected);
     }
 }
 
