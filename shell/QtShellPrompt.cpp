@@ -3,8 +3,12 @@
 #include "platform/Utf16.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
+
+#include <algorithm>
 
 std::string QtNameFilter(const std::string& filter)
 {
@@ -83,7 +87,18 @@ std::vector<std::string> ChosenFiles(const QFileDialog& dialog)
     std::vector<std::string> result;
     for (const QUrl& url : dialog.selectedUrls())
         if (url.isLocalFile())
-            result.push_back(url.toLocalFile().toStdString());
+            result.push_back(QFileInfo(url.toLocalFile()).absoluteFilePath().toStdString());
+    // The dialog answers in the order of its list; names typed as "a" "b"
+    // are imported in the order typed when they are the same files.
+    const auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!typed || !typed->text().contains(u'"'))
+        return result;
+    const QStringList parts = typed->text().split(u'"');
+    std::vector<std::string> named;
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        named.push_back(QFileInfo(dialog.directory().filePath(parts[i])).absoluteFilePath().toStdString());
+    if (std::is_permutation(named.begin(), named.end(), result.begin(), result.end()))
+        return named;
     return result;
 }
 

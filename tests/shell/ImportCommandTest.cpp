@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -127,7 +126,7 @@ TEST(ImportCommand, TheOpenDialogHandsOverEveryFileTypedOrSelected)
         std::string startFolder;
         bool waitForList;
         std::string typed;
-        std::vector<std::string> expected;  // in any order
+        std::vector<std::string> expected;  // in the order typed
     } cases[] = {
         {"two videos typed at once", videoFilter, folder, false, "\"clipA.mp4\" \"clipB.mp4\"", {m.clipA, m.clipB}},
         {"two videos typed into the loaded list", videoFilter, folder, true, "\"clipA.mp4\" \"clipB.mp4\"",
@@ -140,6 +139,8 @@ TEST(ImportCommand, TheOpenDialogHandsOverEveryFileTypedOrSelected)
          std::filesystem::path(folder).parent_path().string(), true, "\"" + m.clipA + "\" \"" + m.clipB + "\"",
          {m.clipA, m.clipB}},
         {"one name without quotes", videoFilter, folder, true, "clipB.mp4", {m.clipB}},
+        {"two videos, the later one first", videoFilter, folder, true, "\"clipB.mp4\" \"clipA.mp4\"",
+         {m.clipB, m.clipA}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,11 +155,7 @@ TEST(ImportCommand, TheOpenDialogHandsOverEveryFileTypedOrSelected)
         QTest::keyClicks(name, QString::fromStdString(c.typed));
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->result(), static_cast<int>(QDialog::Accepted), 5000);
-        std::vector<std::string> chosen = ChosenFiles(*dialog);
-        std::vector<std::string> expected = c.expected;
-        std::sort(chosen.begin(), chosen.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(chosen, expected);
+        EXPECT_EQ(ChosenFiles(*dialog), c.expected);
     }
 }
 
