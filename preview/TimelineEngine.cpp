@@ -7,6 +7,7 @@
 #include "model/TitleAttributes.h"
 #include "model/TrackTable.h"
 #include "model/VideoPassMediaPart.h"
+#include "platform/ThreadHandoff.h"
 #include "preview/FrameComposer.h"
 #include "preview/LastFramePicture.h"
 #include "preview/PreviewInterfaces.h"
@@ -270,7 +271,7 @@ void CTimelineEngine::SetLastFramePictureMaker(CLastFramePictureMaker::MakeFunct
     m_pendingPictures.clear();
     QObject* context = m_pictureContext.get();
     m_pictureMaker = std::make_unique<CLastFramePictureMaker>(std::move(make), [this, context] {
-        QMetaObject::invokeMethod(context, [this] { CollectMadePictures(); }, Qt::QueuedConnection);
+        ThreadHandoff::Post(context, [this] { CollectMadePictures(); });
     });
 }
 
