@@ -205,10 +205,10 @@ TEST(SubtitleEffectPlay, ATransitionIntoTheTitleRunsOverItsFirstQuarterSecond)
     CSubtitleEffectPlay player;
     player.Open(Args(&host));
     const std::vector<PassOnTimeline> passes{
-        {9900, 7, 2, "clip.mp4"},   // matches while now <= 10150
-        {9950, 8, 6, "title"},      // matches while now <= 10200
-        {9900, 9, 0, ""},           // no clip before: ignored
-        {9900, 10, 3, "sound.wav"}, // a sound before: ignored
+        {9900, 7, 2, "clip.mp4", {}, 0},   // matches while now <= 10150
+        {9950, 8, 6, "title", {}, 0},      // matches while now <= 10200
+        {9900, 9, 0, "", {}, 0},           // no clip before: ignored
+        {9900, 10, 3, "sound.wav", {}, 0}, // a sound before: ignored
     };
     player.SetTransitions(&passes);
     player.Tick();  // now 10080: both

@@ -207,17 +207,19 @@ TEST(VideoEffectImagePlay, TransitionDrawsInsteadOfThePictureAndCounts)
     CVideoEffectImagePlay player;
     const std::string before = SolidPicture("before.png", RGB(255, 0, 0));
     std::vector<PassOnTimeline> passes{
-        {0, 59, 3, "audio.wav"},  // matched first: an audio clip before counts but draws nothing
-        {500, 58, 1, before},
+        {0, 59, 3, "audio.wav", {}, 0},  // matched first: an audio clip before counts but draws nothing
+        {500, 58, 1, before, {}, 0},
     };
     player.Open(&host, SolidPicture("after.png", kPicture), kFrame, kFrame, {}, 5000, 2000);
     player.SetTransitions(&passes);
     player.Tick();  // now = 2080: no transition matches
     EXPECT_EQ(host.At(5, 5), kPicture);
 
-    passes = {{1500, 58, 1, before}};
+    // The step follows the time in the transition's second: 83 ms in is step
+    // 0 of 12, the next tick (163 ms in) step 1.
+    passes = {{1997, 58, 1, before, {}, 0}};
     player.SetElapsed(0);
-    player.Tick();  // now = 2080, within 1500..2500: Reveal,Down step 0 of 12 toward the red picture
+    player.Tick();  // now = 2080, within 1997..2997: Reveal,Down step 0 of 12 toward the red picture
     EXPECT_EQ(player.PassCounter(), 1);
     EXPECT_EQ(host.At(5, 5), RGB(255, 0, 0));
     EXPECT_EQ(host.At(5, 25), kPicture) << "the window keeps what it showed";
@@ -225,11 +227,11 @@ TEST(VideoEffectImagePlay, TransitionDrawsInsteadOfThePictureAndCounts)
     EXPECT_EQ(player.PassCounter(), 2);
     EXPECT_EQ(host.At(5, 25), RGB(255, 0, 0));
 
-    passes = {{1500, 58, 0, ""}};  // no clip before: the transition still holds the frame
+    passes = {{1997, 58, 0, "", {}, 0}};  // no clip before: the transition still holds the frame
     player.Tick();
     EXPECT_EQ(player.PassCounter(), 2);
     EXPECT_EQ(host.At(5, 100), kPicture);
-    passes = {{1500, 58, 3, "x.wav"}};
+    passes = {{1997, 58, 3, "x.wav", {}, 0}};
     player.Tick();
     EXPECT_EQ(player.PassCounter(), 3);
 }
@@ -288,7 +290,7 @@ TEST(VideoEffectImagePlay, InsetAndTransitionPicturesOfAnotherShapeGetBlackBars)
     EXPECT_EQ(host.At(199, 185), kPicture);
 
     // Twelve frames into the transition its last step shows B whole.
-    std::vector<PassOnTimeline> passes{{1000, 58, 1, wide}};
+    std::vector<PassOnTimeline> passes{{1000, 58, 1, wide, {}, 0}};
     player.SetInset({}, "");
     player.SetTransitions(&passes);
     player.SetElapsed(0);
