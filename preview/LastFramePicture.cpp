@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 bool WriteLastFramePicture(const std::string& clipPath, std::int64_t lengthMs, const std::vector<int>& effects)
 {
@@ -26,11 +27,15 @@ bool WriteLastFramePicture(const std::string& clipPath, std::int64_t lengthMs, c
     // A picture of the clip that played may still be on its way to the same
     // file: it goes first, so this one is the one left.
     CSnapshotWriter::Shared().Flush();
-    std::error_code ec;
-    std::filesystem::remove(target, ec);
+    // The picture shown meanwhile stays until the new one replaces it; the
+    // last write tells whether the file now holds this clip end's picture.
+    bool written = false;
     bool composed = false;
     {
-        CSnapshotWriter writer;
+        CSnapshotWriter writer([&written](const CxImage& picture, const std::string& path) {
+            written = CFrameComposer::WriteBitmapFile(picture, path);
+            return written;
+        });
         CFrameComposer composer;
         composer.SetSnapshotWriter(&writer);
         composer.Reset(clipPath, 0, decoder.Width(), decoder.Height(), std::max(0, frameMs), true);
@@ -54,5 +59,76 @@ bool WriteLastFramePicture(const std::string& clipPath, std::int64_t lengthMs, c
         }
         writer.Flush();
     }
-    return composed && std::filesystem::exists(target, ec);
+    return composed && written;
+}
+
+CLastFramePictureMaker::CLastFramePictureMaker(MakeFunction make, std::function<void()> notify)
+    : m_make(make ? std::move(make)
+                  : MakeFunction([](const Request& r) { return WriteLastFramePicture(r.clipPath, r.lengthMs, r.effects); })),
+      m_notify(std::move(notify)),
+      m_thread([this] { Loop(); })
+{
+}
+
+CLastFramePictureMaker::~CLastFramePictureMaker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+std::uint64_t CLastFramePictureMaker::Submit(Request request)
+{
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        serial = ++m_serial;
+        m_queue.emplace_back(serial, std::move(request));
+    }
+    m_wake.notify_one();
+    return serial;
+}
+
+std::vector<CLastFramePictureMaker::Finished> CLastFramePictureMaker::TakeFinished()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_finished, {});
+}
+
+void CLastFramePictureMaker::WaitIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_queue.empty() && !m_making; });
+}
+
+void CLastFramePictureMaker::Loop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+        if (m_quit)
+            break;
+        auto [serial, request] = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_making = true;
+        lock.unlock();
+        const bool made = m_make(request);
+        lock.lock();
+        m_finished.push_back({serial, request.clipPath, made});
+        // Told before it counts as idle: whoever waited for it finds the
+        // news posted.
+        if (m_notify) {
+            lock.unlock();
+            m_notify();
+            lock.lock();
+        }
+        m_making = false;
+        if (m_queue.empty())
+            m_idle.notify_all();
+    }
+    m_idle.notify_all();
 }

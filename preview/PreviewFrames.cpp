@@ -59,6 +59,9 @@ std::vector<QImage> Grab(CTimeLineZone& timeline, const std::vector<std::int64_t
             dialog.StepTo(at);
         } else {
             dialog.SeekTimelineMs(at);
+            // The frame as it stands once the pictures the seek asked for
+            // are made (the window redraws it when they arrive).
+            dialog.Engine().FinishPendingPictures();
             dialog.DeliverPostedMessages();
         }
         frames[index] = dialog.PlayingWindow()

@@ -7,10 +7,13 @@
 #include "model/TitleAttributes.h"
 #include "model/TrackTable.h"
 #include "model/VideoPassMediaPart.h"
+#include "platform/ThreadHandoff.h"
 #include "preview/FrameComposer.h"
 #include "preview/LastFramePicture.h"
 #include "preview/PreviewInterfaces.h"
 #include "preview/TimelineTracks.h"
+
+#include <QObject>
 
 #include <algorithm>
 #include <filesystem>
@@ -45,13 +48,17 @@ TitleOpenArgs MakeTitleArgs(CPlayerHost* host, const TitleAttributes& title, con
     return args;
 }
 
-CTimelineEngine::CTimelineEngine(TimelinePlayers players, ITimelineStage& stage) : m_players(players), m_stage(stage)
+CTimelineEngine::CTimelineEngine(TimelinePlayers players, ITimelineStage& stage)
+    : m_players(players), m_stage(stage), m_pictureContext(std::make_unique<QObject>())
 {
+    SetLastFramePictureMaker({});
     Load(nullptr);
 }
 
 CTimelineEngine::~CTimelineEngine()
 {
+    // The maker's thread posts to the context: it ends first.
+    m_pictureMaker.reset();
     // The players read the lists of the copy: they let go of it first.
     m_players.video1.SetTransitions(nullptr);
     m_players.video1.SetOverlayTitle(nullptr);
@@ -239,7 +246,7 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
     }
     const std::int64_t target = std::clamp<std::int64_t>(targetMs, 0, m_length);
     const bool playing = m_state == TimelineState::Playing;
-    MakePictureA(target);
+    RequestPictureA(target);
     m_playPosition = target;
     SetExclusionRects();
     for (int track : {VideoTrack, PipTrack, TitleTrack, MusicTrack, Music2Track})
@@ -258,7 +265,23 @@ void CTimelineEngine::Seek(std::int64_t targetMs)
     }
 }
 
-void CTimelineEngine::MakePictureA(std::int64_t target)
+void CTimelineEngine::SetLastFramePictureMaker(CLastFramePictureMaker::MakeFunction make)
+{
+    m_pictureMaker.reset();
+    m_pendingPictures.clear();
+    QObject* context = m_pictureContext.get();
+    m_pictureMaker = std::make_unique<CLastFramePictureMaker>(std::move(make), [this, context] {
+        ThreadHandoff::Post(context, [this] { CollectMadePictures(); });
+    });
+}
+
+void CTimelineEngine::FinishPendingPictures()
+{
+    m_pictureMaker->WaitIdle();
+    CollectMadePictures();
+}
+
+void CTimelineEngine::RequestPictureA(std::int64_t target)
 {
     for (const CMediaPart* item : m_transitionItems) {
         const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
@@ -271,24 +294,62 @@ void CTimelineEngine::MakePictureA(std::int64_t target)
         made.lengthMs = before->EndMs() - before->StartMs();
         for (const VideoEffectEntry& entry : before->Effects().Entries())
             made.effects.push_back(entry.effectIndex);
+        const auto same = [&made](const MadePicture& other) {
+            return other.lengthMs == made.lengthMs && other.effects == made.effects;
+        };
         // Made once for a clip's end while nothing else wrote the file since
         // (playing a clip's end writes it too): a drag through the
         // transition does not decode it again at each step.
-        const std::string target = CFrameComposer::VideoThumbPath(before->MediaPath());
+        const std::string path = CFrameComposer::VideoThumbPath(before->MediaPath());
         std::error_code ec;
-        const auto it = m_madePictures.find(target);
-        if (it != m_madePictures.end() && it->second.lengthMs == made.lengthMs &&
-            it->second.effects == made.effects && std::filesystem::last_write_time(target, ec) == it->second.written &&
-            !ec)
+        const auto it = m_madePictures.find(path);
+        if (it != m_madePictures.end() && same(it->second) &&
+            std::filesystem::last_write_time(path, ec) == it->second.written && !ec)
             continue;
-        m_madePictures.erase(target);
-        // Not made (a clip that cannot be read): A is what the window shows.
-        if (!WriteLastFramePicture(before->MediaPath(), made.lengthMs, made.effects))
+        const auto pending = m_pendingPictures.find(path);
+        if (pending != m_pendingPictures.end() && same(pending->second))
             continue;
-        made.written = std::filesystem::last_write_time(target, ec);
-        if (!ec)
-            m_madePictures.emplace(target, std::move(made));
+        m_madePictures.erase(path);
+        made.serial = m_pictureMaker->Submit({before->MediaPath(), made.lengthMs, made.effects});
+        m_pendingPictures[path] = std::move(made);
     }
+}
+
+void CTimelineEngine::CollectMadePictures()
+{
+    bool redraw = false;
+    for (const CLastFramePictureMaker::Finished& finished : m_pictureMaker->TakeFinished()) {
+        const std::string path = CFrameComposer::VideoThumbPath(finished.clipPath);
+        const auto pending = m_pendingPictures.find(path);
+        // A newer request for the same file (the clip's length or effects
+        // changed meanwhile) is the one that counts.
+        if (pending == m_pendingPictures.end() || pending->second.serial != finished.serial)
+            continue;
+        MadePicture made = std::move(pending->second);
+        m_pendingPictures.erase(pending);
+        // Not made (a clip that cannot be read): A stays what the window shows.
+        if (!finished.made)
+            continue;
+        std::error_code ec;
+        made.written = std::filesystem::last_write_time(path, ec);
+        if (ec)
+            continue;
+        m_madePictures[path] = std::move(made);
+        // Stopped where a seek left it, in a transition whose A this is: that
+        // frame is drawn again (play draws A afresh at each frame by itself).
+        if (m_state != TimelineState::Paused)
+            continue;
+        for (const CMediaPart* item : m_transitionItems) {
+            const auto* transition = dynamic_cast<const CVideoPassMediaPart*>(item);
+            const CMediaPart* before = transition ? transition->ClipBefore() : nullptr;
+            if (before != nullptr && before->Kind() == MediaKind::Video && item->StartMs() <= m_playPosition &&
+                m_playPosition <= item->StartMs() + 1000 &&
+                CFrameComposer::VideoThumbPath(before->MediaPath()) == path)
+                redraw = true;
+        }
+    }
+    if (redraw && m_timeline)
+        Seek(m_playPosition);
 }
 
 std::int64_t CTimelineEngine::FramePeriodAt(std::int64_t ms) const

@@ -10,6 +10,7 @@
 //
 // The engine drives players it is handed (the window owns them) and draws
 // through the stage it plays on; a test hands in fakes and calls Tick itself.
+#include "preview/LastFramePicture.h"
 #include "preview/MediaPlayer.h"
 #include "render/PlayerHost.h"
 #include "render/SubtitleEffectPlay.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 class CMediaPart;
+class QObject;
 class CTimeLineZone;
 class IPreviewTimelineHost;
 struct TitleAttributes;
@@ -132,10 +134,21 @@ public:
     // The overlay title becomes what the Video track's players draw over.
     void AttachOverlayTitle();
 
+    // The maker of the last-frame pictures a seek asks for (a test hands in
+    // one it holds back). Pictures asked of the one before are dropped.
+    void SetLastFramePictureMaker(CLastFramePictureMaker::MakeFunction make);
+    // Waits for the last-frame pictures asked for so far and shows them as
+    // their arrival does (tests; the window learns of them by a posted call).
+    void FinishPendingPictures();
+
 private:
     // A seek into a transition after a video has not played the video's end:
-    // its last-frame picture, A of the transition, is made now.
-    void MakePictureA(std::int64_t target);
+    // its last-frame picture, A of the transition, is asked for. It is made
+    // off this thread; until it is there A is the picture the file held.
+    void RequestPictureA(std::int64_t target);
+    // Takes the pictures made; redraws the transition the cursor stands in
+    // when its A is one of them.
+    void CollectMadePictures();
 
     TimelinePlayers m_players;
     ITimelineStage& m_stage;
@@ -144,13 +157,19 @@ private:
     Items m_videoItems;
     std::vector<PassOnTimeline> m_passes;
     Items m_transitionItems;
-    // The last-frame pictures MakePictureA wrote, by file.
+    // The last-frame pictures made for seeks, by file, and those asked for
+    // and not yet made (the newest request for a file wins).
     struct MadePicture {
         std::int64_t lengthMs = 0;
         std::vector<int> effects;
         std::filesystem::file_time_type written;
+        std::uint64_t serial = 0;
     };
     std::map<std::string, MadePicture> m_madePictures;
+    std::map<std::string, MadePicture> m_pendingPictures;
+    // Receives the maker's posted calls on this thread; outlives the maker.
+    std::unique_ptr<QObject> m_pictureContext;
+    std::unique_ptr<CLastFramePictureMaker> m_pictureMaker;
     std::vector<std::unique_ptr<Track>> m_tracks;  // in the order of TrackCursor
     int m_state = TimelineState::Stopped;
     bool m_cued = false;  // paused by a seek while stopped: Start resumes every player

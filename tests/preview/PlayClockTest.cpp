@@ -1,6 +1,7 @@
 // The play clock of the preview window: which item of each track plays when,
 // driven tick by tick with fake players whose position the test sets.
 #include "preview/DialogPlayerBar.h"
+#include "preview/FrameComposer.h"
 #include "preview/FrameSurface.h"
 #include "preview/PlayDialog.h"
 #include "preview/PlayingWnd.h"
@@ -15,7 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 
 using namespace previewtest;
 
@@ -794,3 +803,126 @@ TEST_F(PlayClock, SteppedModeRunsTheTicksOnVirtualTime)
 }
 
 }  // namespace
+
+namespace {
+
+// A last-frame picture maker that makes nothing until the test lets it: it
+// then writes one plain colour where the picture goes.
+class HeldPictureMaker {
+public:
+    static constexpr QRgb kColour = 0xff14c828;
+
+    CLastFramePictureMaker::MakeFunction Function()
+    {
+        return [this](const CLastFramePictureMaker::Request& request) {
+            std::unique_lock lock(m_mutex);
+            m_asked.push_back(request.clipPath);
+            m_changed.notify_all();
+            // Bounded, so a seek that waited for it fails the test instead of hanging it.
+            m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+            QImage plain(64, 36, QImage::Format_RGB32);
+            plain.fill(kColour);
+            ++m_made;
+            return CFrameComposer::WriteBitmapFile(CxImage::FromQImage(plain),
+                                                   CFrameComposer::VideoThumbPath(request.clipPath));
+        };
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    std::vector<std::string> Asked()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+    int Made()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_made;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_asked;
+    bool m_released = false;
+    int m_made = 0;
+};
+
+int PixelsOf(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            count += rgb.pixel(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+// The video's last frame, A of a transition a seek lands in, is made off the
+// interface thread: the seek returns before it is made, and the frame at the
+// cursor is drawn again when it arrives, unless a newer seek moved away.
+TEST_F(PlayClock, ASeekIntoATransitionDoesNotWaitForTheLastFramePicture)
+{
+    CMediaPart* video = b.Video(0, 4000, "/m/held.mp4");
+    CMediaPart* picture = b.Picture(4000, 8000, "/m/p.jpg");
+    b.Transition(4000, 12, video, picture);
+    std::error_code ec;
+    std::filesystem::remove(CFrameComposer::VideoThumbPath("/m/held.mp4"), ec);
+    Make();
+    const auto videoArea = [this] {
+        const RECT r = dialog->VideoRect();
+        return dialog->PlayingWindow().Snapshot().copy(r.left, r.top, r.Width(), r.Height());
+    };
+
+    struct {
+        const char* what;
+        std::int64_t seekMs;
+        std::int64_t thenMs;  // a newer seek before the picture is made (-1: none)
+        bool redrawn;
+    } const cases[] = {
+        {"the cursor stays in the transition", 4500, -1, true},
+        {"a newer seek moved out of it", 4500, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(CFrameComposer::VideoThumbPath("/m/held.mp4"), ec);
+        HeldPictureMaker maker;
+        dialog->Engine().SetLastFramePictureMaker(maker.Function());
+        dialog->SeekTimelineMs(c.seekMs);
+        dialog->DeliverPostedMessages();
+        EXPECT_EQ(maker.Made(), 0) << "the seek returned before the picture was made";
+        EXPECT_EQ(dialog->PlayPosition(), c.seekMs);
+        EXPECT_EQ(PixelsOf(videoArea(), HeldPictureMaker::kColour), 0);
+        if (c.thenMs >= 0) {
+            dialog->SeekTimelineMs(c.thenMs);
+            dialog->DeliverPostedMessages();
+        }
+        maker.Release();
+        if (c.redrawn) {
+            // The window learns of it by a posted call, as it runs.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return PixelsOf(videoArea(), HeldPictureMaker::kColour) > 0; }));
+        } else {
+            dialog->Engine().FinishPendingPictures();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(PixelsOf(videoArea(), HeldPictureMaker::kColour), 0);
+        }
+        dialog->Engine().FinishPendingPictures();
+        EXPECT_EQ(maker.Asked(), std::vector<std::string>{"/m/held.mp4"}) << "asked once";
+        EXPECT_EQ(maker.Made(), 1);
+        EXPECT_EQ(dialog->PlayPosition(), c.thenMs >= 0 ? c.thenMs : c.seekMs);
+        if (c.redrawn) {
+            // Made once for the clip's end: seeking there again asks for nothing.
+            dialog->SeekTimelineMs(4700);
+            dialog->Engine().FinishPendingPictures();
+            EXPECT_EQ(maker.Asked().size(), 1u);
+            EXPECT_GT(PixelsOf(videoArea(), HeldPictureMaker::kColour), 0);
+        }
+        dialog->Engine().SetLastFramePictureMaker({});
+    }
+}
