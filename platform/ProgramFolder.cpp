@@ -63,8 +63,13 @@ std::string WritablePath()
     const std::string program = Path();
     Folders& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.writable.empty())
-        s.writable = !IsInstalledFolder(program) && ::access(program.c_str(), W_OK) == 0 ? program : UserDataFolder();
+    if (s.writable.empty()) {
+        const char* chosen = std::getenv("OXV_WRITABLE_FOLDER");
+        if (chosen != nullptr && *chosen != '\0')
+            s.writable = chosen;
+        else
+            s.writable = !IsInstalledFolder(program) && ::access(program.c_str(), W_OK) == 0 ? program : UserDataFolder();
+    }
     std::error_code ec;
     fs::create_directories(s.writable, ec);
     return s.writable;

@@ -1,9 +1,10 @@
 #pragma once
 // The program folder (the folder of the running executable), where the data
 // files are read, and the folder where the program writes its own files
-// ("videothumb", "tempmedia", "converter.log", ...): the program folder when it
-// is writable and not installed, else $XDG_DATA_HOME/oxv+ (default
-// ~/.local/share/oxv+).
+// ("videothumb", "tempmedia", "converter.log", ...): $OXV_WRITABLE_FOLDER when
+// set (so that a run started by a test or a script keeps its files apart),
+// else the program folder when it is writable and not installed, else
+// $XDG_DATA_HOME/oxv+ (default ~/.local/share/oxv+).
 #include <string>
 
 namespace ProgramFolder {

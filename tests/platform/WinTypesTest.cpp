@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -67,6 +68,22 @@ TEST(ProgramFolder, TestsWriteOnlyIntoTheirOwnFolder)
 {
     EXPECT_EQ(ProgramFolder::WritablePath().rfind(testenv::TempDir(), 0), 0u);
     EXPECT_EQ(ProgramFolder::DataFile("phrase.wav"), ProgramFolder::Path() + "/phrase.wav");
+}
+
+// A program a test starts as a child is told where to write, so its
+// "converter.log" and thumbnails never land beside the build's program.
+TEST(ProgramFolder, TheWritableFolderNamedInTheEnvironmentWins)
+{
+    const std::string kept = ProgramFolder::WritablePath();
+    const std::string chosen = testenv::MakeTempSubdir("chosen writable");
+    const char* before = std::getenv("OXV_WRITABLE_FOLDER");
+    const std::string restore = before ? before : "";
+    ::setenv("OXV_WRITABLE_FOLDER", chosen.c_str(), 1);
+    ProgramFolder::OverrideForTesting(ProgramFolder::Path(), "");  // chosen again at the next use
+    EXPECT_EQ(ProgramFolder::WritablePath(), chosen);
+    EXPECT_EQ(ProgramFolder::WritableFile("converter.log"), chosen + "/converter.log");
+    ::setenv("OXV_WRITABLE_FOLDER", restore.c_str(), 1);
+    ProgramFolder::OverrideForTesting(ProgramFolder::Path(), kept);
 }
 
 // An installed copy run by root would otherwise fill the package's folder

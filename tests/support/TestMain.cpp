@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    // The program started as a child by a test writes there too.
+    ::setenv("OXV_WRITABLE_FOLDER", (root + "/writable").c_str(), 1);
     ProgramFolder::OverrideForTesting(ProgramFolder::Path(), root + "/writable");
 
     QApplication app(argc, argv);
