@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -182,11 +183,22 @@ bool Holds(const std::string& set, int signal)
     return !set.empty() && (std::stoull(set, nullptr, 16) >> (signal - 1) & 1) != 0;
 }
 
+// A signal set without the C library's own signals (32 up to SIGRTMIN), which
+// no program can set: what the process that started the tests gave them
+// passes to every child unchanged.
+std::uint64_t WithoutLibrarySignals(const std::string& set)
+{
+    std::uint64_t bits = set.empty() ? ~std::uint64_t{0} : std::stoull(set, nullptr, 16);
+    for (int signal = 32; signal < SIGRTMIN; ++signal)
+        bits &= ~(std::uint64_t{1} << (signal - 1));
+    return bits;
+}
+
 TEST(ToolProcess, TheChildHasDefaultSignalsWhateverTheStartingThreadDoes)
 {
     const auto [blocked, ignored] = ChildSignalState(true);
-    EXPECT_EQ(blocked, std::string(16, '0'));
-    EXPECT_EQ(ignored, std::string(16, '0'));
+    EXPECT_EQ(WithoutLibrarySignals(blocked), 0u) << blocked;
+    EXPECT_EQ(WithoutLibrarySignals(ignored), 0u) << ignored;
     // Unless it is to keep them (the encoder, which reports a write past a
     // file-size limit that way).
     const auto [kept, keptIgnored] = ChildSignalState(false);
