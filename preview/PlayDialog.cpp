@@ -339,8 +339,10 @@ bool CPlayDialog::IsTimelinePlaying() const
 
 void CPlayDialog::ShowTimelineProgress()
 {
-    const std::int64_t position = m_engine->PlayPosition();
     const std::int64_t length = m_engine->Length();
+    // The clock runs on to the tick that finds every track done, up to a tick
+    // past the end: the cursor and the bar stop at the end.
+    const std::int64_t position = length > 0 ? std::min(m_engine->PlayPosition(), length) : m_engine->PlayPosition();
     if (m_timelineHost)
         m_timelineHost->SetPlayCursorMs(position);
     if (length > 0)

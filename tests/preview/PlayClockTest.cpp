@@ -114,12 +114,14 @@ TEST_F(PlayClock, AFiveSecondVideoIsFollowedByTheNextItemInTheSameTick)
     EXPECT_EQ(dialog->TimelineStateValue(), TimelineState::Stopped);
     EXPECT_FALSE(dialog->Timers().IsRunning(kTimelineTimerId));
     EXPECT_EQ(dialog->StillPath(), "") << "the still is cleared when the Video track is done";
-    // The cursor is moved to 0 by the stop, then to the final position by the
-    // rest of the same tick; the bar ends there too.
+    // The cursor is moved to 0 by the stop, then to the end by the rest of the
+    // same tick (the clock itself went a tick past it); the bar ends there too.
     ASSERT_GE(host.cursor.size(), 2u);
+    EXPECT_GT(dialog->PlayPosition(), 10000);
     EXPECT_EQ(host.cursor[host.cursor.size() - 2], 0);
-    EXPECT_EQ(host.cursor.back(), dialog->PlayPosition());
+    EXPECT_EQ(host.cursor.back(), 10000);
     EXPECT_EQ(dialog->PlayerBar().Slider()->value(), 100);
+    EXPECT_EQ(dialog->PlayerBar().TimeDisplay()->text(), "00:00:10:000/00:00:10:000");
 }
 
 TEST_F(PlayClock, APictureInPictureVideoStartsAtItsOwnTimeAndMovesTheClock)
