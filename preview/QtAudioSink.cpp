@@ -49,10 +49,12 @@ bool CQtAudioSink::OnDeviceThread() const
 
 bool CQtAudioSink::Start(int sampleRate, int channels)
 {
+    bool sameFormat = false;
     bool restart = false;
     {
         std::lock_guard lock(m_lock);
-        if (m_rate == sampleRate && m_channels == channels) {
+        sameFormat = m_rate == sampleRate && m_channels == channels;
+        if (sameFormat) {
             // A new stream on the running device (a seek): what the device
             // holds of the stream before is dropped, so the old sound stops
             // at once and the new one is heard without waiting behind it.
@@ -63,10 +65,10 @@ bool CQtAudioSink::Start(int sampleRate, int channels)
             m_handed.clear();
         }
     }
-    if (restart) {
-        if (OnDeviceThread())
+    if (sameFormat) {
+        if (restart && OnDeviceThread())
             RestartDevice();
-        else
+        else if (restart)
             QMetaObject::invokeMethod(&m_context, [this] { RestartDevice(); }, Qt::QueuedConnection);
         return true;
     }
