@@ -116,7 +116,14 @@ void CLastFramePictureMaker::Loop()
         m_queue.pop_front();
         m_making = true;
         lock.unlock();
-        const bool made = m_make(request);
+        // No exception may leave this thread: a picture that could not be
+        // made is a make that failed, and the transition keeps the old A.
+        bool made = false;
+        try {
+            made = m_make(request);
+        } catch (...) {
+            made = false;
+        }
         lock.lock();
         m_finished.push_back({serial, request.clipPath, made});
         // Told before it counts as idle: whoever waited for it finds the
